@@ -1,88 +1,144 @@
 #include "QuoteConnection.h"
 
-#include <QTcpSocket>
+#include <QSocketNotifier>
 
+#include <cerrno>
 #include <sys/socket.h>
+#include <unistd.h>
 
-QuoteConnection::QuoteConnection(QTcpSocket* socket, Answer answer, int maxHeadBytes,
-                                 int timeoutMs, QObject* parent)
-    : QObject(parent), m_socket(socket), m_answer(std::move(answer)), m_reader(maxHeadBytes),
-      m_timeoutMs(timeoutMs)
+namespace {
+
+// Reads per readiness report; a client that keeps sending is read on the next round,
+// so that it cannot hold the service's thread.
+constexpr int kReadsPerRound = 4;
+
+} // namespace
+
+QuoteConnection::QuoteConnection(int descriptor, QByteArray key, Answer answer, int maxHeadBytes,
+                                 const QElapsedTimer& clock, QObject* parent)
+    : QObject(parent), m_fd(descriptor), m_key(std::move(key)), m_answer(std::move(answer)),
+      m_reader(maxHeadBytes), m_clock(clock), m_since(clock.elapsed())
 {
-    m_socket->setParent(this);
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &QuoteConnection::onTimeout);
-    connect(m_socket, &QTcpSocket::readyRead, this, &QuoteConnection::readRequest);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &QuoteConnection::onBytesWritten);
-    connect(m_socket, &QTcpSocket::disconnected, this, &QuoteConnection::finish);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        if (error != QAbstractSocket::RemoteHostClosedError || m_socket->state() != QAbstractSocket::ConnectedState)
-            finish();
-    });
-    m_timer.start(m_timeoutMs);
-
-    if (!m_answer) {
-        send(errorPage(503, QStringLiteral("Too many connections; try again shortly.")), 0, false);
-        return;
-    }
-    if (m_socket->bytesAvailable() > 0)
-        readRequest();
+    m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &QuoteConnection::onReadable);
 }
 
 QuoteConnection::~QuoteConnection()
 {
-    if (m_socket)
-        m_socket->abort();
+    delete m_readNotifier;
+    delete m_writeNotifier;
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
-void QuoteConnection::readRequest()
+void QuoteConnection::onReadable()
 {
-    const QByteArray bytes = m_socket->readAll();
-    if (m_replied || m_finished)
-        return;   // after the reply: input is read only to be dropped
-    switch (m_reader.feed(bytes)) {
+    char buffer[16384];
+    for (int round = 0; round < kReadsPerRound && !m_finished && !m_peerClosed; ++round) {
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            if (m_phase == Phase::Request)
+                take(buffer, n);   // after the request, input is read only to be dropped
+            continue;
+        }
+        if (n == 0) {
+            onPeerClosed();
+            return;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            finish();   // reset by the client
+        return;
+    }
+}
+
+void QuoteConnection::take(const char* bytes, qsizetype size)
+{
+    m_received += size;
+    switch (m_reader.feed(QByteArray(bytes, size))) {
     case HttpRequestReader::State::Reading:
         return;
     case HttpRequestReader::State::Failed:
-        send(errorPage(m_reader.errorStatus(), m_reader.errorText()), 0, false);
+        reply(errorPage(m_reader.errorStatus(), m_reader.errorText()), 0, false);
         return;
     case HttpRequestReader::State::Complete:
-        send(m_answer(m_reader.method(), m_reader.target()), m_reader.minorVersion(),
-             m_reader.method() == "HEAD");
+        reply(m_answer(m_reader.method(), m_reader.target()), m_reader.minorVersion(),
+              m_reader.method() == "HEAD");
         return;
     }
 }
 
-void QuoteConnection::send(const HttpResponse& response, int minorVersion, bool headOnly)
+void QuoteConnection::onPeerClosed()
 {
-    m_replied = true;
-    m_timer.start(m_timeoutMs);
-    m_socket->write(response.toBytes(minorVersion, headOnly));
+    m_peerClosed = true;
+    m_readNotifier->setEnabled(false);   // the end of input stays readable for ever
+    switch (m_phase) {
+    case Phase::Request:
+        if (m_received == 0)
+            finish();
+        else
+            reply(errorPage(400, QStringLiteral("The request ended before its head was complete.")), 0, false);
+        return;
+    case Phase::Reply:
+        return;   // the rest of the reply still goes out; writeOut() closes after it
+    case Phase::Closing:
+        finish();
+        return;
+    }
 }
 
-void QuoteConnection::onBytesWritten()
+void QuoteConnection::reply(const HttpResponse& response, int minorVersion, bool headOnly)
 {
-    if (m_finished || !m_replied || m_shutDown)
-        return;
-    m_timer.start(m_timeoutMs);   // the client is taking the reply
-    if (m_socket->bytesToWrite() > 0)
-        return;
-    // The whole reply is with the system: end the sending side and wait for the
-    // client's close, dropping what it still sends.
-    m_shutDown = true;
-    if (::shutdown(int(m_socket->socketDescriptor()), SHUT_WR) != 0)
-        m_socket->disconnectFromHost();
+    m_phase = Phase::Reply;
+    m_since = m_clock.elapsed();
+    m_out = response.toBytes(minorVersion, headOnly);
+    m_sent = 0;
+    writeOut();
 }
 
-void QuoteConnection::onTimeout()
+void QuoteConnection::writeOut()
+{
+    while (m_sent < m_out.size()) {
+        const ssize_t n = ::send(m_fd, m_out.constData() + m_sent, size_t(m_out.size() - m_sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            m_sent += n;
+            m_since = m_clock.elapsed();   // the client is taking the reply
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!m_writeNotifier) {
+                m_writeNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
+                connect(m_writeNotifier, &QSocketNotifier::activated, this, &QuoteConnection::writeOut);
+            }
+            m_writeNotifier->setEnabled(true);
+            return;
+        }
+        finish();   // the client is gone
+        return;
+    }
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(false);
+    m_out.clear();
+    if (m_peerClosed) {
+        finish();   // the system sends what it holds, then the close
+        return;
+    }
+    m_phase = Phase::Closing;
+    m_since = m_clock.elapsed();
+    ::shutdown(m_fd, SHUT_WR);
+}
+
+void QuoteConnection::expire()
 {
     if (m_finished)
         return;
-    if (!m_replied) {
-        send(errorPage(408, QStringLiteral("The request did not arrive in time.")), 0, false);
-        return;
-    }
-    finish();
+    if (m_phase == Phase::Request)
+        reply(errorPage(408, QStringLiteral("The request did not arrive in time.")), 0, false);
+    else
+        finish();
 }
 
 void QuoteConnection::finish()
@@ -90,8 +146,23 @@ void QuoteConnection::finish()
     if (m_finished)
         return;
     m_finished = true;
-    m_timer.stop();
-    m_socket->abort();
+    m_readNotifier->setEnabled(false);
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(false);
+    ::close(m_fd);
+    m_fd = -1;
     emit finished();
     deleteLater();
+}
+
+void turnAway(int descriptor, const HttpResponse& page)
+{
+    char buffer[4096];
+    for (int round = 0; round < kReadsPerRound; ++round)
+        if (::recv(descriptor, buffer, sizeof buffer, 0) <= 0)
+            break;
+    const QByteArray bytes = page.toBytes(0);
+    ::send(descriptor, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+    ::shutdown(descriptor, SHUT_WR);
+    ::close(descriptor);
 }

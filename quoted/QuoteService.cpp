@@ -1,17 +1,44 @@
 #include "QuoteService.h"
 
+#include "ConnectionLimits.h"
 #include "QuoteConnection.h"
 #include "QuoteResponder.h"
 
 #include "Clock.h"
 
 #include <QTcpServer>
-#include <QTcpSocket>
 
+#include <algorithm>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Connections waiting in the system to be accepted; a burst of new clients beyond it
+// would be dropped and retried by their systems a second later.
+constexpr int kListenBacklog = 1024;
+// After the process ran out of descriptors, accepting starts again this much later.
+constexpr int kAcceptRetryMs = 100;
+
+} // namespace
+
+// A listening socket that hands each new connection over as a bare descriptor.
+class QuoteService::Listener : public QTcpServer {
+public:
+    explicit Listener(QuoteService* service) : QTcpServer(service), m_service(service) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_service->accept(descriptor); }
+
+private:
+    QuoteService* m_service;
+};
+
 QuoteService::QuoteService(QuoteServiceOptions options, QObject* parent)
-    : QObject(parent), m_options(std::move(options))
+    : QObject(parent), m_options(std::move(options)), m_expiry(this)   // moves with the service to its thread
 {
     if (!m_options.nowUtc)
         m_options.nowUtc = [] { return appClock().nowUtc(); };
@@ -20,9 +47,19 @@ QuoteService::QuoteService(QuoteServiceOptions options, QObject* parent)
             std::fprintf(stderr, "tarnbeck-quoted: %s\n", qPrintable(line));
             std::fflush(stderr);
         };
+    m_clock.start();
+    // Often enough that no wait overruns by more than a quarter of the shortest one.
+    m_expiry.setInterval(std::clamp(std::min(m_options.minTimeoutMs, m_options.timeoutMs) / 4, 10, 250));
+    connect(&m_expiry, &QTimer::timeout, this, &QuoteService::expireIdle);
 }
 
-QuoteService::~QuoteService() = default;
+QuoteService::~QuoteService()
+{
+    close();
+    const QSet<QuoteConnection*> connections = std::exchange(m_connections, {});
+    for (QuoteConnection* connection : connections)
+        delete connection;
+}
 
 bool QuoteService::load(const QString& dir)
 {
@@ -42,8 +79,14 @@ bool QuoteService::listen(const QHostAddress& address, quint16 port)
         return false;
     }
     close();
-    m_server = new QTcpServer(this);
-    connect(m_server, &QTcpServer::newConnection, this, &QuoteService::acceptConnections);
+    m_capacity = connectionCapacity(m_options.maxConnections, openFileLimit());
+    m_server = new Listener(this);
+    m_server->setListenBacklogSize(kListenBacklog);
+    connect(m_server, &QTcpServer::acceptError, this, [this] {
+        // Out of descriptors: the listener has paused; the connections held meanwhile
+        // finish or time out.
+        QTimer::singleShot(kAcceptRetryMs, m_server, [server = m_server] { server->resumeAccepting(); });
+    });
     if (!m_server->listen(address, port)) {
         m_error = QStringLiteral("cannot listen on %1:%2: %3")
                       .arg(address.toString())
@@ -72,20 +115,65 @@ QHostAddress QuoteService::address() const
     return m_server ? m_server->serverAddress() : QHostAddress();
 }
 
-void QuoteService::acceptConnections()
+void QuoteService::accept(qintptr descriptor)
 {
-    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        QuoteConnection::Answer answer;
-        if (m_open < m_options.maxConnections)
-            answer = [this](const QByteArray& method, const QByteArray& target) {
-                return m_responder->respond(method, target, m_options.nowUtc());
-            };
-        ++m_open;
-        auto* connection = new QuoteConnection(socket, std::move(answer), m_options.maxHeadBytes,
-                                               m_options.timeoutMs, this);
-        connect(connection, &QuoteConnection::finished, this, [this] {
-            --m_open;
-            emit connectionFinished();
-        });
+    const int fd = int(descriptor);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    sockaddr_storage peer{};
+    socklen_t peerSize = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) {
+        ::close(fd);   // gone already
+        return;
     }
+    const QByteArray key = clientKey(QHostAddress(reinterpret_cast<const sockaddr*>(&peer)));
+    int& fromAddress = m_perAddress[key];
+    if (m_connections.size() >= m_capacity || fromAddress >= m_options.maxPerAddress) {
+        if (fromAddress == 0)
+            m_perAddress.remove(key);
+        ++m_turnedAway;
+        turnAway(fd, errorPage(503, QStringLiteral("Too many connections; try again shortly.")));
+        return;
+    }
+    ++fromAddress;
+    auto* connection = new QuoteConnection(
+        fd, key,
+        [this](const QByteArray& method, const QByteArray& target) {
+            return m_responder->respond(method, target, m_options.nowUtc());
+        },
+        m_options.maxHeadBytes, m_clock, this);
+    m_connections.insert(connection);
+    connect(connection, &QuoteConnection::finished, this, [this, connection] { release(connection); });
+    if (!m_expiry.isActive())
+        m_expiry.start();
+}
+
+void QuoteService::release(QuoteConnection* connection)
+{
+    if (!m_connections.remove(connection))
+        return;
+    const auto count = m_perAddress.find(connection->key());
+    if (count != m_perAddress.end() && --*count <= 0)
+        m_perAddress.erase(count);
+    if (m_connections.isEmpty())
+        m_expiry.stop();
+    emit connectionFinished();
+}
+
+void QuoteService::expireIdle()
+{
+    const qint64 now = m_clock.elapsed();
+    const int base = m_options.timeoutMs;
+    const int floor = m_options.minTimeoutMs;
+    const int idleForAll = idleTimeoutMs(base, floor, int(m_connections.size()), m_capacity);
+    QList<QuoteConnection*> expired;
+    for (QuoteConnection* connection : std::as_const(m_connections)) {
+        int limit = base;   // a client taking its reply keeps the full time
+        if (connection->phase() != QuoteConnection::Phase::Reply)
+            limit = std::min(idleForAll, idleTimeoutMs(base, floor, m_perAddress.value(connection->key()),
+                                                       m_options.maxPerAddress));
+        if (now - connection->since() >= limit)
+            expired.append(connection);
+    }
+    for (QuoteConnection* connection : expired)
+        connection->expire();   // may finish and release it
 }

@@ -2,6 +2,7 @@
 //   tarnbeck-quoted --data DIR [--listen ADDR] [--port N] [--replay] [--timeout SECONDS]
 // Prints the address it listens on ("127.0.0.1:8580") as its first line.
 
+#include "ConnectionLimits.h"
 #include "QuoteService.h"
 #include "ServiceHosts.h"
 
@@ -60,6 +61,8 @@ int main(int argc, char* argv[])
     if (!ok || timeout <= 0 || timeout > 3600)
         return fail(QStringLiteral("\"%1\" is not a time-out in seconds").arg(parser.value(timeoutOption)));
 
+    // Every idle client holds a descriptor; the service is this process's only big user.
+    raiseOpenFileLimit();
     QuoteServiceOptions options;
     options.replay = parser.isSet(replayOption);
     options.timeoutMs = int(timeout * 1000);
