@@ -3,6 +3,7 @@
 
 #include "Clock.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTimer>
@@ -263,6 +264,132 @@ TEST_F(QuoteServiceTest, TurnsAwayClientsBeyondItsLimit)
     while (service->openConnections() > 0)
         ASSERT_TRUE(spy.wait(20000));
     EXPECT_EQ(get("/d/table.csv?s=AAA&f=sl1").body(), "\"AAA\",10.60\r\n");
+}
+
+// Runs the events of this thread (the service's) for a moment, or until one arrives.
+void pumpEvents()
+{
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+TEST_F(QuoteServiceTest, FinishesTheReplyWhenTheClientHalfCloses)
+{
+    // Twenty years of weekdays: a reply far larger than a small receive buffer.
+    QByteArray big = "Date,Open,High,Low,Close,Volume\n";
+    for (const PriceRow& r : weekdayRows(QDate(1990, 1, 1), 5200))
+        big += r.date().toString(Qt::ISODate).toLatin1() + ',' + QByteArray::number(r.open) + ','
+               + QByteArray::number(r.high) + ',' + QByteArray::number(r.low) + ','
+               + QByteArray::number(r.close) + ',' + QByteArray::number(r.volume) + '\n';
+    fixture.write(QStringLiteral("BIG.csv"), big);
+    start(QuoteServiceOptions());
+
+    const struct {
+        const char* name;
+        QByteArray request;
+        int receiveBuffer;
+        int times;
+        QByteArray status;   // empty: closed without a reply
+        QByteArray bodyEnd;
+    } cases[] = {
+        {"quote", programRequest("/d/table.csv?s=AAA&f=sl1"), 0, 20, "HTTP/1.0 200 OK", "\"AAA\",10.60\r\n"},
+        {"long history through a small receive buffer", programRequest("/table.csv?s=BIG"), 4096, 3,
+         "HTTP/1.0 200 OK", "\n2-Jan-90,10.50,12.00,9.50,11.00,2000,11.00\n1-Jan-90,9.50,11.00,8.50,10.00,1000,10.00\n"},
+        {"request head cut short", "GET /d/table.csv?s=AAA HTTP/1.0\r\nAccept: */*\r\n", 0, 1,
+         "HTTP/1.0 400 Bad Request", "</html>\n"},
+        {"nothing sent", "", 0, 1, "", ""},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < c.times; ++i) {
+            SCOPED_TRACE(testing::Message() << c.name << " #" << i);
+            RawClient client("127.0.0.1", c.receiveBuffer);
+            client.startConnect(port);
+            ASSERT_TRUE(client.waitConnected());
+            ASSERT_TRUE(client.sendAll(c.request));
+            client.shutdownWrite();
+            const Exchange e = client.receiveAll();
+            EXPECT_TRUE(e.closedByServer);
+            EXPECT_EQ(e.statusLine(), c.status);
+            EXPECT_TRUE(e.body().endsWith(c.bodyEnd)) << e.reply.right(200).toStdString();
+        }
+    }
+    EXPECT_EQ(get("/d/table.csv?s=AAA&f=sl1").body(), "\"AAA\",10.60\r\n");
+}
+
+TEST_F(QuoteServiceTest, OneAddressCannotTakeEveryConnection)
+{
+    QuoteServiceOptions options;
+    options.maxPerAddress = 100;
+    options.timeoutMs = options.minTimeoutMs = 600000;   // idle clients stay for the whole test
+    start(options);
+    const int kIdle = 300;
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < kIdle; ++i) {
+        idle.push_back(std::make_unique<RawClient>("127.0.0.1"));
+        idle.back()->startConnect(port);
+    }
+    int turnedAway = 0;
+    for (int round = 0; round < 2000 && (turnedAway < kIdle - 100 || service->openConnections() < 100); ++round) {
+        pumpEvents();
+        turnedAway = 0;
+        for (const auto& client : idle)
+            turnedAway += client->takeArrived();
+    }
+    EXPECT_EQ(service->openConnections(), 100);
+    EXPECT_EQ(service->turnedAway(), kIdle - 100);
+    ASSERT_EQ(turnedAway, kIdle - 100);
+    for (const auto& client : idle)
+        if (!client->received().isEmpty())
+            EXPECT_TRUE(client->received().startsWith("HTTP/1.0 503 Service Unavailable\r\n"));
+
+    {
+        RawClient other("127.0.0.2");
+        other.startConnect(port);
+        ASSERT_TRUE(other.waitConnected());
+        ASSERT_TRUE(other.sendAll(programRequest("/d/table.csv?s=AAA&f=sl1")));
+        EXPECT_EQ(other.receiveAll().body(), "\"AAA\",10.60\r\n") << "another address is served";
+    }
+    EXPECT_EQ(get("/d/table.csv?s=AAA&f=sl1").statusLine(), "HTTP/1.0 503 Service Unavailable");
+
+    QSignalSpy finished(service.get(), &QuoteService::connectionFinished);
+    idle.clear();
+    while (service->openConnections() > 0)
+        ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(get("/d/table.csv?s=AAA&f=sl1").body(), "\"AAA\",10.60\r\n");
+}
+
+TEST_F(QuoteServiceTest, IdleClientsAreClosedSoonerWhenTheServiceFillsUp)
+{
+    // The time-out alone would keep them ten minutes; these cases wait 20 seconds at most.
+    const struct {
+        const char* name;
+        int maxConnections;
+        int maxPerAddress;
+    } cases[] = {
+        {"every connection taken", 8, 128},
+        {"every connection of the address taken", 4096, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuoteServiceOptions options;
+        options.timeoutMs = 600000;
+        options.minTimeoutMs = 200;
+        options.maxConnections = c.maxConnections;
+        options.maxPerAddress = c.maxPerAddress;
+        start(options);
+        std::vector<std::unique_ptr<RawClient>> idle;
+        for (int i = 0; i < 8; ++i) {
+            idle.push_back(std::make_unique<RawClient>("127.0.0.1"));
+            idle.back()->startConnect(port);
+        }
+        for (const auto& client : idle) {
+            const Exchange e = client->receiveAll();
+            EXPECT_TRUE(e.closedByServer);
+            EXPECT_EQ(e.statusLine(), "HTTP/1.0 408 Request Timeout");
+        }
+        EXPECT_EQ(service->turnedAway(), 0);
+    }
 }
 
 TEST_F(QuoteServiceTest, ReportsEachBadDataFileOnce)

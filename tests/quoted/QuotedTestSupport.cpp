@@ -5,6 +5,17 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 MarketFixture::MarketFixture()
 {
     QDir(m_root.path()).mkpath(QStringLiteral("market"));
@@ -112,6 +123,99 @@ Exchange exchange(quint16 port, const QByteArray& request, int waitMs, int chunk
     socket.connectToHost(QHostAddress::LocalHost, port);
     loop.exec();
     result.reply += socket.readAll();
+    return result;
+}
+
+RawClient::RawClient(const char* from, int receiveBuffer)
+{
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0)
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    ::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+}
+
+RawClient::~RawClient()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void RawClient::startConnect(quint16 port)
+{
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
+void RawClient::waitFor(short events)
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    pollfd p{m_fd, events, 0};
+    ::poll(&p, 1, 5);
+}
+
+bool RawClient::waitConnected(int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    while (!deadline.hasExpired()) {
+        pollfd p{m_fd, POLLOUT, 0};
+        if (::poll(&p, 1, 0) == 1) {
+            int error = 0;
+            socklen_t size = sizeof error;
+            ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size);
+            return error == 0;
+        }
+        waitFor(POLLOUT);
+    }
+    return false;
+}
+
+bool RawClient::sendAll(const QByteArray& bytes, int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    qsizetype sent = 0;
+    while (sent < bytes.size() && !deadline.hasExpired()) {
+        const ssize_t n = ::send(m_fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            waitFor(POLLOUT);
+        else
+            return false;
+    }
+    return sent == bytes.size();
+}
+
+void RawClient::shutdownWrite() { ::shutdown(m_fd, SHUT_WR); }
+
+bool RawClient::takeArrived()
+{
+    char buffer[4096];
+    while (!m_closed) {
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        if (n > 0)
+            m_received.append(buffer, n);
+        else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            m_closed = true;
+        else
+            break;
+    }
+    return m_closed;
+}
+
+Exchange RawClient::receiveAll(int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    while (!takeArrived() && !deadline.hasExpired())
+        waitFor(POLLIN);
+    Exchange result;
+    result.reply = m_received;
+    result.closedByServer = m_closed;
     return result;
 }
 

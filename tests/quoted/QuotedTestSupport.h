@@ -46,6 +46,38 @@ struct Exchange {
 // The calling thread's event loop runs meanwhile, so a service in this thread works.
 Exchange exchange(quint16 port, const QByteArray& request, int waitMs = 20000, int chunk = 0);
 
+// A client on a plain socket, for what QTcpSocket does not do: come from a chosen
+// loopback address (any of 127.0.0.0/8 reaches the service on 127.0.0.1), shut its
+// sending side, read through a small receive buffer. Every wait runs the calling
+// thread's events, so that a service in this thread works meanwhile, and ends at the
+// event it waits for or after `waitMs`.
+class RawClient {
+public:
+    // `receiveBuffer` > 0 sets the socket's receive buffer (bytes) before connecting.
+    explicit RawClient(const char* from = "127.0.0.1", int receiveBuffer = 0);
+    ~RawClient();
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    // Starts connecting to 127.0.0.1:`port` and returns at once.
+    void startConnect(quint16 port);
+    bool waitConnected(int waitMs = 20000);
+    bool sendAll(const QByteArray& bytes, int waitMs = 20000);
+    void shutdownWrite();
+    // Takes what has arrived without waiting; true once the service has closed.
+    bool takeArrived();
+    // Takes everything until the service closes.
+    Exchange receiveAll(int waitMs = 20000);
+    const QByteArray& received() const { return m_received; }
+
+private:
+    void waitFor(short events);
+
+    int m_fd = -1;
+    QByteArray m_received;
+    bool m_closed = false;
+};
+
 // The request exactly as the program sends it.
 QByteArray programRequest(const QByteArray& path);
 
