@@ -81,7 +81,7 @@ private:
     int m_updateCursor = 0;
 };
 
-// The program's downloader; null until the main window makes one.
+// The program's downloader; null until one is installed (DownloaderLink installs its own).
 Downloader* downloader();
 // Installs `d` (not owned) and lets the price store cancel a symbol's requests through
 // it; null uninstalls.
