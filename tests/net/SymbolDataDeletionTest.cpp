@@ -134,6 +134,31 @@ TEST_F(SymbolDataDeletion, ChartLoadDeletesAnOversizedFileOnlyWhenTheUserAgrees)
     }
 }
 
+// A file found corrupt while merging goes the same way: the record no longer claims the
+// history it held, so the planner loads it again.
+TEST_F(SymbolDataDeletion, CorruptFileMetWhileStoringForgetsTheHistory)
+{
+    storeSymbol("ABC", 1, 20100225, 20100222, 20100225);
+    const QString path = PriceFileName(QString("ABC"));
+    ASSERT_FALSE(path.isEmpty());
+    {
+        // Slots 0 to 2 emptied: the file has no anchor.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(12 * 36));
+        ASSERT_EQ(f.write(QByteArray(3 * 36, '\0')), 3 * 36);
+    }
+    downloader.AddRequest(quoteRequest("ABC"));
+    downloader.AddRequest(quoteRequest("MSFT"));
+
+    EXPECT_FALSE(StoreHistory("ABC", {barOn(20100301), barOn(20100302)}));
+    EXPECT_EQ(root.dialogs().messages(), QStringList{path + " is corupt...deleting"});
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(record("ABC").HistoryCount, 0);
+    EXPECT_EQ(record("ABC").HistoricalUpdated, 0.0);
+    EXPECT_EQ(table(), QStringList{"1 MSFT"});
+}
+
 // Stale history is loaded again from scratch; when its file cannot be deleted the user
 // is told why, and neither the file, its record nor the table moves on as if it had been.
 TEST_F(SymbolDataDeletion, StaleHistoryWhoseFileCannotBeDeletedIsReportedAndNothingIsQueued)
