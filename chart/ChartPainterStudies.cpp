@@ -38,10 +38,19 @@ void ChartPainter::drawMovingAverage(const ChartModel& model, DrawingSurface& s)
     };
     s.setLineWidth(model.view.chartType == 1 ? 2 : 1);
     s.setPoint(m_average.front().x, m_average.front().y, colour(m_average.front()));
-    for (size_t k = 1; k < m_average.size(); ++k) {
-        const AveragePoint& from = m_average[k - 1];
-        const AveragePoint& to = m_average[k];
-        s.line(from.x, from.y, to.x, to.y, colour(from));
+    // Each segment takes the colour of the point it leaves: one polyline per run of
+    // points of one colour, ending on the first point of the next run.
+    const auto at = [this](size_t k) { return QPoint(roundEven(m_average[k].x), m_average[k].y); };
+    size_t k = 0;
+    while (k + 1 < m_average.size()) {
+        const bool above = m_average[k].openAbove;
+        m_points.clear();
+        m_points << at(k);
+        do
+            m_points << at(++k);
+        while (k + 1 < m_average.size() && m_average[k].openAbove == above);
+        s.setForeColor(colour(m_average[k - 1]));
+        s.polyline(m_points);
     }
     s.setLineWidth(1);
 }

@@ -37,6 +37,7 @@ public:
     static constexpr int kSlots = 1000;
 
     TrendLine& scratch() { return m_slots[0]; }
+    const TrendLine& scratch() const { return m_slots[0]; }
     const TrendLine& at(int slot) const { return m_slots[slot]; }
     // Copies `line` into the first free slot from 1 on; false (and nothing stored) when
     // every slot is in use.
