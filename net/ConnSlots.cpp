@@ -1,6 +1,7 @@
 #include "ConnSlots.h"
 
 #include "Clock.h"
+#include "HostPort.h"
 #include "NetLog.h"
 #include "RequestUrl.h"
 

@@ -74,42 +74,6 @@ QString PathFromUrl(const QString& url)
     return slash < 0 ? QString() : rest.mid(slash + 1);
 }
 
-bool splitHostPort(const QString& hostText, QString& host, quint16& port)
-{
-    QString portText;
-    if (hostText.startsWith(QLatin1Char('['))) {
-        const qsizetype close = hostText.indexOf(QLatin1Char(']'));
-        if (close < 0)
-            return false;
-        host = hostText.mid(1, close - 1);
-        const QString after = hostText.mid(close + 1);
-        if (!after.isEmpty()) {
-            if (!after.startsWith(QLatin1Char(':')))
-                return false;
-            portText = after.mid(1);
-        }
-    } else {
-        const qsizetype colon = hostText.lastIndexOf(QLatin1Char(':'));
-        if (colon >= 0 && hostText.indexOf(QLatin1Char(':')) == colon) {
-            host = hostText.left(colon);
-            portText = hostText.mid(colon + 1);
-        } else {
-            host = hostText;
-        }
-    }
-    port = 80;
-    if (host.isEmpty())
-        return false;
-    if (portText.isNull())
-        return true;
-    bool ok = false;
-    const uint n = portText.toUInt(&ok);
-    if (!ok || n < 1 || n > 65535)
-        return false;
-    port = quint16(n);
-    return true;
-}
-
 QByteArray BuildGetRequest(const QString& url)
 {
     const QString text = QStringLiteral("GET /") + PathFromUrl(url) + QStringLiteral(" HTTP/1.0\r\n")

@@ -78,38 +78,6 @@ TEST(RequestUrl, UrlSplitting)
     }
 }
 
-TEST(RequestUrl, HostAndPort)
-{
-    struct Row {
-        const char* text;
-        bool ok;
-        QString host;
-        quint16 port;
-    };
-    const Row rows[] = {
-        {"quotes.example.net", true, "quotes.example.net", 80},
-        {"127.0.0.1:8580", true, "127.0.0.1", 8580},
-        {"[::1]:8580", true, "::1", 8580},
-        {"[::1]", true, "::1", 80},
-        {"::1", true, "::1", 80},
-        {"h:0", false, "h", 80},
-        {"h:65536", false, "h", 80},
-        {"h:x", false, "h", 80},
-        {":80", false, "", 80},
-        {"", false, "", 80},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.text);
-        QString host;
-        quint16 port = 1;
-        EXPECT_EQ(splitHostPort(QString::fromLatin1(r.text), host, port), r.ok);
-        if (r.ok) {
-            EXPECT_EQ(host, r.host);
-            EXPECT_EQ(port, r.port);
-        }
-    }
-}
-
 TEST(RequestUrl, GetRequestText)
 {
     EXPECT_EQ(BuildGetRequest("http://h:8580/d/table.csv?s=MSFT&f=s0"),
