@@ -58,12 +58,12 @@ int DownloaderLink::updateInterval() const { return shellSettings().updateInterv
 
 void DownloaderLink::Go_OffLine(const QString& tMsg) { m_main.Go_OffLine(tMsg); }
 
-void DownloaderLink::BroadCastNewData(const QString& tTicker, int tRequestType)
+void DownloaderLink::BroadCastNewData(const QString& tTicker, DataKind tRequestType)
 {
     m_main.BroadCastNewData(tTicker, tRequestType);
 }
 
-void DownloaderLink::showSlotStatus(int slot, int status)
+void DownloaderLink::showSlotStatus(int slot, SlotStatus status)
 {
     const auto boxes = m_main.findChildren<DownloaderBox*>();
     for (DownloaderBox* box : boxes) {

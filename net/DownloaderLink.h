@@ -40,10 +40,10 @@ public:
     bool debug() const override;
     int updateInterval() const override;
     void Go_OffLine(const QString& tMsg) override;
-    void BroadCastNewData(const QString& tTicker, int tRequestType) override;
+    void BroadCastNewData(const QString& tTicker, DataKind tRequestType) override;
 
 private:
-    void showSlotStatus(int slot, int status);
+    void showSlotStatus(int slot, SlotStatus status);
 
     MainMDI& m_main;
     Downloader m_downloader;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataKind.h"
+
 #include <QString>
 
 // What the downloader needs from the main window: its switches and the two calls it
@@ -17,5 +19,5 @@ public:
     // table and closes the connections (Downloader::GoOffLineCleanup) and tells the user.
     virtual void Go_OffLine(const QString& tMsg) = 0;
     // New data of a request type (1 quote, 2 history, 4 details) arrived for a symbol.
-    virtual void BroadCastNewData(const QString& tTicker, int tRequestType) = 0;
+    virtual void BroadCastNewData(const QString& tTicker, DataKind tRequestType) = 0;
 };

@@ -13,12 +13,12 @@ QString requestPath(const DownloadRequest& req)
 {
     const QString ticker = queryTicker(req.Ticker);
     switch (req.Type) {
-    case RequestType::Quote:
+    case DataKind::Quote:
         return QStringLiteral("/d/table.csv?s=") + ticker + QStringLiteral("&f=")
             + QLatin1String(req.Ticker.contains(QLatin1Char('^')) ? kIndexQuoteFields : kQuoteFields);
-    case RequestType::Details:
+    case DataKind::Details:
         return QStringLiteral("/d/table.csv?s=") + ticker + QStringLiteral("&f=") + QLatin1String(kDetailsFields);
-    case RequestType::History: {
+    case DataKind::History: {
         const int end = req.Date;
         const int start = AddMonthsJulian(end, -3);
         QString sy, sm, sd, ey, em, ed;
@@ -39,9 +39,9 @@ QString requestUrl(const DownloadRequest& req, const ServiceEndpoints& hosts)
     if (path.isEmpty())
         return QString();
     QString host;
-    if (req.Type == RequestType::History)
+    if (req.Type == DataKind::History)
         host = hosts.history;
-    else if (req.Type == RequestType::Quote && req.Ticker.contains(QLatin1Char('^')))
+    else if (req.Type == DataKind::Quote && req.Ticker.contains(QLatin1Char('^')))
         host = hosts.index;
     else
         host = hosts.quote;

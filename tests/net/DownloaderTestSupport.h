@@ -22,7 +22,7 @@ public:
         if (downloader)
             downloader->GoOffLineCleanup();
     }
-    void BroadCastNewData(const QString& tTicker, int tRequestType) override
+    void BroadCastNewData(const QString& tTicker, DataKind tRequestType) override
     {
         broadcasts << qMakePair(tTicker, tRequestType);
     }
@@ -32,7 +32,7 @@ public:
     int m_interval = 60;
     Downloader* downloader = nullptr;
     QStringList offLine;
-    QList<QPair<QString, int>> broadcasts;
+    QList<QPair<QString, DataKind>> broadcasts;
 };
 
 // A history table as the service sends it: every weekday from `from` to `to`, newest
