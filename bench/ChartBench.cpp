@@ -63,7 +63,7 @@ public:
         q.LastPrice = q.ECN = float(price);
         q.Bid = float(price * 0.999);
         q.Ask = float(price * 1.001);
-        StoreQuote(q, QuoteKind::Quote);
+        StoreQuote(q, DataKind::Quote);
 
         m_chart = std::make_unique<NetChart>();
         m_chart->resize(1200, 800);
@@ -97,7 +97,7 @@ ChartData& data()
     return *g_data;
 }
 
-void setUp(NetChart& chart, int chartType, int spacing)
+void setUp(NetChart& chart, ChartType chartType, int spacing)
 {
     chart.scrollTo(0);
     chart.SetChartType(chartType);
@@ -111,7 +111,7 @@ void setUp(NetChart& chart, int chartType, int spacing)
 void BM_LoadAndRedraw(benchmark::State& state)
 {
     NetChart& chart = data().chart();
-    setUp(chart, int(state.range(0)), int(state.range(1)));
+    setUp(chart, ChartType(state.range(0)), int(state.range(1)));
     for (auto _ : state)
         chart.DrawChart(QStringLiteral("BIG"));
     state.counters["slots"] = double(chart.model().bars.size());
@@ -132,7 +132,7 @@ BENCHMARK(BM_LoadBars)->Unit(benchmark::kMillisecond);
 void BM_Redraw(benchmark::State& state)
 {
     NetChart& chart = data().chart();
-    setUp(chart, int(state.range(0)), int(state.range(1)));
+    setUp(chart, ChartType(state.range(0)), int(state.range(1)));
     for (auto _ : state)
         chart.ChartRedraw();
 }
@@ -142,7 +142,7 @@ BENCHMARK(BM_Redraw)->ArgNames({"type", "spacing"})->Args({0, 4})->Args({1, 4})-
 void BM_ScrollStep(benchmark::State& state)
 {
     NetChart& chart = data().chart();
-    setUp(chart, 0, 4);
+    setUp(chart, ChartType::Bars, 4);
     int offset = -1000;
     for (auto _ : state) {
         offset += offset == -1000 ? -1 : 1;
@@ -155,7 +155,7 @@ BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
 void BM_ZoomStep(benchmark::State& state)
 {
     NetChart& chart = data().chart();
-    setUp(chart, 0, 4);
+    setUp(chart, ChartType::Bars, 4);
     bool bigger = true;
     for (auto _ : state) {
         if (bigger)

@@ -66,7 +66,7 @@ public:
         QuoteRecord q;
         q.Ticker = QStringLiteral("BIG");
         q.LastPrice = q.ECN = float(price);
-        StoreQuote(q, QuoteKind::Quote);
+        StoreQuote(q, DataKind::Quote);
 
         chart = new NetChart;
         chart->resize(1200, 800);
@@ -94,7 +94,7 @@ NetChart& chart()
 void BM_WrenLines(benchmark::State& state)
 {
     NetChart& c = chart();
-    c.SetChartType(1);
+    c.SetChartType(ChartType::Candles);
     c.SetMA(21);
     for (auto _ : state) {
         c.ClearTrendLines();
@@ -126,7 +126,7 @@ void BM_RedrawStudies(benchmark::State& state)
     NetChart& c = chart();
     const int lines = int(state.range(1));
     c.ClearTrendLines();
-    c.SetChartType(int(state.range(2)));
+    c.SetChartType(ChartType(state.range(2)));
     c.SetMA(state.range(0) != 0 ? 21 : 100000);
     for (int k = 0; k < lines; ++k)
         c.DrawAutoLine(120, 5 * k, k % 2 == 0);

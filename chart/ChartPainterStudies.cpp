@@ -36,7 +36,7 @@ void ChartPainter::drawMovingAverage(const ChartModel& model, DrawingSurface& s)
     const auto colour = [&colours](const AveragePoint& p) {
         return p.openAbove ? colours.maColourAbove : colours.maColourBelow;
     };
-    s.setLineWidth(model.view.chartType == 1 ? 2 : 1);
+    s.setLineWidth(model.view.chartType == ChartType::Candles ? 2 : 1);
     s.setPoint(m_average.front().x, m_average.front().y, colour(m_average.front()));
     // Each segment takes the colour of the point it leaves: one polyline per run of
     // points of one colour, ending on the first point of the next run.

@@ -161,7 +161,7 @@ void NetChart::scrollTo(int dayOffset)
     ChartRedraw();
 }
 
-void NetChart::SetChartType(int tChartType)
+void NetChart::SetChartType(ChartType tChartType)
 {
     m_model.view.chartType = tChartType;
     ChartRedraw();

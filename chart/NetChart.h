@@ -32,7 +32,7 @@ public:
     QString Ticker() const override { return m_model.ticker; }
     void DrawChart(const QString& tTicker) override;
     void ResetOffset(bool tRedraw) override;
-    void SetChartType(int tChartType) override;
+    void SetChartType(ChartType tChartType) override;
     void SetGrid(bool tShow) override;
     void SetCursorTracking(bool tOn) override;
     void SetWrenBands(bool tOn) override;

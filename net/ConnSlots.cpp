@@ -1,6 +1,7 @@
 #include "ConnSlots.h"
 
 #include "Clock.h"
+#include "HostPort.h"
 #include "NetLog.h"
 #include "RequestUrl.h"
 
@@ -203,7 +204,7 @@ void ConnSlots::socketFailed(int slot)
         fail(slot, SlotStatus::SocketError);
 }
 
-void ConnSlots::connectFailed(int slot, int status)
+void ConnSlots::connectFailed(int slot, SlotStatus status)
 {
     Entry& e = entry(slot);
     const QString text = QStringLiteral("Cant open socket waited %1 seconds on Server - %2")
@@ -242,7 +243,7 @@ void ConnSlots::CheckSlotTimeouts()
     }
 }
 
-void ConnSlots::SetSlotStatus(int status, int slot)
+void ConnSlots::SetSlotStatus(SlotStatus status, int slot)
 {
     if (slot < 1 || slot > SlotCount())
         return;
@@ -258,7 +259,7 @@ void ConnSlots::ReleaseSlot(int slot)
 void ConnSlots::SocketCleanup()
 {
     for (int s = 1; s <= SlotCount(); ++s) {
-        const int status = entry(s).slot.Status;
+        const SlotStatus status = entry(s).slot.Status;
         if (status == SlotStatus::LookingUp || status == SlotStatus::Fetching)
             fail(s, SlotStatus::SocketError);
         else
@@ -306,7 +307,7 @@ void ConnSlots::abandonLookup(int slot)
     }
 }
 
-void ConnSlots::fail(int slot, int status)
+void ConnSlots::fail(int slot, SlotStatus status)
 {
     abandonLookup(slot);
     forgetSocket(slot);

@@ -23,7 +23,7 @@ void letEventsRun()
         QCoreApplication::processEvents();
 }
 
-DownloadRequest request(qint16 type, const QString& ticker, qint32 date = 0)
+DownloadRequest request(DataKind type, const QString& ticker, qint32 date = 0)
 {
     DownloadRequest r;
     r.Type = type;
@@ -41,7 +41,7 @@ Downloader::Downloader(DownloaderShell& shell, QObject* parent) : QObject(parent
     m_slots.InitSlots(kDefaultSlotCount);
     // Connected after the first slots are made: the shell may still be under construction.
     connect(&m_slots, &ConnSlots::slotStatusChanged, this,
-            [this](int slot, int status) { m_shell.showSlotStatus(slot, status); });
+            [this](int slot, SlotStatus status) { m_shell.showSlotStatus(slot, status); });
 }
 
 Downloader::~Downloader()
@@ -120,13 +120,13 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
     // Handling lets events run, which may change the table: work on a copy.
     const DownloadRequest req = m_requests.at(tReqN);
     QString kept = reply;
-    const int tReply = handleReply(req, reply, tReqN, kept);
+    const ParseResult tReply = handleReply(req, reply, tReqN, kept);
 
     switch (tReply) {
     case ParseResult::Unusable:
         if (m_shell.debug()) {
-            dialogs().message(QStringLiteral("Downloader reply tReply%") + QString::number(tReply)
-                              + QStringLiteral(" Requests(tReqN%)") + QString::number(req.Type));
+            dialogs().message(QStringLiteral("Downloader reply tReply%") + QString::number(qToUnderlying(tReply))
+                              + QStringLiteral(" Requests(tReqN%)") + QString::number(qToUnderlying(req.Type)));
         }
         writeDataFile(QString::fromLatin1(kFailedReplyFile), kept);
         break;
@@ -158,32 +158,32 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
     m_slots.ReleaseSlot(slot);
 }
 
-int Downloader::handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept)
+ParseResult Downloader::handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept)
 {
     QuoteRecord q;
     EmptyQuote(q);
-    int tReply = ParseResult::Unusable;
+    ParseResult tReply = ParseResult::Unusable;
     switch (req.Type) {
-    case RequestType::Quote:
+    case DataKind::Quote:
         kept = ReplyBody(reply);
         tReply = ParseStockQuote(kept, q);
         if (tReply == ParseResult::Parsed) {
             q.QuoteUpdated = Now();
-            StoreQuote(q, RequestType::Quote);
+            StoreQuote(q, DataKind::Quote);
             StoreQuoteBar(q);
         } else if (tReply == ParseResult::Nothing) {
             MarkQuoted(req.Ticker);
         }
         break;
-    case RequestType::Details:
+    case DataKind::Details:
         tReply = ParseDetails(reply, q);
         if (tReply == ParseResult::Parsed) {
             q.DetailsUpdated = Now();
-            StoreQuote(q, RequestType::Details);
+            StoreQuote(q, DataKind::Details);
             StoreQuoteBar(q);
         }
         break;
-    case RequestType::History:
+    case DataKind::History:
         tReply = ParseHistory(reply, tReqN, req.Ticker, AddMonthsJulian(req.Date, -3), req.Date);
         if (tReply == ParseResult::Parsed) {
             PriceFileInfo info = GetFileInfo(req.Ticker);
@@ -193,7 +193,7 @@ int Downloader::handleReply(const DownloadRequest& req, const QString& reply, in
             q.HistoryLast = info.LastDate;
             q.HistoricalUpdated = Now();
             q.Ticker = req.Ticker;
-            StoreQuote(q, RequestType::History);
+            StoreQuote(q, DataKind::History);
         }
         break;
     default:
@@ -241,24 +241,24 @@ bool Downloader::UpdateTicker(const QString& tTicker)
             if (!DeleteSymbolData(ticker))
                 return false;
         }
-        AddRequest(request(RequestType::History, ticker, historyBlockEnd(q.HistoryLast, DateToJulian(today))));
+        AddRequest(request(DataKind::History, ticker, historyBlockEnd(q.HistoryLast, DateToJulian(today))));
         result = true;
     }
 
     if (quoteDue(q.QuoteUpdated, Now(), m_shell.updateInterval()))
-        AddRequest(request(RequestType::Quote, ticker));
+        AddRequest(request(DataKind::Quote, ticker));
 
     const int olderEnd = backFillEnd(GetFirstDate(ticker), q.NoDataStamp, today);
     if (olderEnd == 0)
         return result;
-    AddRequest(request(RequestType::History, ticker, olderEnd));
+    AddRequest(request(DataKind::History, ticker, olderEnd));
     return true;
 }
 
 void Downloader::AddNewSymbolRequests(const QString& ticker)
 {
-    AddRequest(request(RequestType::History, ticker, DateToJulian(Today())));
-    AddRequest(request(RequestType::Details, ticker));
+    AddRequest(request(DataKind::History, ticker, DateToJulian(Today())));
+    AddRequest(request(DataKind::Details, ticker));
 }
 
 void Downloader::GoOffLineCleanup()

@@ -2,6 +2,7 @@
 
 #include "ConnSlots.h"
 #include "DownloadRequest.h"
+#include "QuoteParser.h"
 #include "RequestQueue.h"
 #include "RequestUrl.h"
 
@@ -69,7 +70,7 @@ public:
 
 private:
     void requeueFailed(int tReqN);
-    int handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept);
+    ParseResult handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept);
 
     DownloaderShell& m_shell;
     ConnSlots m_slots;

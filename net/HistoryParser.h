@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DailyBar.h"
+#include "QuoteParser.h"
 
 #include <QString>
 #include <QVector>
@@ -16,7 +17,7 @@ inline constexpr int kShortestHistoryReply = 110;
 inline constexpr int kHistoryReach = 1000;
 
 struct HistoryReply {
-    int result = 0;         // a ParseResult code
+    ParseResult result = ParseResult::Unusable;
     bool noData = false;    // the service said it has nothing: stamp the symbol's NoDataStamp
     QVector<DailyBar> bars; // final bars (status 1), oldest first
 };
@@ -39,11 +40,11 @@ HistoryReply readHistoryReply(const QString& reply);
 // StoreHistory (nothing is stored for a reply without bars), the no-data answers
 // through MarkNoData. Lets pending events run first. Returns the result code; a reply
 // whose bars could not be stored counts as unusable (0).
-int ParseHistory(const QString& reply, int tReqN, const QString& ticker);
+ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker);
 
 // ParseHistory for a request of the days from `firstDay` to `lastDay` (yyyymmdd). A
 // reply whose bars all lie outside that range did not answer the request: nothing is
 // stored, the symbol's NoDataStamp is set and the result is 3, as for "No Prices in
 // this date range", so that a service answering with other days can never keep the
 // back-fill asking for the same block.
-int ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay);
+ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay);

@@ -10,7 +10,7 @@
 
 namespace {
 
-int storeReply(const QString& reply, const QString& ticker, int firstDay, int lastDay)
+ParseResult storeReply(const QString& reply, const QString& ticker, int firstDay, int lastDay)
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
@@ -33,13 +33,13 @@ int storeReply(const QString& reply, const QString& ticker, int firstDay, int la
 
 } // namespace
 
-int ParseHistory(const QString& reply, int tReqN, const QString& ticker)
+ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker)
 {
     Q_UNUSED(tReqN);
     return storeReply(reply, ticker, 0, 99999999);
 }
 
-int ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay)
+ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay)
 {
     Q_UNUSED(tReqN);
     return storeReply(reply, ticker, firstDay, lastDay);

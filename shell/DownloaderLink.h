@@ -38,9 +38,9 @@ public:
     bool debug() const override;
     int updateInterval() const override;
     QStringList symbolRows() const override;
-    void showSlotStatus(int slot, int status) override;
+    void showSlotStatus(int slot, SlotStatus status) override;
     void Go_OffLine(const QString& tMsg) override;
-    void BroadCastNewData(const QString& tTicker, int tRequestType) override;
+    void BroadCastNewData(const QString& tTicker, DataKind tRequestType) override;
 
 private:
     MainMDI& m_main;

@@ -121,9 +121,9 @@ PriceFileInfo GetFileInfo(const QString& symbol);
 // Closes the file of `info`; nothing happens when it is not open.
 void ClosePriceFile(PriceFileInfo& info);
 
-enum BarPlace { BeforeFirst = 1, InsideFile = 2, AfterLast = 3 };
+enum class BarPlace { BeforeFirst = 1, InsideFile = 2, AfterLast = 3 };
 // Where `date` falls against the file's slots; sets info.Offset to its slot.
-int ClassifyBar(PriceFileInfo& info, qint32 date);
+BarPlace ClassifyBar(PriceFileInfo& info, qint32 date);
 
 enum class MergeResult {
     Stored,   // the bar is in its slot

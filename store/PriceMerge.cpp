@@ -44,7 +44,7 @@ MergeResult mergeInside(PriceFileInfo& info, const DailyBar& bar)
     QByteArray old;
     if (!file.read(record, old))
         return failed(info, file.errorString());
-    const qint32 oldStatus = decodeBar(old).Status;
+    const BarStatus oldStatus = decodeBar(old).Status;
     switch (oldStatus) {
     case BarStatus::Empty:
     case BarStatus::Provisional:
@@ -54,7 +54,7 @@ MergeResult mergeInside(PriceFileInfo& info, const DailyBar& bar)
             return MergeResult::Kept;
         break;
     default:
-        dialogs().message(QStringLiteral("dont know how to merge original status = %1").arg(oldStatus));
+        dialogs().message(QStringLiteral("dont know how to merge original status = %1").arg(qToUnderlying(oldStatus)));
         return MergeResult::Refused;
     }
     if (!file.write(record, encodeBar(bar)) || !file.flush())
@@ -143,14 +143,14 @@ void ClosePriceFile(PriceFileInfo& info)
     info.FileNumber.reset();
 }
 
-int ClassifyBar(PriceFileInfo& info, qint32 date)
+BarPlace ClassifyBar(PriceFileInfo& info, qint32 date)
 {
     info.Offset = SlotOffset(info.FirstDate, date);
     if (info.Offset < 0)
-        return BeforeFirst;
+        return BarPlace::BeforeFirst;
     if (info.Offset > info.LastIndex)
-        return AfterLast;
-    return InsideFile;
+        return BarPlace::AfterLast;
+    return BarPlace::InsideFile;
 }
 
 MergeResult MergeBar(PriceFileInfo& info, const DailyBar& bar)
@@ -167,9 +167,9 @@ MergeResult MergeBar(PriceFileInfo& info, const DailyBar& bar)
         return MergeResult::Refused;
     }
     switch (ClassifyBar(info, bar.Date)) {
-    case BeforeFirst:
+    case BarPlace::BeforeFirst:
         return ShiftBars(info, -info.Offset, bar) ? MergeResult::Stored : MergeResult::Failed;
-    case InsideFile:
+    case BarPlace::InsideFile:
         return mergeInside(info, bar);
     default:
         return mergeAfter(info, bar);

@@ -93,7 +93,7 @@ QuoteRecord QuoteIndex::read(qint32 n)
     return decodeQuote(bytes);
 }
 
-bool QuoteIndex::store(QuoteRecord& q, int kind)
+bool QuoteIndex::store(QuoteRecord& q, DataKind kind)
 {
     if (!syncWithFile())
         return false;
@@ -176,14 +176,14 @@ bool QuoteIndex::changeRecord(const QString& ticker, Change change)
     return writeRecord(p, encodeQuote(r));
 }
 
-bool QuoteIndex::insert(QuoteRecord& q, int kind, const QByteArray& key)
+bool QuoteIndex::insert(QuoteRecord& q, DataKind kind, const QByteArray& key)
 {
     const qint32 n = m_count;
     const qint32 position = insertionPosition(key);
     q.OrderLink = position <= n ? m_links[size_t(n - 1)] : n + 1;
 
     QuoteRecord written = q;
-    if (kind == QuoteKind::History) {
+    if (kind == DataKind::History) {
         EmptyQuote(written);
         written.Ticker = q.Ticker;
         written.HistoryCount = q.HistoryCount;
@@ -205,17 +205,17 @@ bool QuoteIndex::insert(QuoteRecord& q, int kind, const QByteArray& key)
     return writeLinks(position, n);
 }
 
-bool QuoteIndex::update(qint32 p, QuoteRecord& q, int kind)
+bool QuoteIndex::update(qint32 p, QuoteRecord& q, DataKind kind)
 {
-    if (kind != QuoteKind::Quote && kind != QuoteKind::History && kind != QuoteKind::Details) {
-        fail(QStringLiteral("Store of kind %1 for %2 writes nothing.").arg(kind).arg(q.Ticker), false);
+    if (kind != DataKind::Quote && kind != DataKind::History && kind != DataKind::Details) {
+        fail(QStringLiteral("Store of kind %1 for %2 writes nothing.").arg(qToUnderlying(kind)).arg(q.Ticker), false);
         return false;
     }
     QByteArray bytes;
     if (!readBytes(p, bytes))
         return false;
     QuoteRecord r = decodeQuote(bytes);
-    if (kind == QuoteKind::Quote) {
+    if (kind == DataKind::Quote) {
         r.Ticker = q.Ticker;
         r.LastTraded = q.LastTraded;
         r.Open = q.Open;
@@ -232,7 +232,7 @@ bool QuoteIndex::update(qint32 p, QuoteRecord& q, int kind)
         r.EcnChange = q.EcnChange;
         r.EcnPercent = q.EcnPercent;
         r.QuoteUpdated = Now();
-    } else if (kind == QuoteKind::Details) {
+    } else if (kind == DataKind::Details) {
         q.OrderLink = r.OrderLink;
         q.DetailsUpdated = Now();
         q.QuoteUpdated = q.DetailsUpdated;
@@ -339,7 +339,7 @@ qint32 FindQuote(QString& ticker) { return g_index.find(ticker); }
 
 QuoteRecord ReadQuote(qint32 n) { return g_index.read(n); }
 
-bool StoreQuote(QuoteRecord& q, int kind) { return g_index.store(q, kind); }
+bool StoreQuote(QuoteRecord& q, DataKind kind) { return g_index.store(q, kind); }
 
 bool ResetQuote(const QString& ticker) { return g_index.reset(ticker); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataKind.h"
 #include "QuoteRecord.h"
 
 #include <QByteArray>
@@ -41,10 +42,10 @@ public:
     qint32 find(QString& ticker);
     // Record n; a zero record when n is not a record of the file.
     QuoteRecord read(qint32 n);
-    // Inserts or updates q (kind 1 quote, 2 history summary, 4 details). Normalises
+    // Inserts or updates q (a quote, a history summary or details). Normalises
     // q.Ticker and sets q.OrderLink as stored. False, with nothing written, for a blank
     // symbol, a symbol longer than 10 characters, a damaged file or an I/O failure.
-    bool store(QuoteRecord& q, int kind);
+    bool store(QuoteRecord& q, DataKind kind);
     // Clears the time stamps and the history summary. False when not written.
     bool reset(const QString& ticker);
     // QuoteUpdated = now; NoDataStamp = now. False when not written.
@@ -70,8 +71,8 @@ private:
     bool writeRecord(qint32 n, const QByteArray& bytes);
     bool writeLinks(qint32 fromPosition, qint32 toPosition);
     bool checkWritable();
-    bool insert(QuoteRecord& q, int kind, const QByteArray& key);
-    bool update(qint32 p, QuoteRecord& q, int kind);
+    bool insert(QuoteRecord& q, DataKind kind, const QByteArray& key);
+    bool update(qint32 p, QuoteRecord& q, DataKind kind);
     template <typename Change>
     bool changeRecord(const QString& ticker, Change change);
     void fail(const QString& text, bool tellUser);
@@ -102,7 +103,7 @@ bool FlushQuoteIndex();
 qint32 CountQuotes();
 qint32 FindQuote(QString& ticker);
 QuoteRecord ReadQuote(qint32 n);
-bool StoreQuote(QuoteRecord& q, int kind);
+bool StoreQuote(QuoteRecord& q, DataKind kind);
 bool ResetQuote(const QString& ticker);
 bool MarkQuoted(const QString& ticker);
 bool MarkNoData(const QString& ticker);

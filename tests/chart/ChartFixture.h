@@ -93,7 +93,7 @@ protected:
 
     static void storeQuote(QuoteRecord q)
     {
-        ASSERT_TRUE(StoreQuote(q, QuoteKind::Quote));
+        ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
     }
 
     QTemporaryDir m_root;

@@ -94,11 +94,11 @@ TEST_F(ChartInMainWindow, MenusAndToolbarActOnTheCurrentChart)
     const MainMenus& m = m_window->menus();
 
     m.mnuCandle->trigger();
-    EXPECT_EQ(chart->model().view.chartType, 1);
+    EXPECT_EQ(chart->model().view.chartType, ChartType::Candles);
     m.mnuLineChart->trigger();
-    EXPECT_EQ(chart->model().view.chartType, 2);
+    EXPECT_EQ(chart->model().view.chartType, ChartType::Line);
     m.mnuBarChart->trigger();
-    EXPECT_EQ(chart->model().view.chartType, 0);
+    EXPECT_EQ(chart->model().view.chartType, ChartType::Bars);
 
     m.mnuShowGrid->trigger();
     EXPECT_FALSE(chart->model().showGrid);

@@ -79,7 +79,7 @@ TEST_F(ChartRender, LayoutOfALoadedChart)
 
 TEST_F(ChartRender, CandlesShowTheirBodies)
 {
-    m_chart->SetChartType(1);
+    m_chart->SetChartType(ChartType::Candles);
     zoomTo(12);  // half body width 4
     const ColorValue white = ChartColour::kWhite, red = ChartColour::kRed;
 
@@ -111,7 +111,7 @@ TEST_F(ChartRender, BarsHaveOpenAndCloseTicks)
     const Row rows[] = {{4, ChartColour::kWhite, 1}, {12, ChartColour::kLightGrey, 4}, {27, ChartColour::kLightGrey, 9}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.spacing);
-        m_chart->SetChartType(0);
+        m_chart->SetChartType(ChartType::Bars);
         zoomTo(row.spacing);
         // Bar 1: open 23 left, close 20 right, from 25 down to 19.
         EXPECT_EQ(pixel(x(1) - row.tick, y(23)), row.colour);
@@ -123,7 +123,7 @@ TEST_F(ChartRender, BarsHaveOpenAndCloseTicks)
 
 TEST_F(ChartRender, LineJoinsTheCloses)
 {
-    m_chart->SetChartType(2);
+    m_chart->SetChartType(ChartType::Line);
     zoomTo(8);
     for (int i : {1, 2, 4, 10})
         EXPECT_EQ(pixel(x(i), y(m_chart->model().bars[i].Close)), ChartColour::kWhite) << i;
@@ -152,7 +152,7 @@ TEST_F(ChartRender, PriceLabelAndTodaysMarks)
     for (int k = 0; k < 3; ++k)
         QTest::keyClick(m_chart->picChart(), Qt::Key_Left);
     ASSERT_EQ(v.newestVisible, 2);
-    m_chart->SetChartType(0);
+    m_chart->SetChartType(ChartType::Bars);
     EXPECT_NE(pixel(from, y(23.4)), qbColor(PaletteIndex::Red));
     EXPECT_EQ(pixel(v.width - 3, y(21)), qbColor(PaletteIndex::Navy));
 }

@@ -22,7 +22,7 @@ struct TestBars {
         bar.Low = low;
         bar.Close = close;
         bar.Volume = volume;
-        bar.Status = 1;
+        bar.Status = BarStatus::Final;
         const int index = days.empty() ? 0 : JulianWeekdayOffset(date, days.front().Date);
         if (index >= int(days.size()))
             days.resize(index + 1);

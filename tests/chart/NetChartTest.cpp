@@ -192,11 +192,11 @@ TEST_F(ChartWindow, ZoomAndOffsetSurviveAnotherSymbol)
     m_chart->SpacingBigger();
     m_chart->SpacingBigger();
     QTest::keyClick(pic(), Qt::Key_Left);
-    m_chart->SetChartType(1);
+    m_chart->SetChartType(ChartType::Candles);
     m_chart->DrawChart(QStringLiteral("NONE"));
     EXPECT_EQ(view().barSpacing, 8);
     EXPECT_EQ(view().dayOffset, -1);
-    EXPECT_EQ(view().chartType, 1);
+    EXPECT_EQ(view().chartType, ChartType::Candles);
     EXPECT_EQ(m_chart->Ticker(), QStringLiteral("NONE"));
     // No price file and no quote: no bars, the scale 0 to 1 with head room.
     EXPECT_TRUE(m_chart->model().bars.isEmpty());

@@ -32,7 +32,7 @@ public:
         *m_log << QStringLiteral("DrawChart(%1)").arg(t);
     }
     void ResetOffset(bool r) override { *m_log << QStringLiteral("ResetOffset(%1)").arg(r); }
-    void SetChartType(int) override {}
+    void SetChartType(ChartType) override {}
     void SetGrid(bool) override {}
     void SetCursorTracking(bool) override {}
     void SetWrenBands(bool) override {}
@@ -152,7 +152,7 @@ protected:
         QuoteRecord q;
         q.Ticker = symbol;
         q.LastPrice = price;
-        ASSERT_TRUE(StoreQuote(q, 1));
+        ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
     }
 
     std::unique_ptr<ListsMainMDI> m_window;

@@ -326,7 +326,7 @@ TEST_F(SymbolListsWindow, NewQuotesColourBothRowsOfASymbol)
 
     storePrice("C", 43.25f);
     quotesTimer()->stop();
-    m_window->BroadCastNewData(QStringLiteral("C"), 1);
+    m_window->BroadCastNewData(QStringLiteral("C"), DataKind::Quote);
     EXPECT_TRUE(quotesTimer()->isActive()) << "new data for a listed symbol starts the board";
     const GridData& g = symbols()->data();
     for (int row : {0, 2}) {
@@ -336,9 +336,9 @@ TEST_F(SymbolListsWindow, NewQuotesColourBothRowsOfASymbol)
     EXPECT_EQ(g.Cell(1, 1).ForeColor, 0u);
 
     storePrice("C", 40.0f);
-    m_window->BroadCastNewData(QStringLiteral(" C "), 4);
+    m_window->BroadCastNewData(QStringLiteral(" C "), DataKind::Details);
     EXPECT_EQ(g.Cell(1, 0).ForeColor, rgbValue(190, 0, 0));
-    m_window->BroadCastNewData(QStringLiteral("JPM"), 1);
+    m_window->BroadCastNewData(QStringLiteral("JPM"), DataKind::Quote);
     EXPECT_EQ(g.Cell(1, 1).ForeColor, rgbValue(0, 0, 170));
 
     // The board's ticks fade the marks: red 190 is black after 21 ticks.

@@ -30,7 +30,7 @@ public:
         conn.setOffLineHandler([this](const QString& msg) { offLine.append(msg); });
     }
     bool waitForReports(int n) { return QTest::qWaitFor([&] { return reports.size() >= n; }, 10000); }
-    bool waitForStatus(int slot, int status)
+    bool waitForStatus(int slot, SlotStatus status)
     {
         return QTest::qWaitFor([&] { return conn.slotAt(slot).Status == status; }, 10000);
     }
@@ -70,7 +70,7 @@ TEST(ConnSlots, RoundRobinAndIdleShare)
 TEST(ConnSlots, TimeoutRules)
 {
     struct Row {
-        int status;
+        SlotStatus status;
         double elapsed;
         SlotTimeout action;
     };
@@ -82,7 +82,7 @@ TEST(ConnSlots, TimeoutRules)
         {SlotStatus::Idle, 1000, SlotTimeout::None},          {SlotStatus::NeverUsed, 1000, SlotTimeout::None},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.status << " for " << r.elapsed);
+        SCOPED_TRACE(testing::Message() << int(r.status) << " for " << r.elapsed);
         EXPECT_EQ(slotTimeout(r.status, r.elapsed), r.action);
     }
 }
@@ -107,10 +107,10 @@ TEST(ConnSlots, FetchSendsTheRequestAndHandsOverTheWholeReply)
     EXPECT_EQ(t.reports[0].reqN, 7);
     EXPECT_EQ(t.reports[0].slot, 2);
     EXPECT_EQ(t.conn.slotAt(2).Status, SlotStatus::Complete) << "until the reply handler releases it";
-    QList<int> seen;
+    QList<SlotStatus> seen;
     for (const QList<QVariant>& s : statuses)
-        seen << s.at(1).toInt();
-    EXPECT_EQ(seen, (QList<int>{SlotStatus::LookingUp, SlotStatus::Fetching, SlotStatus::Complete}));
+        seen << s.at(1).value<SlotStatus>();
+    EXPECT_EQ(seen, (QList<SlotStatus>{SlotStatus::LookingUp, SlotStatus::Fetching, SlotStatus::Complete}));
     EXPECT_EQ(t.conn.openSockets(), 0);
     t.conn.ReleaseSlot(2);
     EXPECT_EQ(t.conn.IdleSlotPercent(), 100);
@@ -331,7 +331,7 @@ TEST(ConnSlots, ResetConnectionIsASocketError)
     SlotsUnderTest t(1);
     ASSERT_TRUE(t.conn.StartFetch(url(server), 1));
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        const int s = t.conn.slotAt(1).Status;
+        const SlotStatus s = t.conn.slotAt(1).Status;
         return s == SlotStatus::SocketError || s == SlotStatus::Complete;
     }, 10000));
     // A reset right after the connect ends the fetch either as an error or as an empty

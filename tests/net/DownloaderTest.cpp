@@ -17,7 +17,7 @@ namespace {
 // Wednesday 3 March 2010, 18:00, local time equal to UTC.
 const QDateTime kNow(QDate(2010, 3, 3), QTime(18, 0), Qt::UTC);
 
-DownloadRequest req(qint16 type, const QString& ticker, qint32 date = 0)
+DownloadRequest req(DataKind type, const QString& ticker, qint32 date = 0)
 {
     DownloadRequest r;
     r.Type = type;
@@ -44,7 +44,7 @@ protected:
         for (int i = 0; i < RequestQueue::kSize; ++i) {
             const DownloadRequest& r = downloader.requests().at(i);
             if (r.Status != RequestStatus::Free)
-                out << QString("%1 %2 %3").arg(r.Type).arg(r.Ticker).arg(r.Date);
+                out << QString("%1 %2 %3").arg(qToUnderlying(r.Type)).arg(r.Ticker).arg(r.Date);
         }
         return out;
     }
@@ -67,17 +67,17 @@ protected:
 TEST_F(DownloaderTest, NothingIsQueuedOffLineAndAFullTableIsToldInDebug)
 {
     shell.m_online = false;
-    downloader.AddRequest(req(RequestType::Quote, "MSFT"));
+    downloader.AddRequest(req(DataKind::Quote, "MSFT"));
     EXPECT_EQ(downloader.requests().used(), 0);
 
     shell.m_online = true;
     for (int i = 0; i < RequestQueue::kSize; ++i)
-        downloader.AddRequest(req(RequestType::Quote, QString("S%1").arg(i)));
+        downloader.AddRequest(req(DataKind::Quote, QString("S%1").arg(i)));
     downloader.requests().at(0).Status = RequestStatus::Started;
-    downloader.AddRequest(req(RequestType::Quote, "LATE"));
+    downloader.AddRequest(req(DataKind::Quote, "LATE"));
     EXPECT_TRUE(root.dialogs().messages().isEmpty());
     shell.m_debug = true;
-    downloader.AddRequest(req(RequestType::Quote, "LATE"));
+    downloader.AddRequest(req(DataKind::Quote, "LATE"));
     EXPECT_EQ(root.dialogs().messages(), QStringList{"Request not added, is already in progress"});
 }
 
@@ -126,10 +126,10 @@ TEST_F(DownloaderTest, PlannerForKnownSymbols)
         EmptyQuote(q);
         q.Ticker = "ORCL";
         q.QuoteUpdated = toDateSerial(kNow.addSecs(-r.quoteAgeSeconds));
-        ASSERT_TRUE(StoreQuote(q, 1));
+        ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
         q.HistoricalUpdated = r.historyUpdated.isValid() ? toDateSerial(r.historyUpdated) : 0;
         q.HistoryLast = r.historyLast;
-        ASSERT_TRUE(StoreQuote(q, 2));
+        ASSERT_TRUE(StoreQuote(q, DataKind::History));
         if (r.noData.isValid()) {
             fresh.clock().setUtc(r.noData);
             ASSERT_TRUE(MarkNoData("ORCL"));
@@ -165,8 +165,8 @@ TEST_F(DownloaderTest, NewSymbolIsLoadedAndBackFilled)
     EXPECT_EQ(table(), (QStringList{"2 ORCL 20100303", "4 ORCL 0"}));
     ASSERT_TRUE(pumpUntil([&] { return downloader.requests().used() == 0 && idle(); }));
 
-    EXPECT_TRUE(shell.broadcasts.contains(qMakePair(QString("ORCL"), 2)));
-    EXPECT_TRUE(shell.broadcasts.contains(qMakePair(QString("ORCL"), 4)));
+    EXPECT_TRUE(shell.broadcasts.contains(qMakePair(QString("ORCL"), DataKind::History)));
+    EXPECT_TRUE(shell.broadcasts.contains(qMakePair(QString("ORCL"), DataKind::Details)));
     EXPECT_TRUE(server.requests().value(0).startsWith("GET /table.csv?a=11&b=03&c=2009&d=2&e=03&f=2010&s=ORCL&"));
     EXPECT_EQ(GetFirstDate("ORCL"), 20090601);
     QVector<DailyBar> bars;
@@ -196,9 +196,9 @@ TEST_F(DownloaderTest, QuoteStoresAProvisionalBar)
     ASSERT_TRUE(StoreHistory("MSFT", {b}));
     server.setAnswer(httpReply(R"("MSFT","3/3/2010","1:15pm",28.5,28.9,28.1,28.7,1000,+0.2,"+0.7%",N/A,N/A,N/A,N/A,N/A,N/A)"
                                "\r\n"));
-    downloader.AddRequest(req(RequestType::Quote, "MSFT"));
+    downloader.AddRequest(req(DataKind::Quote, "MSFT"));
     ASSERT_TRUE(pumpUntil([&] { return !shell.broadcasts.isEmpty() && idle(); }));
-    EXPECT_EQ(shell.broadcasts.first(), qMakePair(QString("MSFT"), 1));
+    EXPECT_EQ(shell.broadcasts.first(), qMakePair(QString("MSFT"), DataKind::Quote));
     QVector<DailyBar> bars;
     ASSERT_EQ(LoadBars("MSFT", bars).status, BarLoad::Status::Loaded);
     ASSERT_EQ(bars.size(), 2);
@@ -215,10 +215,10 @@ TEST_F(DownloaderTest, UnknownSymbolIsMarkedQuoted)
     EmptyQuote(q);
     q.Ticker = "ZZZZ";
     root.clock().setUtc(kNow.addDays(-1));
-    ASSERT_TRUE(StoreQuote(q, 1));
+    ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
     root.clock().setUtc(kNow);
     server.setAnswer(httpReply("\"ZZZZ\",N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A\r\n"));
-    downloader.AddRequest(req(RequestType::Quote, "ZZZZ"));
+    downloader.AddRequest(req(DataKind::Quote, "ZZZZ"));
     ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 1 && idle(); }));
     QString t = "ZZZZ";
     EXPECT_DOUBLE_EQ(ReadQuote(FindQuote(t)).QuoteUpdated, toDateSerial(kNow.date(), kNow.time()));
@@ -230,15 +230,15 @@ TEST_F(DownloaderTest, UnusableReplyIsKeptInFailedTxt)
 {
     struct Row {
         const char* name;
-        qint16 type;
+        DataKind type;
         QByteArray answer;
         QByteArray kept;
     };
     const QByteArray junk = "HTTP/1.0 500 Oops\r\n\r\n" + QByteArray(150, '#');
     const QByteArray empty = httpReply("Date,Open,High,Low,Close,Volume,Adj Close\n");
     const Row rows[] = {
-        {"no table", RequestType::History, junk, junk + "\r\n"},
-        {"a table without rows", RequestType::History, empty, empty + "\r\n"},
+        {"no table", DataKind::History, junk, junk + "\r\n"},
+        {"a table without rows", DataKind::History, empty, empty + "\r\n"},
     };
     shell.m_debug = true;
     for (const Row& r : rows) {
@@ -262,25 +262,25 @@ TEST_F(DownloaderTest, RepliesWithoutData)
     const QString filler = "<html><body>" + QString(120, ' ') + "</body></html>";
     struct Row {
         const char* name;
-        qint16 type;
+        DataKind type;
         QByteArray answer;
         const char* message;   // shown with debug on, "" for none
         bool noDataStamp;
         int fetches;
     };
     const Row rows[] = {
-        {"no prices in the range", RequestType::History,
+        {"no prices in the range", DataKind::History,
          httpReply(filler + "No Prices in this date range for MSFT."), "No Prices in this date range", true, 1},
-        {"no data for the symbol", RequestType::History, httpReply(filler + "No data available for MSFT"),
+        {"no data for the symbol", DataKind::History, httpReply(filler + "No data available for MSFT"),
          "No Quote/Details Found or no Historical Data", true, 1},
-        {"history reply too short", RequestType::History, httpReply("Date,Close\n"),
+        {"history reply too short", DataKind::History, httpReply("Date,Close\n"),
          "No Quote/Details Found or no Historical Data", false, 1},
-        {"details of an unknown symbol", RequestType::Details,
+        {"details of an unknown symbol", DataKind::Details,
          httpReply(R"("MSFT",N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,"N/A",N/A,"N/A",N/A)"),
          "No Quote/Details Found or no Historical Data", false, 1},
-        {"quote without a trade date", RequestType::Quote, httpReply(R"("MSFT","soon","4:00pm",1,2,3,4,5,6,7)"), "",
+        {"quote without a trade date", DataKind::Quote, httpReply(R"("MSFT","soon","4:00pm",1,2,3,4,5,6,7)"), "",
          false, 5},
-        {"details without a trade date", RequestType::Details, httpReply(R"("MSFT","-","4:00pm",1,2,3,4,5,6,7)"), "",
+        {"details without a trade date", DataKind::Details, httpReply(R"("MSFT","-","4:00pm",1,2,3,4,5,6,7)"), "",
          false, 5},
     };
     shell.m_debug = true;
@@ -290,7 +290,7 @@ TEST_F(DownloaderTest, RepliesWithoutData)
         EmptyQuote(q);
         q.Ticker = "MSFT";
         root.clock().setUtc(kNow.addDays(-7));
-        ASSERT_TRUE(StoreQuote(q, RequestType::Details));
+        ASSERT_TRUE(StoreQuote(q, DataKind::Details));
         ResetQuote("MSFT");
         root.clock().setUtc(kNow);
         root.dialogs().clear();
@@ -311,7 +311,7 @@ TEST_F(DownloaderTest, RepliesWithoutData)
 TEST_F(DownloaderTest, ServerThatNeverClosesIsRetriedFourTimesThenDropped)
 {
     server.setMode(ScriptedServer::Mode::Silent);
-    downloader.AddRequest(req(RequestType::Quote, "MSFT"));
+    downloader.AddRequest(req(DataKind::Quote, "MSFT"));
     QList<int> retries;
     for (int fetch = 1; fetch <= 5; ++fetch) {
         ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == fetch; }));
@@ -336,7 +336,7 @@ TEST_F(DownloaderTest, ServerThatNeverClosesIsRetriedFourTimesThenDropped)
 TEST_F(DownloaderTest, RetryAnswerIsQueuedAgainLikeAFailedFetch)
 {
     server.setAnswer(httpReply("<html><body>The requested URL was not found on this server.</body></html>\n"));
-    downloader.AddRequest(req(RequestType::History, "ZZZZ", 20100303));
+    downloader.AddRequest(req(DataKind::History, "ZZZZ", 20100303));
     ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 5 && downloader.requests().used() == 0 && idle(); }));
     QTest::qWait(100);
     downloader.tick();
@@ -347,7 +347,7 @@ TEST_F(DownloaderTest, RetryAnswerIsQueuedAgainLikeAFailedFetch)
 TEST_F(DownloaderTest, ReplyOfAClearedRequestOnlyFreesTheSlot)
 {
     server.setAnswer(httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2))));
-    downloader.AddRequest(req(RequestType::History, "ORCL", 20100303));
+    downloader.AddRequest(req(DataKind::History, "ORCL", 20100303));
     downloader.StartNextRequest();
     downloader.ClearRequests();
     ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 1 && idle(); }));
@@ -360,15 +360,15 @@ TEST_F(DownloaderTest, ReplyOfAClearedRequestOnlyFreesTheSlot)
 TEST_F(DownloaderTest, ReplyNeverReachesALaterRequestInTheSameEntry)
 {
     server.setAnswer(httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2))));
-    downloader.AddRequest(req(RequestType::History, "ORCL", 20100303));
+    downloader.AddRequest(req(DataKind::History, "ORCL", 20100303));
     for (int i = 1; i < RequestQueue::kSize; ++i) {
-        downloader.AddRequest(req(RequestType::Quote, QString("S%1").arg(i)));
+        downloader.AddRequest(req(DataKind::Quote, QString("S%1").arg(i)));
         downloader.requests().at(i).Status = RequestStatus::Free;
     }
     ASSERT_EQ(downloader.requests().nextReq(), 0);
     downloader.StartNextRequest();
     downloader.CancelRequestsFor("ORCL");
-    downloader.AddRequest(req(RequestType::History, "MSFT", 20100303));
+    downloader.AddRequest(req(DataKind::History, "MSFT", 20100303));
     ASSERT_EQ(downloader.requests().at(0).Ticker, "MSFT");
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1 && idle(); }, 15000));
@@ -385,9 +385,9 @@ TEST_F(DownloaderTest, PlannerMayReuseTheEntryOfTheReplyItFollows)
         return request.startsWith("GET /table.csv") ? httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2)))
                                                     : QByteArray();
     });
-    downloader.AddRequest(req(RequestType::History, "ORCL", 20100303));
+    downloader.AddRequest(req(DataKind::History, "ORCL", 20100303));
     for (int i = 1; i < RequestQueue::kSize; ++i) {
-        downloader.AddRequest(req(RequestType::Quote, QString("S%1").arg(i)));
+        downloader.AddRequest(req(DataKind::Quote, QString("S%1").arg(i)));
         downloader.requests().at(i).Status = RequestStatus::Free;
     }
     downloader.StartNextRequest();
@@ -400,12 +400,12 @@ TEST_F(DownloaderTest, FailedConnectGoesOffLineAndEmptiesTheTable)
     const QString dead = QString("127.0.0.1:%1").arg(closedPort());
     downloader.setEndpoints({dead, dead, dead});
     UpdateTicker("ORCL");
-    downloader.AddRequest(req(RequestType::Quote, "MSFT"));
+    downloader.AddRequest(req(DataKind::Quote, "MSFT"));
     ASSERT_TRUE(pumpUntil([&] { return !shell.offLine.isEmpty(); }));
     EXPECT_EQ(shell.offLine.first(), "Cant open socket waited 0 seconds on Server - 127.0.0.1");
     EXPECT_EQ(downloader.requests().used(), 0);
     EXPECT_EQ(downloader.connections().openSockets(), 0);
-    downloader.AddRequest(req(RequestType::Quote, "MSFT"));
+    downloader.AddRequest(req(DataKind::Quote, "MSFT"));
     EXPECT_EQ(downloader.requests().used(), 0) << "off line";
     root.clock().advanceSeconds(3);
     downloader.tick();
@@ -414,7 +414,7 @@ TEST_F(DownloaderTest, FailedConnectGoesOffLineAndEmptiesTheTable)
 
 TEST_F(DownloaderTest, UrlsAreLoggedOnRequest)
 {
-    downloader.AddRequest(req(RequestType::Quote, "^GSPC"));
+    downloader.AddRequest(req(DataKind::Quote, "^GSPC"));
     downloader.setLogSwitches(false, true);
     const QString url = downloader.BuildRequestUrl(0);
     EXPECT_EQ(root.read("urls.txt"), (url + "\r\n").toLatin1());

@@ -16,7 +16,7 @@ public:
     bool debug() const override { return m_debug; }
     int updateInterval() const override { return m_interval; }
     QStringList symbolRows() const override { return rows; }
-    void showSlotStatus(int slot, int status) override { slotStatuses << qMakePair(slot, status); }
+    void showSlotStatus(int slot, SlotStatus status) override { slotStatuses << qMakePair(slot, status); }
     void Go_OffLine(const QString& tMsg) override
     {
         m_online = false;
@@ -24,7 +24,7 @@ public:
         if (downloader)
             downloader->GoOffLineCleanup();
     }
-    void BroadCastNewData(const QString& tTicker, int tRequestType) override
+    void BroadCastNewData(const QString& tTicker, DataKind tRequestType) override
     {
         broadcasts << qMakePair(tTicker, tRequestType);
     }
@@ -34,9 +34,9 @@ public:
     int m_interval = 60;
     Downloader* downloader = nullptr;
     QStringList offLine;
-    QList<QPair<QString, int>> broadcasts;
+    QList<QPair<QString, DataKind>> broadcasts;
     QStringList rows;
-    QList<QPair<int, int>> slotStatuses;
+    QList<QPair<int, SlotStatus>> slotStatuses;
 };
 
 // A history table as the service sends it: every weekday from `from` to `to`, newest

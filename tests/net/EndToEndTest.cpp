@@ -204,7 +204,7 @@ TEST_F(EndToEnd, ReplyCutInTheMiddle)
     main.findChild<QTimer*>("dNetTimer")->stop();
     downloader().AddRequest([] {
         DownloadRequest r;
-        r.Type = RequestType::History;
+        r.Type = DataKind::History;
         r.Ticker = "CUT";
         r.Date = 20100303;
         return r;
@@ -232,7 +232,7 @@ TEST_F(EndToEnd, ServerThatNeverClosesIsDroppedAfterRetries)
     int connections = 0;
     QObject counter;
     QObject::connect(&downloader().connections(), &ConnSlots::slotStatusChanged, &counter,
-                     [&](int, int status) { connections += status == SlotStatus::Fetching; });
+                     [&](int, SlotStatus status) { connections += status == SlotStatus::Fetching; });
     type("ABCD");
     // Each fetch waits for the 20-second limit, then 2 seconds in the error state.
     ASSERT_TRUE(runUntil([&] {

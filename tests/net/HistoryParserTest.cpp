@@ -45,30 +45,30 @@ TEST(HistoryParser, ReplyLines)
     struct Row {
         const char* name;
         QString rows;
-        int result;
+        ParseResult result;
         QVector<DailyBar> bars;
     };
     const DailyBar oct1 = bar(20071001, 29.5f, 29.9f, 29.1f, 29.7f, 57584400);
     const DailyBar oct1NoVolume = bar(20071001, 29.5f, 29.9f, 29.1f, 29.7f, 0);
     const DailyBar oct2 = bar(20071002, 30, 31, 29, 30.5f, 1000);
     const Row rows[] = {
-        {"one day", "1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7\n", 1, {oct1}},
-        {"ends after the close", "1-Oct-07,29.5,29.9,29.1,29.7\n", 1, {oct1NoVolume}},
+        {"one day", "1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7\n", ParseResult::Parsed, {oct1}},
+        {"ends after the close", "1-Oct-07,29.5,29.9,29.1,29.7\n", ParseResult::Parsed, {oct1NoVolume}},
         {"ISO dates, oldest first", "2007-10-01,29.5,29.9,29.1,29.7,57584400,29.7\n2007-10-02,30,31,29,30.5,1000,30.5\n",
-         1, {oct1, oct2}},
-        {"US dates, CR LF", "10/2/2007,30,31,29,30.5,1000,30.5\r\n10/1/2007,29.5,29.9,29.1,29.7,57584400,29.7\r\n", 1,
+         ParseResult::Parsed, {oct1, oct2}},
+        {"US dates, CR LF", "10/2/2007,30,31,29,30.5,1000,30.5\r\n10/1/2007,29.5,29.9,29.1,29.7,57584400,29.7\r\n", ParseResult::Parsed,
          {oct1, oct2}},
-        {"header but no rows", "", 0, {}},
-        {"short line passed over", "2-Oct-07,30,31\n1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7\n", 1, {oct1}},
+        {"header but no rows", "", ParseResult::Unusable, {}},
+        {"short line passed over", "2-Oct-07,30,31\n1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7\n", ParseResult::Parsed, {oct1}},
         {"reading stops at a line without a date", "1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7\n<!-- x -->\n2-Oct-07,30,31,29,30.5,1000,30.5\n",
-         1, {oct1}},
-        {"blank line ends the table", "\n1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7\n", 0, {}},
+         ParseResult::Parsed, {oct1}},
+        {"blank line ends the table", "\n1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7\n", ParseResult::Unusable, {}},
         {"number beyond a single ends the reading",
-         "2-Oct-07,30,31,29,30.5,1000,30.5\n1-Oct-07,1e39,29.9,29.1,29.7,57584400,29.7\n", 1, {oct2}},
-        {"enormous volume", "1-Oct-07,29.5,29.9,29.1,29.7,9e99,29.7\n", 0, {}},
-        {"blank prices passed over", "2-Oct-07,,,,\n1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7\n", 1, {oct1}},
-        {"last line cut in the price", "2-Oct-07,30,31,29,30.5,1000,30.5\n1-Oct-07,29.5,29.9,29", 1, {oct2}},
-        {"last line whole without line end", "1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7", 1, {oct1}},
+         "2-Oct-07,30,31,29,30.5,1000,30.5\n1-Oct-07,1e39,29.9,29.1,29.7,57584400,29.7\n", ParseResult::Parsed, {oct2}},
+        {"enormous volume", "1-Oct-07,29.5,29.9,29.1,29.7,9e99,29.7\n", ParseResult::Unusable, {}},
+        {"blank prices passed over", "2-Oct-07,,,,\n1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7\n", ParseResult::Parsed, {oct1}},
+        {"last line cut in the price", "2-Oct-07,30,31,29,30.5,1000,30.5\n1-Oct-07,29.5,29.9,29", ParseResult::Parsed, {oct2}},
+        {"last line whole without line end", "1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7", ParseResult::Parsed, {oct1}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -83,19 +83,19 @@ TEST(HistoryParser, ServiceAnswers)
     struct Row {
         const char* name;
         QString reply;
-        int result;
+        ParseResult result;
         bool noData;
     };
     const QString pad(120, QLatin1Char(' '));
     const Row rows[] = {
-        {"no prices", withHttpHead("No Prices in this date range" + pad), 3, true},
-        {"not found", withHttpHead("<html>The symbol was not found on this server.</html>" + pad), 2, false},
-        {"no data", withHttpHead("No data available for ZZZ" + pad), 4, true},
-        {"too short", "HTTP/1.0 200 OK\r\n\r\n" + kHeader, 4, false},
-        {"no column header", withHttpHead("Date,Open,High,Low\n1-Oct-07,1,2,3\n" + pad), 0, false},
-        {"column header out of reach", withHttpHead(QString(1200, 'x') + kHeader + "1-Oct-07,1,2,3,4,5\n"), 0, false},
+        {"no prices", withHttpHead("No Prices in this date range" + pad), ParseResult::Nothing, true},
+        {"not found", withHttpHead("<html>The symbol was not found on this server.</html>" + pad), ParseResult::Retry, false},
+        {"no data", withHttpHead("No data available for ZZZ" + pad), ParseResult::NoData, true},
+        {"too short", "HTTP/1.0 200 OK\r\n\r\n" + kHeader, ParseResult::NoData, false},
+        {"no column header", withHttpHead("Date,Open,High,Low\n1-Oct-07,1,2,3\n" + pad), ParseResult::Unusable, false},
+        {"column header out of reach", withHttpHead(QString(1200, 'x') + kHeader + "1-Oct-07,1,2,3,4,5\n"), ParseResult::Unusable, false},
         {"HTTP head says Close", "HTTP/1.0 200 OK\r\nConnection: Close\r\n\r\n" + kHeader
-             + "1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7\n", 1, false},
+             + "1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7\n", ParseResult::Parsed, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -148,8 +148,8 @@ TEST(HistoryParser, GarbageNeverCrashes)
         if (round % 5 == 0)
             bytes.replace('\x00', ',');
         const HistoryReply h = readHistoryReply(QString::fromLatin1(bytes));
-        EXPECT_GE(h.result, 0);
-        EXPECT_LE(h.result, 4);
+        EXPECT_GE(qToUnderlying(h.result), 0);
+        EXPECT_LE(qToUnderlying(h.result), 4);
         for (const DailyBar& b : h.bars)
             EXPECT_EQ(b.Status, BarStatus::Final);
     }

@@ -19,7 +19,7 @@ const QDateTime kNow(QDate(2010, 3, 3), QTime(18, 0), Qt::UTC);
 DownloadRequest quoteRequest(const QString& ticker)
 {
     DownloadRequest r;
-    r.Type = RequestType::Quote;
+    r.Type = DataKind::Quote;
     r.Ticker = ticker;
     return r;
 }
@@ -59,12 +59,12 @@ protected:
         q.Ticker = ticker;
         q.LastPrice = 12.0f;
         q.QuoteUpdated = toDateSerial(kNow);
-        EXPECT_TRUE(StoreQuote(q, RequestType::Quote));
+        EXPECT_TRUE(StoreQuote(q, DataKind::Quote));
         q.HistoryCount = 41;
         q.HistoryFirst = first;
         q.HistoryLast = historyLast;
         q.HistoricalUpdated = toDateSerial(kNow.addDays(-historyAgeDays));
-        EXPECT_TRUE(StoreQuote(q, RequestType::History));
+        EXPECT_TRUE(StoreQuote(q, DataKind::History));
         EXPECT_TRUE(StoreHistory(ticker, {barOn(first), barOn(last)}));
     }
     QuoteRecord record(const QString& ticker)
@@ -79,7 +79,7 @@ protected:
         for (int i = 0; i < RequestQueue::kSize; ++i) {
             const DownloadRequest& r = downloader.requests().at(i);
             if (r.Status != RequestStatus::Free)
-                out << QString("%1 %2").arg(r.Type).arg(r.Ticker);
+                out << QString("%1 %2").arg(int(r.Type)).arg(r.Ticker);
         }
         return out;
     }

@@ -42,7 +42,7 @@ QString PriceFileTest::writeFile(const QString& symbol, const QVector<DailyBar>&
     return path;
 }
 
-DailyBar barOn(qint32 date, qint32 status)
+DailyBar barOn(qint32 date, BarStatus status)
 {
     const float base = float(date % 10000) / 100.0f;
     DailyBar bar;

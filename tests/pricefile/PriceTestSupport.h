@@ -31,7 +31,7 @@ protected:
 };
 
 // A bar with prices derived from its date, so every bar is told apart.
-DailyBar barOn(qint32 date, qint32 status = BarStatus::Final);
+DailyBar barOn(qint32 date, BarStatus status = BarStatus::Final);
 // Rows of data/market/<symbol>.csv dated from `from` to `to` inclusive, oldest first.
 QVector<DailyBar> marketBars(const QString& symbol, qint32 from, qint32 to);
 

@@ -70,6 +70,7 @@ TEST(BuiltInQuoteService, ReportsAFolderItCannotServe)
     EXPECT_TRUE(service.errorString().contains(QStringLiteral("/nonexistent/market")));
 }
 
+// How a host and port split is HostPort's; a value may also be written as a URL.
 TEST(ServiceHosts, ReadsEndpointValues)
 {
     const struct {
@@ -81,12 +82,9 @@ TEST(ServiceHosts, ReadsEndpointValues)
         {"quotes.example.net", true, "quotes.example.net", 80},
         {" 127.0.0.1:8580 ", true, "127.0.0.1", 8580},
         {"http://history.example.net:81/", true, "history.example.net", 81},
-        {"[::1]:8580", true, "::1", 8580},
-        {"::1", true, "::1", 80},
+        {"HTTP://[::1]:8580//", true, "::1", 8580},
+        {"http://", false, "", 80},
         {"host:0", false, "", 80},
-        {"host:65536", false, "", 80},
-        {"host:http", false, "", 80},
-        {"host:", false, "", 80},
         {"bad host", false, "", 80},
         {"a:1:2", false, "", 80},
         {"", false, "", 80},
@@ -94,6 +92,8 @@ TEST(ServiceHosts, ReadsEndpointValues)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         ServiceEndpoint e;
+        e.host = QStringLiteral("old.example");
+        e.port = 1;
         EXPECT_EQ(parseEndpoint(QString::fromLatin1(c.text), e), c.ok);
         EXPECT_EQ(e.host, QString::fromLatin1(c.host));
         EXPECT_EQ(e.port, c.port);

@@ -406,23 +406,23 @@ TEST_F(MainCommands, BroadcastRedrawsEveryChartOfTheSymbol)
     addFakeChart(m_window->mdiArea(), "MSFT", &m_log);
     QSignalSpy newData(m_window.get(), &MainMDI::newData);
     struct Row {
-        int type;
+        DataKind type;
         QStringList expected;
     };
     const Row rows[] = {
-        {1, {"MSFT:DrawChart(MSFT)", "MSFT:DrawChart(MSFT)"}},
-        {2, {"MSFT:DrawChart(MSFT)", "MSFT:DrawChart(MSFT)"}},
-        {4, {}},
+        {DataKind::Quote, {"MSFT:DrawChart(MSFT)", "MSFT:DrawChart(MSFT)"}},
+        {DataKind::History, {"MSFT:DrawChart(MSFT)", "MSFT:DrawChart(MSFT)"}},
+        {DataKind::Details, {}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.type);
+        SCOPED_TRACE(qToUnderlying(row.type));
         m_log.clear();
         newData.clear();
         m_window->BroadCastNewData(" MSFT ", row.type);
         EXPECT_EQ(m_log, row.expected);
         ASSERT_EQ(newData.count(), 1);
         EXPECT_EQ(newData.first().at(0).toString(), "MSFT");
-        EXPECT_EQ(newData.first().at(1).toInt(), row.type);
+        EXPECT_EQ(newData.first().at(1).value<DataKind>(), row.type);
     }
 }
 
@@ -506,13 +506,13 @@ TEST_F(MainCommands, DeleteDataRemovesThePriceFileAndForgetsTheHistory)
     setAppFolders(foldersUnder(dir.path()));
     ASSERT_TRUE(QDir().mkpath(appFolders().data));
     ASSERT_TRUE(openQuoteIndexAt(appFolders().data + QStringLiteral("Index4.dat")));
-    const DailyBar bar{20040315, 10.f, 11.f, 9.f, 10.5f, 1000.f, 1};
+    const DailyBar bar{20040315, 10.f, 11.f, 9.f, 10.5f, 1000.f, BarStatus::Final};
     ASSERT_TRUE(StoreHistory(QStringLiteral("MSFT"), {bar}));
     QuoteRecord summary;
     EmptyQuote(summary);
     summary.Ticker = QStringLiteral("MSFT");
     summary.HistoryCount = 1;
-    ASSERT_TRUE(StoreQuote(summary, 2));
+    ASSERT_TRUE(StoreQuote(summary, DataKind::History));
     const QString file = PriceFileName(QStringLiteral("MSFT"));
     ASSERT_TRUE(QFile::exists(file));
     QSignalSpy newData(m_window.get(), &MainMDI::newData);

@@ -28,7 +28,7 @@ protected:
         q.LastPrice = lastPrice;
         return q;
     }
-    bool store(const QString& ticker, float lastPrice = 0, int kind = QuoteKind::Quote)
+    bool store(const QString& ticker, float lastPrice = 0, DataKind kind = DataKind::Quote)
     {
         QuoteRecord q = quote(ticker, lastPrice);
         return index.store(q, kind);
@@ -81,7 +81,7 @@ TEST_F(QuoteIndexTest, InsertingBeforeTheOnlySymbolSwapsTheLinks)
 {
     ASSERT_TRUE(store(QStringLiteral("AB")));
     QuoteRecord q = quote(QStringLiteral("AA"));
-    ASSERT_TRUE(index.store(q, QuoteKind::Quote));
+    ASSERT_TRUE(index.store(q, DataKind::Quote));
     EXPECT_EQ(q.OrderLink, 1);
     EXPECT_EQ(linksIn(readWholeFile(path)), std::vector<qint32>({2, 1}));
     EXPECT_EQ(symbolsByPosition(), QStringList({QStringLiteral("AA"), QStringLiteral("AB")}));
@@ -96,7 +96,7 @@ TEST_F(QuoteIndexTest, RandomInsertionsFollowTheInsertionRule)
     std::set<QString> seen;
     for (int i = 0; i < 600; ++i) {
         const QString ticker = randomTicker(rng);
-        const int kind = i % 3 == 0 ? QuoteKind::History : (i % 3 == 1 ? QuoteKind::Quote : QuoteKind::Details);
+        const DataKind kind = i % 3 == 0 ? DataKind::History : (i % 3 == 1 ? DataKind::Quote : DataKind::Details);
         ASSERT_TRUE(store(ticker.toLower(), float(i), kind));
         if (seen.insert(ticker).second)
             reference.insert(ticker.toLatin1());
@@ -180,7 +180,7 @@ TEST_F(QuoteIndexTest, FindQuoteNormalisesTheCallersVariable)
     ASSERT_TRUE(openQuoteIndexAt(path));
     for (const char* t : {"MSFT", "IBM", "AAPL"}) {
         QuoteRecord q = quote(QString::fromLatin1(t));
-        ASSERT_TRUE(StoreQuote(q, QuoteKind::Quote));
+        ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
     }
     struct Row {
         const char* given;
@@ -209,7 +209,7 @@ TEST_F(QuoteIndexTest, KindsDecideWhatAKnownSymbolKeeps)
     QuoteRecord first = quote(QStringLiteral("MSFT"), 25.0f);
     first.CompanyName = QStringLiteral("Microsoft");
     first.Industry = QStringLiteral("Software");
-    ASSERT_TRUE(index.store(first, QuoteKind::Details));
+    ASSERT_TRUE(index.store(first, DataKind::Details));
     ASSERT_TRUE(store(QStringLiteral("AAPL")));
 
     env.clock.advanceSeconds(60);
@@ -217,7 +217,7 @@ TEST_F(QuoteIndexTest, KindsDecideWhatAKnownSymbolKeeps)
     q.CompanyName = QStringLiteral("Other name");
     q.Bid = 25.9f;
     q.HistoryCount = 500;
-    ASSERT_TRUE(index.store(q, QuoteKind::Quote));
+    ASSERT_TRUE(index.store(q, DataKind::Quote));
     QuoteRecord r = stored(QStringLiteral("MSFT"));
     EXPECT_EQ(r.CompanyName, QStringLiteral("Microsoft"));
     EXPECT_EQ(r.Industry, QStringLiteral("Software"));
@@ -234,7 +234,7 @@ TEST_F(QuoteIndexTest, KindsDecideWhatAKnownSymbolKeeps)
     h.HistoryLast = 20040312;
     h.HistoricalUpdated = Now();
     h.CompanyName = QStringLiteral("Ignored");
-    ASSERT_TRUE(index.store(h, QuoteKind::History));
+    ASSERT_TRUE(index.store(h, DataKind::History));
     r = stored(QStringLiteral("MSFT"));
     EXPECT_EQ(r.HistoryCount, 1300);
     EXPECT_EQ(r.HistoryFirst, 19990104);
@@ -247,7 +247,7 @@ TEST_F(QuoteIndexTest, KindsDecideWhatAKnownSymbolKeeps)
     QuoteRecord d = quote(QStringLiteral("Msft"), 1.0f);
     d.CompanyName = QStringLiteral("Microsoft Corp");
     d.OrderLink = 77;
-    ASSERT_TRUE(index.store(d, QuoteKind::Details));
+    ASSERT_TRUE(index.store(d, DataKind::Details));
     EXPECT_EQ(d.OrderLink, 2) << "the stored link is kept";
     r = stored(QStringLiteral("MSFT"));
     EXPECT_EQ(r.CompanyName, QStringLiteral("Microsoft Corp"));
@@ -259,7 +259,7 @@ TEST_F(QuoteIndexTest, KindsDecideWhatAKnownSymbolKeeps)
     EXPECT_EQ(symbolsByPosition(), QStringList({QStringLiteral("AAPL"), QStringLiteral("MSFT")}));
 
     const QByteArray before = readWholeFile(path);
-    EXPECT_FALSE(store(QStringLiteral("MSFT"), 5.0f, 3));
+    EXPECT_FALSE(store(QStringLiteral("MSFT"), 5.0f, DataKind(3)));
     EXPECT_EQ(readWholeFile(path), before);
 }
 
@@ -275,7 +275,7 @@ TEST_F(QuoteIndexTest, NewSymbolFromAHistorySummaryIsAnEmptyRecord)
         h.HistoryFirst = 20040102;
         h.HistoryLast = 20040227;
         h.HistoricalUpdated = 38061.25;
-        ASSERT_TRUE(index.store(h, QuoteKind::History));
+        ASSERT_TRUE(index.store(h, DataKind::History));
         const QuoteRecord r = stored(QStringLiteral("ZZ"));
         EXPECT_EQ(r.Ticker, QStringLiteral("ZZ"));
         EXPECT_EQ(r.CompanyName, QStringLiteral("No name found"));
@@ -305,7 +305,7 @@ TEST_F(QuoteIndexTest, ResetAndMarksChangeOnlyTheirFields)
     q.HistoryLast = 20040312;
     q.HistoricalUpdated = q.NoDataStamp = q.QuoteUpdated = q.DetailsUpdated = 38000;
     q.ReservedDate1 = q.ReservedDate2 = 1;
-    ASSERT_TRUE(index.store(q, QuoteKind::Quote));
+    ASSERT_TRUE(index.store(q, DataKind::Quote));
     ASSERT_TRUE(store(QStringLiteral("AA")));
 
     ASSERT_TRUE(index.markQuoted(QStringLiteral(" ibm")));
@@ -363,7 +363,7 @@ TEST_F(QuoteIndexTest, WritesThroughAnotherHandleAreTakenIntoAccount)
     ASSERT_TRUE(second.open(path));
     ASSERT_TRUE(store(QStringLiteral("MM")));
     QuoteRecord q = quote(QStringLiteral("AA"));
-    ASSERT_TRUE(second.store(q, QuoteKind::Quote));
+    ASSERT_TRUE(second.store(q, DataKind::Quote));
     ASSERT_TRUE(store(QStringLiteral("BB")));
     ReferenceOrder reference;
     for (const char* t : {"MM", "AA", "BB"})
@@ -473,12 +473,12 @@ TEST(QuoteIndexOpen, FolderThatCannotBeMadeIsReported)
     EXPECT_TRUE(QuoteIndexError().contains(blocker)) << QuoteIndexError().toStdString();
     QuoteRecord q;
     q.Ticker = QStringLiteral("MSFT");
-    EXPECT_FALSE(StoreQuote(q, QuoteKind::Quote));
+    EXPECT_FALSE(StoreQuote(q, DataKind::Quote));
 
     setAppFolders(foldersUnder(dir.filePath(QStringLiteral("root"))));
     ASSERT_TRUE(OpenQuoteIndex()) << QuoteIndexError().toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("root/Database/Index4.dat"))));
-    EXPECT_TRUE(StoreQuote(q, QuoteKind::Quote));
+    EXPECT_TRUE(StoreQuote(q, DataKind::Quote));
     EXPECT_TRUE(FlushQuoteIndex());
     CloseQuoteIndex();
     setAppFolders(saved);
@@ -502,7 +502,7 @@ TEST(QuoteIndexEvents, LookupsLetPendingEventsRunFirst)
         QuoteRecord q;
         q.Ticker = QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0'));
         q.LastPrice = float(i) / 4;
-        ASSERT_TRUE(StoreQuote(q, QuoteKind::Quote));
+        ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
         all.prepend(q.Ticker);
     }
     const auto storeLater = [&app](const QString& ticker, float price) {
@@ -512,7 +512,7 @@ TEST(QuoteIndexEvents, LookupsLetPendingEventsRunFirst)
                 QuoteRecord q;
                 q.Ticker = ticker;
                 q.LastPrice = price;
-                StoreQuote(q, QuoteKind::Quote);
+                StoreQuote(q, DataKind::Quote);
             },
             Qt::QueuedConnection);
     };
