@@ -202,13 +202,7 @@ TEST_F(EndToEnd, ReplyCutInTheMiddle)
     });
     downloader().setEndpoints({cutter.host(), cutter.host(), cutter.host()});
     main.findChild<QTimer*>("dNetTimer")->stop();
-    downloader().AddRequest([] {
-        DownloadRequest r;
-        r.Type = RequestType::History;
-        r.Ticker = "CUT";
-        r.Date = 20100303;
-        return r;
-    }());
+    downloader().AddRequest(request(RequestType::History, "CUT", 20100303));
     main.findChild<QTimer*>("dNetTimer")->start();
     ASSERT_TRUE(runUntil([&] { return GetFirstDate("CUT") != 0 && quiet(); }));
     QVector<DailyBar> bars;

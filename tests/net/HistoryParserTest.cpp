@@ -1,6 +1,7 @@
 #include "HistoryParser.h"
 #include "NetTestSupport.h"
 #include "QuoteParser.h"
+#include "TestBars.h"
 
 #include <QRandomGenerator>
 
@@ -9,19 +10,6 @@
 namespace {
 
 const QString kHeader = "Date,Open,High,Low,Close,Volume,Adj Close\n";
-
-DailyBar bar(qint32 date, float o, float h, float l, float c, float v)
-{
-    DailyBar b;
-    b.Date = date;
-    b.Open = o;
-    b.High = h;
-    b.Low = l;
-    b.Close = c;
-    b.Volume = v;
-    b.Status = BarStatus::Final;
-    return b;
-}
 
 TEST(HistoryParser, RecordedReply)
 {
@@ -32,9 +20,9 @@ TEST(HistoryParser, RecordedReply)
         ASSERT_EQ(r.result, ParseResult::Parsed);
         EXPECT_FALSE(r.noData);
         ASSERT_EQ(r.bars.size(), 65);
-        EXPECT_EQ(r.bars.first(), bar(20030619, 26.09f, 26.39f, 26.01f, 26.07f, 63626900))
+        EXPECT_EQ(r.bars.first(), makeBar(20030619, 26.09f, 26.39f, 26.01f, 26.07f, 63626900))
             << "the last line of the reply has no line end and is still whole";
-        EXPECT_EQ(r.bars.last(), bar(20030919, 29.76f, 29.97f, 29.52f, 29.96f, 92433800));
+        EXPECT_EQ(r.bars.last(), makeBar(20030919, 29.76f, 29.97f, 29.52f, 29.96f, 92433800));
         for (int i = 1; i < r.bars.size(); ++i)
             EXPECT_LT(r.bars[i - 1].Date, r.bars[i].Date) << "oldest first";
     }
@@ -48,9 +36,9 @@ TEST(HistoryParser, ReplyLines)
         int result;
         QVector<DailyBar> bars;
     };
-    const DailyBar oct1 = bar(20071001, 29.5f, 29.9f, 29.1f, 29.7f, 57584400);
-    const DailyBar oct1NoVolume = bar(20071001, 29.5f, 29.9f, 29.1f, 29.7f, 0);
-    const DailyBar oct2 = bar(20071002, 30, 31, 29, 30.5f, 1000);
+    const DailyBar oct1 = makeBar(20071001, 29.5f, 29.9f, 29.1f, 29.7f, 57584400);
+    const DailyBar oct1NoVolume = makeBar(20071001, 29.5f, 29.9f, 29.1f, 29.7f, 0);
+    const DailyBar oct2 = makeBar(20071002, 30, 31, 29, 30.5f, 1000);
     const Row rows[] = {
         {"one day", "1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7\n", 1, {oct1}},
         {"ends after the close", "1-Oct-07,29.5,29.9,29.1,29.7\n", 1, {oct1NoVolume}},
