@@ -317,8 +317,10 @@ TEST_F(DownloaderTest, ServerThatNeverClosesIsRetriedFourTimesThenDropped)
     }
     EXPECT_EQ(retries, (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(downloader.requests().used(), 0);
-    QTest::qWait(50);
+    // Every connection has ended at the server: nothing of the fetches is left to come.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 15000));
     downloader.tick();
+    EXPECT_TRUE(idle()) << "the tick started no sixth fetch";
     EXPECT_EQ(server.requests().size(), 5);
     EXPECT_TRUE(shell.offLine.isEmpty());
     EXPECT_EQ(downloader.connections().openSockets(), 0);
@@ -328,9 +330,13 @@ TEST_F(DownloaderTest, RetryAnswerIsQueuedAgainLikeAFailedFetch)
 {
     server.setAnswer(httpReply("<html><body>The requested URL was not found on this server.</body></html>\n"));
     downloader.AddRequest(request(RequestType::History, "ZZZZ", 20100303));
-    ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 5 && downloader.requests().used() == 0 && idle(); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(pumpUntil([&] {
+        return server.requests().size() == 5 && server.openConnections() == 0 && downloader.requests().used() == 0
+            && idle();
+    }));
     downloader.tick();
+    EXPECT_TRUE(idle()) << "the tick started no sixth fetch";
+    EXPECT_EQ(downloader.requests().used(), 0);
     EXPECT_EQ(server.requests().size(), 5);
     EXPECT_TRUE(shell.broadcasts.isEmpty());
 }

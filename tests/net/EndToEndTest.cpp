@@ -181,8 +181,11 @@ TEST_F(EndToEnd, SymbolTheServiceDoesNotKnow)
 {
     type("ZZZZ");
     ASSERT_TRUE(runUntil([&] { return quiet(); }));
-    QTest::qWait(500);
-    ASSERT_TRUE(runUntil([&] { return quiet(); }));
+    // The downloader's timer has ticked twice since and started nothing: a fetch would
+    // have taken a connection slot at once.
+    QSignalSpy ticks(main.findChild<QTimer*>("dNetTimer"), &QTimer::timeout);
+    ASSERT_TRUE(runUntil([&] { return ticks.size() >= 2 || !quiet(); }));
+    EXPECT_TRUE(quiet());
     EXPECT_TRUE(PriceFileName(QString("ZZZZ")).isEmpty());
     QString unknown = "ZZZZ";
     EXPECT_EQ(FindQuote(unknown), 0);
