@@ -4,6 +4,7 @@
 #include "AppFolders.h"
 #include "Dates.h"
 #include "QuoteIndex.h"
+#include "QuoteIndexScope.h"
 
 #include <QDate>
 #include <QDir>
@@ -248,7 +249,8 @@ TEST_F(PriceFileTest, LoadBarsGivesSlotsNewestFirstKeepingEmptySlots)
 
 TEST_F(PriceFileTest, DeleteSymbolDataForgetsTheQuoteAndTheFile)
 {
-    ASSERT_TRUE(openQuoteIndexAt(appFolders().data + "Index4.dat"));
+    QuoteIndexScope index(appFolders().data + "Index4.dat");
+    ASSERT_TRUE(index.isOpen());
     QuoteRecord quote = quoteOn(QStringLiteral("ORCL"), QDate(2004, 3, 15), 12.0f);
     ASSERT_TRUE(StoreQuote(quote, 1));
     quote.HistoryCount = 41;
@@ -278,5 +280,4 @@ TEST_F(PriceFileTest, DeleteSymbolDataForgetsTheQuoteAndTheFile)
     EXPECT_TRUE(DeleteSymbolData(QStringLiteral("ORCL")));
     EXPECT_EQ(cancelled.size(), 1);
     EXPECT_TRUE(m_dialogs.messages().isEmpty());
-    CloseQuoteIndex();
 }

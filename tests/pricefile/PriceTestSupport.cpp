@@ -11,16 +11,11 @@
 void PriceFileTest::SetUp()
 {
     ASSERT_TRUE(m_root.isValid());
-    setAppFolders(foldersUnder(m_root.path()));
     ASSERT_TRUE(QDir().mkpath(appFolders().data));
-    setDialogs(&m_dialogs);
-    setClock(&m_clock);
 }
 
-void PriceFileTest::TearDown()
+PriceFileTest::~PriceFileTest()
 {
-    setDialogs(nullptr);
-    setClock(nullptr);
     setPriceDebugMessages(false);
     setCancelRequestsHook(nullptr);
     setPriceFileOpener(nullptr);

@@ -18,3 +18,13 @@ public:
 private:
     bool m_open;
 };
+
+// Closes the program's quote index when the test ends, for a test that opens it
+// through the call it checks.
+class CloseQuoteIndexAtEnd {
+public:
+    CloseQuoteIndexAtEnd() = default;
+    ~CloseQuoteIndexAtEnd() { CloseQuoteIndex(); }
+    CloseQuoteIndexAtEnd(const CloseQuoteIndexAtEnd&) = delete;
+    CloseQuoteIndexAtEnd& operator=(const CloseQuoteIndexAtEnd&) = delete;
+};
