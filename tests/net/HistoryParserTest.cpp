@@ -105,42 +105,77 @@ TEST(HistoryParser, TakesTheNewestNinetyDays)
     EXPECT_EQ(h.bars.first().Date, 20071003);
 }
 
+// What any reply yields holds together: bars only with "parsed", oldest first, final,
+// at most kHistoryBarLimit of them, and the no-data mark only with the answers that
+// carry it.
+testing::AssertionResult wellFormed(const HistoryReply& h)
+{
+    if ((h.result == ParseResult::Parsed) != !h.bars.isEmpty())
+        return testing::AssertionFailure() << "result " << h.result << " with " << h.bars.size() << " bars";
+    if (h.noData && h.result != ParseResult::Nothing && h.result != ParseResult::NoData)
+        return testing::AssertionFailure() << "no-data mark with result " << h.result;
+    if (h.result < ParseResult::Unusable || h.result > ParseResult::NoData)
+        return testing::AssertionFailure() << "unknown result " << h.result;
+    if (h.bars.size() > kHistoryBarLimit)
+        return testing::AssertionFailure() << h.bars.size() << " bars";
+    for (int i = 0; i < h.bars.size(); ++i) {
+        const DailyBar& b = h.bars[i];
+        if (b.Status != BarStatus::Final)
+            return testing::AssertionFailure() << "bar " << i << " has status " << b.Status;
+        if (!QDate::fromString(QString::number(b.Date), QStringLiteral("yyyyMMdd")).isValid())
+            return testing::AssertionFailure() << "bar " << i << " has date " << b.Date;
+        if (i > 0 && h.bars[i - 1].Date >= b.Date)
+            return testing::AssertionFailure() << "bar " << i << " is not newer than the one before";
+    }
+    return testing::AssertionSuccess();
+}
+
 // A reply cut after any character never yields a bar that differs from the same day
-// of the whole reply.
+// of the whole reply: too short it holds no table, cut before the first whole line it
+// is unusable, and each further whole line adds its day.
 TEST(HistoryParser, CutAnywhereKeepsOnlyWholeBars)
 {
     const QString full = withHttpHead(recordedHistoryReply());
     const HistoryReply whole = readHistoryReply(full);
+    ASSERT_EQ(whole.result, ParseResult::Parsed);
     QHash<qint32, DailyBar> byDate;
     for (const DailyBar& b : whole.bars)
         byDate.insert(b.Date, b);
+    qsizetype barsBefore = 0;
     for (int n = 0; n <= full.size(); ++n) {
         const HistoryReply cut = readHistoryReply(full.left(n));
-        ASSERT_TRUE(cut.result == ParseResult::Parsed || cut.result == ParseResult::Unusable
-                    || cut.result == ParseResult::NoData)
-            << n;
+        ASSERT_TRUE(wellFormed(cut)) << "cut after " << n;
+        const int expected = n < kShortestHistoryReply ? ParseResult::NoData
+            : cut.bars.isEmpty()                      ? ParseResult::Unusable
+                                                      : ParseResult::Parsed;
+        ASSERT_EQ(cut.result, expected) << "cut after " << n;
+        ASSERT_GE(cut.bars.size(), barsBefore) << "cut after " << n << ": a longer reply lost a day";
+        barsBefore = cut.bars.size();
         for (const DailyBar& b : cut.bars)
             ASSERT_EQ(b, byDate.value(b.Date)) << "cut after " << n;
     }
+    EXPECT_EQ(barsBefore, whole.bars.size());
 }
 
 TEST(HistoryParser, GarbageNeverCrashes)
 {
     QRandomGenerator random(2003);
+    int parsed = 0;
     for (int round = 0; round < 300; ++round) {
         QByteArray bytes(int(random.bounded(4000)), Qt::Uninitialized);
         for (char& c : bytes)
             c = char(random.bounded(256));
-        if (round % 3 == 0)
-            bytes.prepend(kHeader.toLatin1());
         if (round % 5 == 0)
             bytes.replace('\x00', ',');
+        if (round % 7 == 0)
+            bytes.prepend("2-Oct-07,30,31,29,30.5,1000,30.5\n1-Oct-07,29.5,29.9,29.1,29.7,57584400,29.7\n");
+        if (round % 3 == 0 || round % 7 == 0)
+            bytes.prepend(kHeader.toLatin1());
         const HistoryReply h = readHistoryReply(QString::fromLatin1(bytes));
-        EXPECT_GE(h.result, 0);
-        EXPECT_LE(h.result, 4);
-        for (const DailyBar& b : h.bars)
-            EXPECT_EQ(b.Status, BarStatus::Final);
+        EXPECT_TRUE(wellFormed(h)) << "round " << round;
+        parsed += h.result == ParseResult::Parsed;
     }
+    EXPECT_GT(parsed, 0) << "some rounds held whole lines before the garbage";
 }
 
 } // namespace

@@ -235,7 +235,7 @@ TEST_F(PriceFileTest, LoadBarsGivesSlotsNewestFirstKeepingEmptySlots)
     EXPECT_EQ(out, (QVector<DailyBar>{slotBars[3], slotBars[2], slotBars[1], slotBars[0]}));
 
     // A last slot cut short reads as if padded with zeros.
-    writeBytes(path, fileBytes(path).left(432 + 3 * 36 + 20));
+    ASSERT_TRUE(writeBytes(path, fileBytes(path).left(432 + 3 * 36 + 20)));
     ASSERT_EQ(LoadBars(QStringLiteral("ABC"), out).status, BarLoad::Status::Loaded);
     ASSERT_EQ(out.size(), 4);
     EXPECT_EQ(out[0].Date, 20040318);

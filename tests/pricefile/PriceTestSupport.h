@@ -45,7 +45,8 @@ QByteArray fileBytes(const QString& path);
 QVector<DailyBar> fileSlots(const QString& path);
 // Dates of the slots, 0 for empty ones.
 QVector<qint32> slotDates(const QString& path);
-void writeBytes(const QString& path, const QByteArray& bytes);
+// Writes `bytes` as the whole file; false when that fails.
+[[nodiscard]] bool writeBytes(const QString& path, const QByteArray& bytes);
 
 // A record file whose writes fail once a shared budget of good writes is spent, the
 // way a full disk fails every write after the first that does not fit.
