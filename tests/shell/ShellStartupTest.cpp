@@ -1,6 +1,7 @@
 #include "AppFolders.h"
 #include "Dialogs.h"
 #include "QuoteIndex.h"
+#include "TestFiles.h"
 #include "ShellStartup.h"
 
 #include <QDir>
@@ -17,13 +18,6 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 QStringList defaultListNames()
@@ -93,7 +87,7 @@ TEST_F(ShellStartup, DefaultListsOnlyWhenTheListFolderHoldsNoFile)
         const AppFolders f = foldersUnder(dir.path());
         ASSERT_TRUE(QDir().mkpath(f.lists));
         for (const QString& name : row.existing)
-            writeFile(f.lists + name, "MSFT\r\nIBM\r\n");
+            ASSERT_TRUE(writeFileBytes(f.lists + name, "MSFT\r\nIBM\r\n"));
         QString error;
         ASSERT_TRUE(prepareDataFolders(f, &error)) << error.toStdString();
         EXPECT_EQ(QDir(f.lists).entryList(QDir::Files, QDir::Name), row.expected);
@@ -106,7 +100,7 @@ TEST_F(ShellStartup, UnwritableDataRootGivesOneMessageAndFails)
 {
     // A plain file where the data root should be: nothing can be created under it.
     const QString blocker = m_dir.path() + QStringLiteral("/blocker");
-    writeFile(blocker, "x");
+    ASSERT_TRUE(writeFileBytes(blocker, "x"));
     EXPECT_FALSE(startShell(parseCommandLine({}), blocker + QStringLiteral("/home/")));
     ASSERT_EQ(m_dialogs.messages().size(), 1);
     EXPECT_EQ(m_dialogs.entries().size(), 1);
