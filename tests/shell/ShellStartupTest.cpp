@@ -1,8 +1,9 @@
 #include "AppFolders.h"
 #include "Dialogs.h"
 #include "QuoteIndex.h"
-#include "TestFiles.h"
+#include "ScopedGlobals.h"
 #include "ShellStartup.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,23 +31,22 @@ QStringList defaultListNames()
 
 class ShellStartup : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_oldHome = qgetenv("TARNBECK_HOME");
-        setDialogs(&m_dialogs);
-    }
-    void TearDown() override
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    ~ShellStartup() override
     {
         CloseQuoteIndex();
-        setDialogs(nullptr);
-        qputenv("TARNBECK_HOME", m_oldHome);
+        if (m_oldHome.isNull())
+            qunsetenv("TARNBECK_HOME");
+        else
+            qputenv("TARNBECK_HOME", m_oldHome);
     }
     QString root() const { return m_dir.path() + QStringLiteral("/home"); }
 
     QTemporaryDir m_dir;
-    QByteArray m_oldHome;
+    QByteArray m_oldHome = qgetenv("TARNBECK_HOME");
     ScriptedDialogs m_dialogs;
+    DialogsScope m_dialogsScope{m_dialogs};
+    FoldersScope m_folders{appFolders()};   // start-up installs the folders it made
 };
 
 } // namespace
