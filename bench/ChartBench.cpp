@@ -1,11 +1,12 @@
 #include "AppFolders.h"
 #include "Clock.h"
 #include "Dates.h"
+#include "GuiBenchMain.h"
 #include "NetChart.h"
 #include "PriceFile.h"
 #include "QuoteIndex.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -92,8 +93,10 @@ std::unique_ptr<ChartData> g_data;
 
 ChartData& data()
 {
-    if (!g_data)
+    if (!g_data) {
         g_data = std::make_unique<ChartData>();
+        atBenchmarksEnd([] { g_data.reset(); });
+    }
     return *g_data;
 }
 
@@ -168,15 +171,3 @@ void BM_ZoomStep(benchmark::State& state)
 BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_data.reset();
-    return 0;
-}

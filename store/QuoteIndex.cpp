@@ -202,7 +202,20 @@ bool QuoteIndex::insert(QuoteRecord& q, DataKind kind, const QByteArray& key)
     m_count = n + 1;
     m_keys.push_back(key);
     m_links.insert(m_links.begin() + (position - 1), n + 1);
-    return writeLinks(position, n);
+    if (writeLinks(position, n))
+        return true;
+    // A link did not reach the file: undo the insertion, so that no symbol is lost from
+    // the sorted order and the new one is not half stored. The old links go back over
+    // bytes the file already holds, then the new record is cut off. When that fails
+    // too, the file is the truth.
+    m_links.erase(m_links.begin() + (position - 1));
+    m_keys.pop_back();
+    m_count = n;
+    if (writeLinks(position, n) && ::ftruncate(m_file.handle(), qint64(kQuoteRecordLength) * n) == 0)
+        m_size = qint64(kQuoteRecordLength) * n;
+    else
+        reload();
+    return false;
 }
 
 bool QuoteIndex::update(qint32 p, QuoteRecord& q, DataKind kind)

@@ -208,7 +208,6 @@ bool QuoteIndex::writeLinks(qint32 from, qint32 to)
         if (::pwrite(m_file.handle(), b, 4, recordOffset(p) + kOrderLinkOffset) != 4) {
             fail(QStringLiteral("%1: cannot write the order link of record %2: %3").arg(path()).arg(p).arg(systemError()),
                  true);
-            reload(); // the file is the truth: take back what did not reach it
             return false;
         }
     }

@@ -12,7 +12,6 @@ constexpr qint32 kFriday = 20040312;
 
 // The fixture's bar and market-data helpers, for tests that need no data root.
 struct Fixtures : ChartEnvironment {
-    using ChartEnvironment::bar;
     using ChartEnvironment::marketBars;
 };
 
@@ -84,7 +83,7 @@ TEST(AutoLineMeasure, WorkedWindows)
         for (int i = 0; i < 11; ++i) {
             const float p = row.prices[i];
             if (p > 0)
-                bars.days[i] = Fixtures::bar(AddWeekdaysJulian(kFriday, -i), p, p, p, p);
+                bars.days[i] = makeBar(AddWeekdaysJulian(kFriday, -i), p, p, p, p);
         }
         TrendLine line;
         line.startPrice = line.stopPrice = 100;

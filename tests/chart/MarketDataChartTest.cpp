@@ -29,7 +29,6 @@ protected:
     void TearDown() override
     {
         m_chart.reset();
-        ChartEnvironment::TearDown();
     }
 
     ColorValue pixel(int x, int y) const { return m_chart->picChart()->surface().point(x, y); }

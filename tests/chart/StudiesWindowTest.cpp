@@ -22,7 +22,6 @@ constexpr qint32 kFriday = 20040312;
 const ColorValue kYellow = qbColor(PaletteIndex::Yellow);
 
 struct Fixtures : ChartEnvironment {
-    using ChartEnvironment::bar;
 };
 
 // 300 weekdays up to Friday 12 March 2004: a gentle wave around 50, rising slowly, with
@@ -34,7 +33,7 @@ std::vector<DailyBar> waveBars()
         if (k % 23 == 11)
             continue;
         const float mid = 50 + 3 * std::sin(k / 9.0f) - 0.01f * k;
-        bars.push_back(Fixtures::bar(AddWeekdaysJulian(kFriday, -k), mid - 0.2f, mid + 0.6f, mid - 0.6f,
+        bars.push_back(makeBar(AddWeekdaysJulian(kFriday, -k), mid - 0.2f, mid + 0.6f, mid - 0.6f,
                                              mid + 0.2f, 1000 + k));
     }
     return bars;

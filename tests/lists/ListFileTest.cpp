@@ -67,7 +67,7 @@ using ListFileOnDisk = ListsFolderTest;
 
 TEST_F(ListFileOnDisk, ReadsEveryEntryOfEveryLine)
 {
-    writeList("Tech", "Microsoft Corp:MSFT\r\nIBM,ORCL\r\n  empty\r\nintc\n\r\nAAPL");
+    ASSERT_TRUE(writeList("Tech", "Microsoft Corp:MSFT\r\nIBM,ORCL\r\n  empty\r\nintc\n\r\nAAPL"));
     QVector<ListEntry> entries;
     bool repaired = true;
     ASSERT_TRUE(readListFile(listPath("Tech"), entries, nullptr, &repaired));
@@ -97,7 +97,7 @@ TEST_F(ListFileOnDisk, AListWithoutEntriesGetsThePlaceholder)
         SCOPED_TRACE(row.name);
         QFile::remove(listPath("Empty"));
         if (row.exists)
-            writeList("Empty", row.bytes);
+            ASSERT_TRUE(writeList("Empty", row.bytes));
         QVector<ListEntry> entries;
         bool repaired = false;
         ASSERT_TRUE(readListFile(listPath("Empty"), entries, nullptr, &repaired));
@@ -118,7 +118,7 @@ TEST_F(ListFileOnDisk, UnreadableAndUnwritableFilesReportAndKeepEverything)
     EXPECT_TRUE(entries.isEmpty());
     EXPECT_TRUE(error.contains("Folder.txt")) << error.toStdString();
 
-    writeList("Kept", "IBM\r\n");
+    ASSERT_TRUE(writeList("Kept", "IBM\r\n"));
     EXPECT_FALSE(writeListFile(lists() + "missing/Kept.txt", {"MSFT"}, &error));
     EXPECT_FALSE(writeListFile(listPath("Folder"), {"MSFT"}, &error));
     EXPECT_TRUE(QFileInfo(listPath("Folder")).isDir());

@@ -17,15 +17,6 @@ namespace {
 // Wednesday 3 March 2010, 18:00, local time equal to UTC.
 const QDateTime kNow(QDate(2010, 3, 3), QTime(18, 0), Qt::UTC);
 
-DownloadRequest req(DataKind type, const QString& ticker, qint32 date = 0)
-{
-    DownloadRequest r;
-    r.Type = type;
-    r.Ticker = ticker;
-    r.Date = date;
-    return r;
-}
-
 // A downloader over a fresh data root, its hosts all pointing at one scripted server.
 class DownloaderTest : public testing::Test {
 protected:
@@ -67,17 +58,17 @@ protected:
 TEST_F(DownloaderTest, NothingIsQueuedOffLineAndAFullTableIsToldInDebug)
 {
     shell.m_online = false;
-    downloader.AddRequest(req(DataKind::Quote, "MSFT"));
+    downloader.AddRequest(request(DataKind::Quote, "MSFT"));
     EXPECT_EQ(downloader.requests().used(), 0);
 
     shell.m_online = true;
     for (int i = 0; i < RequestQueue::kSize; ++i)
-        downloader.AddRequest(req(DataKind::Quote, QString("S%1").arg(i)));
+        downloader.AddRequest(request(DataKind::Quote, QString("S%1").arg(i)));
     downloader.requests().at(0).Status = RequestStatus::Started;
-    downloader.AddRequest(req(DataKind::Quote, "LATE"));
+    downloader.AddRequest(request(DataKind::Quote, "LATE"));
     EXPECT_TRUE(root.dialogs().messages().isEmpty());
     shell.m_debug = true;
-    downloader.AddRequest(req(DataKind::Quote, "LATE"));
+    downloader.AddRequest(request(DataKind::Quote, "LATE"));
     EXPECT_EQ(root.dialogs().messages(), QStringList{"Request not added, is already in progress"});
 }
 
@@ -196,7 +187,7 @@ TEST_F(DownloaderTest, QuoteStoresAProvisionalBar)
     ASSERT_TRUE(StoreHistory("MSFT", {b}));
     server.setAnswer(httpReply(R"("MSFT","3/3/2010","1:15pm",28.5,28.9,28.1,28.7,1000,+0.2,"+0.7%",N/A,N/A,N/A,N/A,N/A,N/A)"
                                "\r\n"));
-    downloader.AddRequest(req(DataKind::Quote, "MSFT"));
+    downloader.AddRequest(request(DataKind::Quote, "MSFT"));
     ASSERT_TRUE(pumpUntil([&] { return !shell.broadcasts.isEmpty() && idle(); }));
     EXPECT_EQ(shell.broadcasts.first(), qMakePair(QString("MSFT"), DataKind::Quote));
     QVector<DailyBar> bars;
@@ -218,7 +209,7 @@ TEST_F(DownloaderTest, UnknownSymbolIsMarkedQuoted)
     ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
     root.clock().setUtc(kNow);
     server.setAnswer(httpReply("\"ZZZZ\",N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A\r\n"));
-    downloader.AddRequest(req(DataKind::Quote, "ZZZZ"));
+    downloader.AddRequest(request(DataKind::Quote, "ZZZZ"));
     ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 1 && idle(); }));
     QString t = "ZZZZ";
     EXPECT_DOUBLE_EQ(ReadQuote(FindQuote(t)).QuoteUpdated, toDateSerial(kNow.date(), kNow.time()));
@@ -245,7 +236,7 @@ TEST_F(DownloaderTest, UnusableReplyIsKeptInFailedTxt)
         SCOPED_TRACE(r.name);
         root.dialogs().clear();
         server.setAnswer(r.answer);
-        downloader.AddRequest(req(r.type, "MSFT", 20100303));
+        downloader.AddRequest(request(r.type, "MSFT", 20100303));
         ASSERT_TRUE(pumpUntil([&] { return root.exists("Database/failed.txt") && idle(); }));
         EXPECT_EQ(root.read("Database/failed.txt"), r.kept);
         QFile::remove(root.folders().data + "failed.txt");
@@ -297,7 +288,7 @@ TEST_F(DownloaderTest, RepliesWithoutData)
         const qsizetype fetchedBefore = server.requests().size();
         server.setAnswer(r.answer);
 
-        downloader.AddRequest(req(r.type, "MSFT", 20100303));
+        downloader.AddRequest(request(r.type, "MSFT", 20100303));
         ASSERT_TRUE(pumpUntil([&] { return downloader.requests().used() == 0 && idle(); }));
         EXPECT_EQ(server.requests().size() - fetchedBefore, r.fetches);
         EXPECT_EQ(root.dialogs().messages(), *r.message ? QStringList{r.message} : QStringList{});
@@ -311,7 +302,7 @@ TEST_F(DownloaderTest, RepliesWithoutData)
 TEST_F(DownloaderTest, ServerThatNeverClosesIsRetriedFourTimesThenDropped)
 {
     server.setMode(ScriptedServer::Mode::Silent);
-    downloader.AddRequest(req(DataKind::Quote, "MSFT"));
+    downloader.AddRequest(request(DataKind::Quote, "MSFT"));
     QList<int> retries;
     for (int fetch = 1; fetch <= 5; ++fetch) {
         ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == fetch; }));
@@ -326,8 +317,10 @@ TEST_F(DownloaderTest, ServerThatNeverClosesIsRetriedFourTimesThenDropped)
     }
     EXPECT_EQ(retries, (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(downloader.requests().used(), 0);
-    QTest::qWait(50);
+    // Every connection has ended at the server: nothing of the fetches is left to come.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 15000));
     downloader.tick();
+    EXPECT_TRUE(idle()) << "the tick started no sixth fetch";
     EXPECT_EQ(server.requests().size(), 5);
     EXPECT_TRUE(shell.offLine.isEmpty());
     EXPECT_EQ(downloader.connections().openSockets(), 0);
@@ -336,10 +329,14 @@ TEST_F(DownloaderTest, ServerThatNeverClosesIsRetriedFourTimesThenDropped)
 TEST_F(DownloaderTest, RetryAnswerIsQueuedAgainLikeAFailedFetch)
 {
     server.setAnswer(httpReply("<html><body>The requested URL was not found on this server.</body></html>\n"));
-    downloader.AddRequest(req(DataKind::History, "ZZZZ", 20100303));
-    ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 5 && downloader.requests().used() == 0 && idle(); }));
-    QTest::qWait(100);
+    downloader.AddRequest(request(DataKind::History, "ZZZZ", 20100303));
+    ASSERT_TRUE(pumpUntil([&] {
+        return server.requests().size() == 5 && server.openConnections() == 0 && downloader.requests().used() == 0
+            && idle();
+    }));
     downloader.tick();
+    EXPECT_TRUE(idle()) << "the tick started no sixth fetch";
+    EXPECT_EQ(downloader.requests().used(), 0);
     EXPECT_EQ(server.requests().size(), 5);
     EXPECT_TRUE(shell.broadcasts.isEmpty());
 }
@@ -347,7 +344,7 @@ TEST_F(DownloaderTest, RetryAnswerIsQueuedAgainLikeAFailedFetch)
 TEST_F(DownloaderTest, ReplyOfAClearedRequestOnlyFreesTheSlot)
 {
     server.setAnswer(httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2))));
-    downloader.AddRequest(req(DataKind::History, "ORCL", 20100303));
+    downloader.AddRequest(request(DataKind::History, "ORCL", 20100303));
     downloader.StartNextRequest();
     downloader.ClearRequests();
     ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 1 && idle(); }));
@@ -360,15 +357,15 @@ TEST_F(DownloaderTest, ReplyOfAClearedRequestOnlyFreesTheSlot)
 TEST_F(DownloaderTest, ReplyNeverReachesALaterRequestInTheSameEntry)
 {
     server.setAnswer(httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2))));
-    downloader.AddRequest(req(DataKind::History, "ORCL", 20100303));
+    downloader.AddRequest(request(DataKind::History, "ORCL", 20100303));
     for (int i = 1; i < RequestQueue::kSize; ++i) {
-        downloader.AddRequest(req(DataKind::Quote, QString("S%1").arg(i)));
+        downloader.AddRequest(request(DataKind::Quote, QString("S%1").arg(i)));
         downloader.requests().at(i).Status = RequestStatus::Free;
     }
     ASSERT_EQ(downloader.requests().nextReq(), 0);
     downloader.StartNextRequest();
     downloader.CancelRequestsFor("ORCL");
-    downloader.AddRequest(req(DataKind::History, "MSFT", 20100303));
+    downloader.AddRequest(request(DataKind::History, "MSFT", 20100303));
     ASSERT_EQ(downloader.requests().at(0).Ticker, "MSFT");
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1 && idle(); }, 15000));
@@ -385,9 +382,9 @@ TEST_F(DownloaderTest, PlannerMayReuseTheEntryOfTheReplyItFollows)
         return request.startsWith("GET /table.csv") ? httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2)))
                                                     : QByteArray();
     });
-    downloader.AddRequest(req(DataKind::History, "ORCL", 20100303));
+    downloader.AddRequest(request(DataKind::History, "ORCL", 20100303));
     for (int i = 1; i < RequestQueue::kSize; ++i) {
-        downloader.AddRequest(req(DataKind::Quote, QString("S%1").arg(i)));
+        downloader.AddRequest(request(DataKind::Quote, QString("S%1").arg(i)));
         downloader.requests().at(i).Status = RequestStatus::Free;
     }
     downloader.StartNextRequest();
@@ -400,12 +397,12 @@ TEST_F(DownloaderTest, FailedConnectGoesOffLineAndEmptiesTheTable)
     const QString dead = QString("127.0.0.1:%1").arg(closedPort());
     downloader.setEndpoints({dead, dead, dead});
     UpdateTicker("ORCL");
-    downloader.AddRequest(req(DataKind::Quote, "MSFT"));
+    downloader.AddRequest(request(DataKind::Quote, "MSFT"));
     ASSERT_TRUE(pumpUntil([&] { return !shell.offLine.isEmpty(); }));
     EXPECT_EQ(shell.offLine.first(), "Cant open socket waited 0 seconds on Server - 127.0.0.1");
     EXPECT_EQ(downloader.requests().used(), 0);
     EXPECT_EQ(downloader.connections().openSockets(), 0);
-    downloader.AddRequest(req(DataKind::Quote, "MSFT"));
+    downloader.AddRequest(request(DataKind::Quote, "MSFT"));
     EXPECT_EQ(downloader.requests().used(), 0) << "off line";
     root.clock().advanceSeconds(3);
     downloader.tick();
@@ -414,7 +411,7 @@ TEST_F(DownloaderTest, FailedConnectGoesOffLineAndEmptiesTheTable)
 
 TEST_F(DownloaderTest, UrlsAreLoggedOnRequest)
 {
-    downloader.AddRequest(req(DataKind::Quote, "^GSPC"));
+    downloader.AddRequest(request(DataKind::Quote, "^GSPC"));
     downloader.setLogSwitches(false, true);
     const QString url = downloader.BuildRequestUrl(0);
     EXPECT_EQ(root.read("urls.txt"), (url + "\r\n").toLatin1());

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -79,8 +80,13 @@ TEST_F(NetWindows, WinsockMenuShowsTheReportWindow)
     auto* text = frm->findChild<QPlainTextEdit*>("Text1");
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->toPlainText().contains("If wVersion = 257 then everything is cool"));
+    auto* timer = frm->findChild<QTimer*>("Timer1");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 100);
     const int before = frm->blue();
-    QTest::qWait(250);
+    QSignalSpy pulses(timer, &QTimer::timeout);
+    ASSERT_TRUE(pulses.wait(10000));
     EXPECT_NE(frm->blue(), before) << "Timer1 pulses the background";
     EXPECT_EQ(frm->palette().color(QPalette::Window), QColor(0, 0, frm->blue()));
     frm->UnloadMe();

@@ -5,15 +5,6 @@
 
 namespace {
 
-DownloadRequest req(DataKind type, const QString& ticker, qint32 date = 0)
-{
-    DownloadRequest r;
-    r.Type = type;
-    r.Ticker = ticker;
-    r.Date = date;
-    return r;
-}
-
 const ServiceEndpoints kHosts{"quotes.example.net", "127.0.0.1:8580", "history.example.net:81"};
 
 TEST(RequestUrl, UrlOfEachRequestType)
@@ -24,17 +15,17 @@ TEST(RequestUrl, UrlOfEachRequestType)
         QString url;
     };
     const Row rows[] = {
-        {"quote", req(DataKind::Quote, "MSFT"),
+        {"quote", request(DataKind::Quote, "MSFT"),
          "http://quotes.example.net/d/table.csv?s=MSFT&f=s0d1t1o0h0g0l1v0c1p2t5b1a3l9c6p4"},
-        {"index quote", req(DataKind::Quote, "^GSPC"),
+        {"index quote", request(DataKind::Quote, "^GSPC"),
          "http://127.0.0.1:8580/d/table.csv?s=%5EGSPC&f=s0d1t1o0h0g0l1v0c1p2"},
-        {"details", req(DataKind::Details, "ORCL"),
+        {"details", request(DataKind::Details, "ORCL"),
          "http://quotes.example.net/d/table.csv?s=ORCL&f=sd1t1ohgl1vc1p2nj2xkja2j1redyqr1t2"},
-        {"history", req(DataKind::History, "ORCL", 20070315),
+        {"history", request(DataKind::History, "ORCL", 20070315),
          "http://history.example.net:81/table.csv?a=11&b=15&c=2006&d=2&e=15&f=2007&s=ORCL&y=0&g=d&ignore=.csv"},
-        {"history in January", req(DataKind::History, "GOOG", 20080131),
+        {"history in January", request(DataKind::History, "GOOG", 20080131),
          "http://history.example.net:81/table.csv?a=9&b=31&c=2007&d=00&e=31&f=2008&s=GOOG&y=0&g=d&ignore=.csv"},
-        {"unknown type", req(DataKind(3), "MSFT"), ""},
+        {"unknown type", request(DataKind(3), "MSFT"), ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -51,7 +42,7 @@ TEST(RequestUrl, SymbolCannotAddKeysOrLeaveThePath)
         const QString q = queryTicker(t);
         for (const char c : {'&', '=', '?', '#', '/', ' ', '\r', '\n'})
             EXPECT_FALSE(q.contains(QLatin1Char(c))) << q.toStdString();
-        const QString url = requestUrl(req(DataKind::Quote, t), kHosts);
+        const QString url = requestUrl(request(DataKind::Quote, t), kHosts);
         EXPECT_EQ(HostFromUrl(url), "quotes.example.net");
         EXPECT_EQ(url.count('&'), 1);
     }

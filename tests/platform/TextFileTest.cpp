@@ -1,4 +1,5 @@
 #include "TextFile.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +12,6 @@ QByteArray readRaw(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeRaw(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(data), data.size());
 }
 
 TEST(TextFile, ReadsEveryLineEnding)
@@ -42,7 +36,7 @@ TEST(TextFile, ReadsEveryLineEnding)
     const QString path = dir.filePath(QStringLiteral("list.txt"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeRaw(path, c.bytes);
+        ASSERT_TRUE(writeFileBytes(path, c.bytes));
         QStringList lines{QStringLiteral("stale")};
         QString error;
         EXPECT_TRUE(TextFile::readLines(path, lines, &error)) << error.toStdString();
@@ -67,7 +61,7 @@ TEST(TextFile, WriteReplacesAndEndsEveryLineWithCrLf)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
-    writeRaw(path, "old content that is longer\r\n");
+    ASSERT_TRUE(writeFileBytes(path, "old content that is longer\r\n"));
     ASSERT_TRUE(TextFile::writeLines(path, {QStringLiteral("A"), QString(), QStringLiteral("B")}));
     EXPECT_EQ(readRaw(path), QByteArray("A\r\n\r\nB\r\n"));
     ASSERT_TRUE(TextFile::writeLines(path, {}));

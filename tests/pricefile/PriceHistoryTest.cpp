@@ -4,6 +4,7 @@
 #include "AppFolders.h"
 #include "Dates.h"
 #include "QuoteIndex.h"
+#include "QuoteIndexScope.h"
 
 #include <QDate>
 #include <QDir>
@@ -234,7 +235,7 @@ TEST_F(PriceFileTest, LoadBarsGivesSlotsNewestFirstKeepingEmptySlots)
     EXPECT_EQ(out, (QVector<DailyBar>{slotBars[3], slotBars[2], slotBars[1], slotBars[0]}));
 
     // A last slot cut short reads as if padded with zeros.
-    writeBytes(path, fileBytes(path).left(432 + 3 * 36 + 20));
+    ASSERT_TRUE(writeBytes(path, fileBytes(path).left(432 + 3 * 36 + 20)));
     ASSERT_EQ(LoadBars(QStringLiteral("ABC"), out).status, BarLoad::Status::Loaded);
     ASSERT_EQ(out.size(), 4);
     EXPECT_EQ(out[0].Date, 20040318);
@@ -248,7 +249,8 @@ TEST_F(PriceFileTest, LoadBarsGivesSlotsNewestFirstKeepingEmptySlots)
 
 TEST_F(PriceFileTest, DeleteSymbolDataForgetsTheQuoteAndTheFile)
 {
-    ASSERT_TRUE(openQuoteIndexAt(appFolders().data + "Index4.dat"));
+    QuoteIndexScope index(appFolders().data + "Index4.dat");
+    ASSERT_TRUE(index.isOpen());
     QuoteRecord quote = quoteOn(QStringLiteral("ORCL"), QDate(2004, 3, 15), 12.0f);
     ASSERT_TRUE(StoreQuote(quote, DataKind::Quote));
     quote.HistoryCount = 41;
@@ -278,5 +280,4 @@ TEST_F(PriceFileTest, DeleteSymbolDataForgetsTheQuoteAndTheFile)
     EXPECT_TRUE(DeleteSymbolData(QStringLiteral("ORCL")));
     EXPECT_EQ(cancelled.size(), 1);
     EXPECT_TRUE(m_dialogs.messages().isEmpty());
-    CloseQuoteIndex();
 }

@@ -138,7 +138,7 @@ TEST_F(PriceFileTest, BarBeforeTheAnchorShiftsEverySlotUp)
     QByteArray bytes = fileBytes(path);
     bytes[0] = 'h';  // whatever the header area holds moves with the file
     bytes[431] = 'z';
-    writeBytes(path, bytes);
+    ASSERT_TRUE(writeBytes(path, bytes));
 
     PriceFileInfo info = GetFileInfo(QStringLiteral("ABC"));
     const DailyBar monday = barOn(20040308);  // seven weekdays before Wednesday 17

@@ -11,16 +11,11 @@
 void PriceFileTest::SetUp()
 {
     ASSERT_TRUE(m_root.isValid());
-    setAppFolders(foldersUnder(m_root.path()));
     ASSERT_TRUE(QDir().mkpath(appFolders().data));
-    setDialogs(&m_dialogs);
-    setClock(&m_clock);
 }
 
-void PriceFileTest::TearDown()
+PriceFileTest::~PriceFileTest()
 {
-    setDialogs(nullptr);
-    setClock(nullptr);
     setPriceDebugMessages(false);
     setCancelRequestsHook(nullptr);
     setPriceFileOpener(nullptr);
@@ -38,7 +33,8 @@ QString PriceFileTest::writeFile(const QString& symbol, const QVector<DailyBar>&
         bytes += bar.isEmpty() ? QByteArray(kDailyBarSize, '\0') : encodeBar(bar);
     const QString path = pathOf(symbol);
     QDir().mkpath(QFileInfo(path).path());
-    writeBytes(path, bytes);
+    if (!writeBytes(path, bytes))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
     return path;
 }
 
@@ -108,11 +104,10 @@ QVector<qint32> slotDates(const QString& path)
     return dates;
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
+bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 bool FailAfterWrites::writeAt(qint64 offset, const QByteArray& data)

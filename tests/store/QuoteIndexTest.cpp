@@ -2,6 +2,9 @@
 #include "QuoteIndexTestSupport.h"
 #include "StoreTestSupport.h"
 
+#include "QuoteIndexScope.h"
+#include "ScopedGlobals.h"
+
 #include "AppFolders.h"
 
 #include <QCoreApplication>
@@ -52,6 +55,38 @@ protected:
     const QString path = dir.filePath(QStringLiteral("Index4.dat"));
     ScopedTestEnvironment env;
     QuoteIndex index;
+};
+
+// Files of this process may not grow beyond `bytes` while the scope lasts; a write past
+// that fails (EFBIG) instead of stopping the program.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        if (getrlimit(RLIMIT_FSIZE, &m_saved) != 0)
+            return;
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tight = m_saved;
+        tight.rlim_cur = rlim_t(bytes);
+        m_set = setrlimit(RLIMIT_FSIZE, &tight) == 0;
+        m_savedOk = true;
+    }
+    ~FileSizeLimit()
+    {
+        if (!m_savedOk)
+            return;
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    struct rlimit m_saved {};
+    void (*m_savedHandler)(int) = SIG_DFL;
+    bool m_savedOk = false;
+    bool m_set = false;
 };
 
 QString randomTicker(std::mt19937& rng)
@@ -177,7 +212,8 @@ TEST_F(QuoteIndexTest, BrokenLinkIsReportedAndNothingOutsideTheRecordsChanges)
 TEST_F(QuoteIndexTest, FindQuoteNormalisesTheCallersVariable)
 {
     index.close();
-    ASSERT_TRUE(openQuoteIndexAt(path));
+    QuoteIndexScope programIndex(path);
+    ASSERT_TRUE(programIndex.isOpen());
     for (const char* t : {"MSFT", "IBM", "AAPL"}) {
         QuoteRecord q = quote(QString::fromLatin1(t));
         ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
@@ -437,15 +473,12 @@ TEST_F(QuoteIndexTest, FailedGrowthLeavesTheFileAsItWas)
     const QByteArray before = readWholeFile(path);
 
     // The file may grow by 100 bytes only: the new record cannot be written whole.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit tight = saved;
-    tight.rlim_cur = rlim_t(before.size() + 100);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    const bool stored = store(QStringLiteral("AB"));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
+    bool stored = true;
+    {
+        FileSizeLimit limit(before.size() + 100);
+        ASSERT_TRUE(limit.isSet());
+        stored = store(QStringLiteral("AB"));
+    }
 
     EXPECT_FALSE(stored);
     EXPECT_EQ(env.dialogs.messages().size(), 1);
@@ -467,8 +500,8 @@ TEST(QuoteIndexOpen, FolderThatCannotBeMadeIsReported)
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("not-a-folder"));
     writeWholeFile(blocker, "x");
-    const AppFolders saved = appFolders();
-    setAppFolders(foldersUnder(blocker));
+    CloseQuoteIndexAtEnd closeIndex;
+    FoldersScope folders(foldersUnder(blocker));
     EXPECT_FALSE(OpenQuoteIndex());
     EXPECT_TRUE(QuoteIndexError().contains(blocker)) << QuoteIndexError().toStdString();
     QuoteRecord q;
@@ -481,7 +514,6 @@ TEST(QuoteIndexOpen, FolderThatCannotBeMadeIsReported)
     EXPECT_TRUE(StoreQuote(q, DataKind::Quote));
     EXPECT_TRUE(FlushQuoteIndex());
     CloseQuoteIndex();
-    setAppFolders(saved);
 
     QuoteIndex index;
     EXPECT_FALSE(index.open(blocker + QStringLiteral("/Index4.dat")));
@@ -496,7 +528,8 @@ TEST(QuoteIndexEvents, LookupsLetPendingEventsRunFirst)
     char name[] = "test_store";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    ASSERT_TRUE(openQuoteIndexAt(dir.filePath(QStringLiteral("Index4.dat"))));
+    QuoteIndexScope programIndex(dir.filePath(QStringLiteral("Index4.dat")));
+    ASSERT_TRUE(programIndex.isOpen());
     QStringList all;
     for (int i = 649; i >= 0; --i) {
         QuoteRecord q;
@@ -528,5 +561,4 @@ TEST(QuoteIndexEvents, LookupsLetPendingEventsRunFirst)
     storeLater(QStringLiteral("ZZZZ"), 1.0f);
     EXPECT_EQ(ListQuoteSymbols(), all);
     EXPECT_EQ(CountQuotes(), 652);
-    CloseQuoteIndex();
 }
