@@ -39,14 +39,24 @@ public:
     // Cuts the file to `records` whole records.
     bool truncate(qint64 records);
 
+    // Why the last operation failed, in words a user understands ("no space left on
+    // the disk"); empty when nothing failed since the file was opened.
+    QString errorCause() const { return m_cause; }
+    // The path and the cause: "<path>: <cause>".
     QString errorString() const;
 
 protected:
     // Writes raw bytes at `offset`; the one place data leaves the class.
     virtual bool writeAt(qint64 offset, const QByteArray& data);
-    QString m_error;
+    // Records the failure of a system call by its errno value.
+    void setSystemError(int errnoValue);
 
 private:
+    void setFileError(int errnoValue);
+    void setError(const QString& cause);
+    void clearError() { m_cause.clear(); }
+
+    QString m_cause;
     QFile m_file;
     int m_recordLength = 0;
 };

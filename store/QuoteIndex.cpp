@@ -3,6 +3,7 @@
 #include "AppFolders.h"
 #include "Dates.h"
 #include "Dialogs.h"
+#include "FileError.h"
 #include "Format.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int kEventsEvery = 300;
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 bool fitsLatin1(const QString& s)
 {
@@ -76,8 +76,10 @@ bool QuoteIndex::open(const QString& path)
     close();
     m_error.clear();
     m_file.setFileName(path);
+    errno = 0;
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        m_error = QStringLiteral("Cannot open the quote index %1: %2").arg(path, m_file.errorString());
+        m_error = QStringLiteral("The quote index cannot be opened: %1.")
+                      .arg(FileError::text(path, FileError::cause(m_file, errno)));
         return false;
     }
     return reload();
@@ -103,12 +105,11 @@ bool QuoteIndex::flush()
 {
     if (!isOpen())
         return false;
-    if (m_map && ::msync(m_map, size_t(m_mapLength), MS_SYNC) != 0) {
-        fail(QStringLiteral("%1: cannot write to disk: %2").arg(path(), systemError()), false);
-        return false;
-    }
-    if (::fdatasync(m_file.handle()) != 0) {
-        fail(QStringLiteral("%1: cannot write to disk: %2").arg(path(), systemError()), false);
+    if ((m_map && ::msync(m_map, size_t(m_mapLength), MS_SYNC) != 0) || ::fdatasync(m_file.handle()) != 0) {
+        const int code = errno;
+        fail(FileError::text(path(), FileError::cause(code))
+                 + QStringLiteral("; the latest quotes may not have reached the disk."),
+             false);
         return false;
     }
     return true;

@@ -8,6 +8,8 @@
 #include "QuoteIndex.h"
 
 #include "Dialogs.h"
+#include "FileError.h"
+#include "Format.h"
 
 #include <QtEndian>
 
@@ -27,7 +29,7 @@ constexpr qint64 kMinimumMap = qint64(1) << 20;
 
 qint64 recordOffset(qint64 n) { return kRecord * (n - 1); }
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString systemError() { return FileError::cause(errno); }
 
 QByteArray textOfField(const char* field)
 {
@@ -98,7 +100,9 @@ bool QuoteIndex::reload()
     if (m_size < 0) {
         // An unreadable length counts as an empty file, which must then not be written.
         m_damaged = true;
-        fail(QStringLiteral("%1: cannot read the file length: %2").arg(path(), systemError()), !wasDamaged);
+        fail(FileError::text(path(), systemError())
+                 + QStringLiteral("; the length of the quote index cannot be read, so it is not written."),
+             !wasDamaged);
         return true;
     }
     m_count = qint32((m_size + kRecord / 2) / kRecord);
@@ -121,7 +125,8 @@ bool QuoteIndex::reload()
             continue;
         if (got <= 0) {
             m_damaged = true;
-            fail(QStringLiteral("%1: cannot read: %2").arg(path(), got < 0 ? systemError() : QStringLiteral("file shrank")),
+            fail(FileError::text(path(), got < 0 ? systemError() : QStringLiteral("the file shrank while it was read"))
+                     + QStringLiteral("; the quote index is read but not written."),
                  true);
             break;
         }
@@ -182,7 +187,7 @@ bool QuoteIndex::readBytes(qint32 n, QByteArray& out)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            fail(QStringLiteral("%1: cannot read record %2: %3").arg(path()).arg(n).arg(systemError()), true);
+            fail(FileError::text(path(), systemError()) + QStringLiteral("; record %1 was not read.").arg(n), true);
             return false;
         }
         if (got == 0)
@@ -207,7 +212,14 @@ bool QuoteIndex::writeRecord(qint32 n, const QByteArray& bytes)
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0) {
-            fail(QStringLiteral("%1: cannot write record %2: %3").arg(path()).arg(n).arg(systemError()), true);
+            const QString cause = systemError();
+            const QString symbol = decodeQuote(bytes).Ticker;
+            fail(FileError::text(path(), cause)
+                     + QStringLiteral("; %1 was not stored, the quote index keeps its %2 %3.")
+                           .arg(symbol.isEmpty() ? QStringLiteral("the quote") : symbol,
+                                formatNumber(m_count, QStringLiteral("#,##0")),
+                                m_count == 1 ? QStringLiteral("symbol") : QStringLiteral("symbols")),
+                 true);
             return false;
         }
         done += put;
@@ -235,7 +247,8 @@ bool QuoteIndex::writeLinks(qint32 from, qint32 to)
         char b[4];
         qToLittleEndian<qint32>(m_links[size_t(p - 1)], b);
         if (::pwrite(m_file.handle(), b, 4, recordOffset(p) + kOrderLinkOffset) != 4) {
-            fail(QStringLiteral("%1: cannot write the order link of record %2: %3").arg(path()).arg(p).arg(systemError()),
+            fail(FileError::text(path(), systemError())
+                     + QStringLiteral("; the sorted order of the quote index was not completed (record %1).").arg(p),
                  true);
             reload(); // the file is the truth: take back what did not reach it
             return false;

@@ -509,7 +509,10 @@ TEST_F(QuoteIndexTest, FailedGrowthLeavesTheFileAsItWas)
     std::signal(SIGXFSZ, savedHandler);
 
     EXPECT_FALSE(stored);
-    EXPECT_EQ(env.dialogs.messages().size(), 1);
+    ASSERT_EQ(env.dialogs.messages().size(), 1);
+    EXPECT_EQ(env.dialogs.messages().constFirst(),
+              path + QStringLiteral(": the file is larger than the system allows; AB was not stored, the quote "
+                                    "index keeps its 3 symbols."));
     EXPECT_EQ(readWholeFile(path), before);
     EXPECT_EQ(index.count(), 3);
     QString ab = QStringLiteral("AB");
