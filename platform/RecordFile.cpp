@@ -3,6 +3,7 @@
 #include "FileError.h"
 
 #include <cerrno>
+#include <unistd.h>
 
 RecordFile::~RecordFile() { close(); }
 
@@ -17,7 +18,7 @@ bool RecordFile::open(const QString& path, int recordLength)
         return false;
     }
     errno = 0;
-    if (!m_file.open(QIODevice::ReadWrite)) {
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         setFileError(errno);
         return false;
     }
@@ -35,7 +36,7 @@ bool RecordFile::openReadOnly(const QString& path, int recordLength)
         return false;
     }
     errno = 0;
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         setFileError(errno);
         return false;
     }
@@ -67,11 +68,19 @@ bool RecordFile::read(qint64 n, QByteArray& out)
     const qint64 offset = m_recordLength * (n - 1);
     if (offset >= m_file.size())
         return true;
-    errno = 0;
-    if (!m_file.seek(offset) || m_file.read(out.data(), m_recordLength) < 0) {
-        setFileError(errno);
-        out.fill('\0', m_recordLength);
-        return false;
+    qint64 done = 0;
+    while (done < m_recordLength) {
+        const ssize_t got = ::pread(m_file.handle(), out.data() + done, size_t(m_recordLength - done), offset + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            setSystemError(errno);
+            out.fill('\0', m_recordLength);
+            return false;
+        }
+        if (got == 0)
+            break; // the rest of a short last record reads as zeros
+        done += got;
     }
     return true;
 }
@@ -94,10 +103,21 @@ bool RecordFile::write(qint64 n, const QByteArray& data)
 
 bool RecordFile::writeAt(qint64 offset, const QByteArray& data)
 {
-    errno = 0;
-    if (!m_file.seek(offset) || m_file.write(data) != data.size()) {
-        setFileError(errno);
+    if (!m_file.isOpen() || m_file.openMode() == QIODevice::ReadOnly) {
+        setError(QStringLiteral("the file is open for reading only"));
         return false;
+    }
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ssize_t put = ::pwrite(m_file.handle(), data.constData() + done, size_t(data.size() - done), offset + done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            // A write the disk takes only in part fails on its next piece, with the reason.
+            setSystemError(put < 0 ? errno : 0);
+            return false;
+        }
+        done += put;
     }
     return true;
 }
@@ -106,19 +126,17 @@ bool RecordFile::flush()
 {
     if (!m_file.isOpen())
         return false;
-    errno = 0;
-    if (!m_file.flush()) {
-        setFileError(errno);
-        return false;
-    }
     return true;
 }
 
 bool RecordFile::truncate(qint64 records)
 {
-    errno = 0;
-    if (!m_file.isOpen() || !m_file.resize(records * m_recordLength)) {
-        setFileError(errno);
+    if (!m_file.isOpen()) {
+        setError(QStringLiteral("the file is not open"));
+        return false;
+    }
+    if (::ftruncate(m_file.handle(), records * m_recordLength) != 0) {
+        setSystemError(errno);
         return false;
     }
     return true;

@@ -6,7 +6,9 @@
 
 // A random-access file of fixed-length records, numbered from 1: record n starts at
 // byte recordLength * (n - 1). Reading past the end gives a record of zero bytes;
-// writing past the end extends the file (any gap reads as zeros).
+// writing past the end extends the file (any gap reads as zeros). Every write reaches
+// the operating system before it returns, where other readers of the file see it; a
+// failure keeps the system's reason (errorCause).
 class RecordFile {
 public:
     RecordFile() = default;
@@ -34,7 +36,7 @@ public:
     QByteArray read(qint64 n);
     // Writes `data` (exactly one record) as record n (n >= 1). False on an I/O error.
     virtual bool write(qint64 n, const QByteArray& data);
-    // Pushes written data to the operating system, so other readers see it.
+    // True when the file is open: every write has already reached the operating system.
     bool flush();
     // Cuts the file to `records` whole records.
     bool truncate(qint64 records);
