@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +75,29 @@ TEST_F(FullDisk, AppendedLineSaysTheDiskIsFull)
     QString error;
     EXPECT_FALSE(TextFile::appendLine(QStringLiteral("/dev/full"), QStringLiteral("x"), &error));
     EXPECT_EQ(error, QStringLiteral("/dev/full: no space left on the disk; the line was not added"));
+}
+
+// The system takes the first part of a write and refuses the rest: the reason of the
+// refusal is what the user reads, never "Unknown error".
+TEST(FileErrorOnDisk, WriteTakenOnlyInPartSaysWhy)
+{
+    QTemporaryDir dir;
+    RecordFile file;
+    ASSERT_TRUE(file.open(dir.filePath(QStringLiteral("big.dat")), 1000));
+
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = saved;
+    tight.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool written = file.write(1, QByteArray(1000, 'x'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(file.errorCause(), QStringLiteral("the file is larger than the system allows"));
+    EXPECT_EQ(file.size(), 100);
 }
 
 TEST(FileErrorOnDisk, ReadOnlyFolderSaysPermissionDeniedAndKeepsTheFile)
