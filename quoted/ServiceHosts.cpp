@@ -1,6 +1,7 @@
 #include "ServiceHosts.h"
 
 #include "HostPort.h"
+#include "TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,10 +80,17 @@ ServiceHosts parseServiceHosts(const QString& iniText)
 
 ServiceHosts readServiceHosts(const QString& dataRoot)
 {
-    QFile file(QDir(dataRoot).filePath(QStringLiteral("services.ini")));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = QDir(dataRoot).filePath(QStringLiteral("services.ini"));
+    if (!QFileInfo::exists(path))
         return ServiceHosts();
-    return parseServiceHosts(QString::fromUtf8(file.readAll()));
+    QByteArray text;
+    QString error;
+    if (!TextFile::readWhole(path, text, &error, kMaxServicesBytes)) {
+        ServiceHosts hosts;
+        hosts.problems << error + QStringLiteral("; the built-in service is used");
+        return hosts;
+    }
+    return parseServiceHosts(QString::fromUtf8(text));
 }
 
 QString bundledMarketDir()

@@ -2,6 +2,7 @@
 
 #include "Dates.h"
 #include "Dialogs.h"
+#include "FileError.h"
 #include "Format.h"
 #include "PriceFileInternal.h"
 #include "RecordFile.h"
@@ -30,9 +31,10 @@ MergeResult deleteCorruptFile(PriceFileInfo& info)
     return MergeResult::Deleted;
 }
 
-MergeResult failed(PriceFileInfo& info, const QString& error)
+// Tells the user why the merge failed; `cause` in FileError's words.
+MergeResult failed(PriceFileInfo& info, const QString& cause)
 {
-    dialogs().message(pricefile::ioFailureMessage(info.Path, error));
+    dialogs().message(pricefile::ioFailureMessage(info.Path, cause));
     return MergeResult::Failed;
 }
 
@@ -43,7 +45,7 @@ MergeResult mergeInside(PriceFileInfo& info, const DailyBar& bar)
     const qint64 record = info.FirstRecord + info.Offset;
     QByteArray old;
     if (!file.read(record, old))
-        return failed(info, file.errorString());
+        return failed(info, file.errorCause());
     const BarStatus oldStatus = decodeBar(old).Status;
     switch (oldStatus) {
     case BarStatus::Empty:
@@ -58,7 +60,7 @@ MergeResult mergeInside(PriceFileInfo& info, const DailyBar& bar)
         return MergeResult::Refused;
     }
     if (!file.write(record, encodeBar(bar)) || !file.flush())
-        return failed(info, file.errorString());
+        return failed(info, file.errorCause());
     if (info.Offset == info.LastIndex)
         info.LastDate = bar.Date;
     return MergeResult::Stored;
@@ -73,10 +75,10 @@ MergeResult mergeAfter(PriceFileInfo& info, const DailyBar& bar)
     const bool ok = FillEmptyBars(info.FirstRecord + info.LastIndex + 1, info.FirstRecord + info.Offset - 1, file)
         && file.write(info.FirstRecord + info.Offset, encodeBar(bar)) && file.flush();
     if (!ok) {
-        const QString error = file.errorString();
+        const QString cause = file.errorCause();
         ClosePriceFile(info);
         QFile::resize(info.Path, oldSize);
-        return failed(info, error);
+        return failed(info, cause);
     }
     const int added = info.Offset - info.Count + 1;
     info.Count += added;
@@ -101,17 +103,15 @@ PriceFileInfo GetFileInfo(const QString& symbol)
         info.Count = 0;
         return info;
     }
-    info.FileNumber = OpenPriceFile(info.Path);
-    if (!info.FileNumber) {
-        info.Error = info.Path + QStringLiteral(": cannot open the file");
+    info.FileNumber = OpenPriceFile(info.Path, &info.Error);
+    if (!info.FileNumber)
         return info;
-    }
 
     // Slot 0 holds the anchor; should it be empty, a bar in slot 1 or 2 still fixes it.
     for (int slot = 0; slot < 3 && info.FirstDate == 0; ++slot) {
         QByteArray record;
         if (!info.FileNumber->read(info.FirstRecord + slot, record)) {
-            info.Error = info.FileNumber->errorString();
+            info.Error = info.FileNumber->errorCause();
             ClosePriceFile(info);
             return info;
         }
@@ -128,7 +128,7 @@ PriceFileInfo GetFileInfo(const QString& symbol)
     }
     QByteArray last;
     if (!info.FileNumber->read(info.FirstRecord + info.LastIndex, last)) {
-        info.Error = info.FileNumber->errorString();
+        info.Error = info.FileNumber->errorCause();
         ClosePriceFile(info);
         return info;
     }
@@ -181,17 +181,19 @@ bool ShiftBars(PriceFileInfo& info, int n, const DailyBar& front)
     if (!info.FileNumber || n < 1)
         return false;
     if (!info.FileNumber->flush()) {
-        failed(info, info.FileNumber->errorString());
+        failed(info, info.FileNumber->errorCause());
         return false;
     }
     QFile old(info.Path);
+    errno = 0;
     if (!old.open(QIODevice::ReadOnly)) {
-        failed(info, old.errorString());
+        failed(info, FileError::cause(old, errno));
         return false;
     }
-    const QByteArray bytes = old.readAll();
+    errno = 0;
+    const QByteArray bytes = old.read(kHeaderAreaSize + qint64(info.Count) * kDailyBarSize);
     if (old.error() != QFileDevice::NoError) {
-        failed(info, old.errorString());
+        failed(info, FileError::cause(old, errno));
         return false;
     }
     old.close();
@@ -210,28 +212,30 @@ bool ShiftBars(PriceFileInfo& info, int n, const DailyBar& front)
     pricefile::removeFile(tmpPath);
     auto tmp = pricefile::newRecordFile();
     if (!tmp->open(tmpPath, int(image.size())) || !tmp->write(1, image) || !tmp->flush()) {
-        const QString error = tmp->errorString();
+        // Said of the price file itself: its new copy is the program's own business.
+        const QString cause = tmp->errorCause();
         tmp->close();
         pricefile::removeFile(tmpPath);
-        failed(info, error);
+        failed(info, cause);
         return false;
     }
     tmp->close();
 
     info.FileNumber->close();
     if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(info.Path).constData()) != 0) {
-        const QString error = QString::fromLocal8Bit(std::strerror(errno));
+        const QString cause = FileError::cause(errno);
         pricefile::removeFile(tmpPath);
         info.FileNumber = OpenPriceFile(info.Path);
-        failed(info, QStringLiteral("cannot replace the file: ") + error);
+        failed(info, cause);
         return false;
     }
     info.LastIndex += n;
     info.Count += n;
     info.FirstDate = front.Date;
-    info.FileNumber = OpenPriceFile(info.Path);
+    QString cause;
+    info.FileNumber = OpenPriceFile(info.Path, &cause);
     if (!info.FileNumber) {
-        failed(info, QStringLiteral("cannot reopen the file"));
+        failed(info, cause);
         return false;
     }
     return true;

@@ -1,3 +1,4 @@
+#include "ListFile.h"
 #include "ListsWindowSupport.h"
 #include "Panels.h"
 
@@ -299,6 +300,26 @@ TEST_F(SymbolListsWindow, AListThatCannotBeReadChangesNothing)
     EXPECT_EQ(m_dialogs.messages().size(), 1);
     EXPECT_FALSE(QFile::exists(m_folders.data + "Escape.txt"));
     EXPECT_EQ(lists()->loadedSector(), "Banks");
+}
+
+TEST_F(SymbolListsWindow, AnOversizeListIsRefusedWithAMessageAndChangesNothing)
+{
+    QByteArray huge;
+    while (huge.size() <= kMaxListBytes)
+        huge += "MSFT,IBM,ORCL,AAPL,C,JPM\r\n";
+    writeList("Huge", huge);
+    openWindow();
+    ASSERT_EQ(lists()->loadedSector(), "Banks");
+    const QStringList sectorsBefore = column(sectors());
+    m_window->LoadGridTickers(listPath("Huge"));
+    ASSERT_EQ(m_dialogs.messages().size(), 1);
+    const QString said = m_dialogs.messages().first();
+    EXPECT_TRUE(said.startsWith("The symbol list \"Huge\" cannot be read.")) << said.toStdString();
+    EXPECT_TRUE(said.contains("the file is too large to read")) << said.toStdString();
+    EXPECT_EQ(lists()->loadedSector(), "Banks");
+    EXPECT_EQ(column(symbols()), (QStringList{" C", " JPM"}));
+    EXPECT_EQ(column(sectors()), sectorsBefore);
+    EXPECT_EQ(readList("Huge"), huge);
 }
 
 TEST_F(SymbolListsWindow, SavingOverTheListOnShowReloadsIt)

@@ -1,3 +1,4 @@
+#include "FileError.h"
 #include "ChartModel.h"
 #include "Downloader.h"
 #include "DownloaderTestSupport.h"
@@ -7,6 +8,7 @@
 #include "PriceFile.h"
 #include "QuoteIndex.h"
 
+#include <cerrno>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -172,13 +174,14 @@ TEST_F(SymbolDataDeletion, StaleHistoryWhoseFileCannotBeDeletedIsReportedAndNoth
     QStringList refused;
     setPriceFileRemover([&](const QString& p, QString* error) {
         refused << p;
-        *error = QStringLiteral("Operation not permitted");
+        *error = FileError::cause(EPERM);
         return false;
     });
 
     EXPECT_FALSE(downloader.UpdateTicker("ORCL"));
     EXPECT_EQ(refused, QStringList{path});
-    EXPECT_EQ(root.dialogs().messages(), QStringList{"Cannot delete " + path + ": Operation not permitted"});
+    EXPECT_EQ(root.dialogs().messages(),
+              QStringList{"The price file cannot be deleted: " + path + ": permission denied; it keeps its data."});
     EXPECT_TRUE(table().isEmpty()) << "no history and no quote is fetched into the old file";
     EXPECT_EQ(fileBytes(path), bytesBefore);
     const QuoteRecord after = record("ORCL");

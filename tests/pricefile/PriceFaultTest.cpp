@@ -128,8 +128,19 @@ TEST_F(PriceFaultTest, FullDiskAtAnyWriteKeepsTheStoredBarsAndARetryCompletes)
                 EXPECT_FALSE(scenario.store());
             }
             ASSERT_FALSE(m_dialogs.messages().isEmpty());
-            EXPECT_TRUE(m_dialogs.messages().last().contains(QStringLiteral("No space left on device")))
-                << m_dialogs.messages().last().toStdString();
+            // The user is told, in words, about the price file itself (not its temporary
+            // copy) and what it still holds.
+            const QString said = m_dialogs.messages().last();
+            EXPECT_TRUE(said.startsWith(QDir::toNativeSeparators(path()) + QStringLiteral(": no space left on the disk; ")))
+                << said.toStdString();
+            int bars = 0;
+            for (const DailyBar& bar : fileSlots(path()))
+                bars += bar.isEmpty() ? 0 : 1;
+            const QString kept = QFileInfo::exists(path())
+                ? QStringLiteral("; the price file keeps its %1, the rest of this update was not stored.")
+                      .arg(bars == 1 ? QStringLiteral("1 bar") : QStringLiteral("%1 bars").arg(bars))
+                : QStringLiteral("; no price file was made.");
+            EXPECT_TRUE(said.endsWith(kept)) << said.toStdString();
             EXPECT_TRUE(QDir(appFolders().data + "O").entryList({QStringLiteral("*.tmp")}).isEmpty());
             if (scenario.startWithFile) {
                 EXPECT_TRUE(keeps(old));

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <cerrno>
+
 void PriceFileTest::SetUp()
 {
     ASSERT_TRUE(m_root.isValid());
@@ -114,7 +116,7 @@ bool FailAfterWrites::writeAt(qint64 offset, const QByteArray& data)
 {
     ++m_budget->attempted;
     if (m_budget->goodWrites <= 0) {
-        m_error = path() + QStringLiteral(": write at %1 failed: No space left on device").arg(offset);
+        setSystemError(ENOSPC);
         return false;
     }
     --m_budget->goodWrites;

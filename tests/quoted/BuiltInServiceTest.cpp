@@ -137,6 +137,27 @@ TEST(ServiceHosts, ReadsServicesIniFromTheDataRoot)
     EXPECT_EQ(hosts.index.authority(), QStringLiteral("127.0.0.1:8580"));
 }
 
+TEST(ServiceHosts, OversizeServicesIniIsNotReadAndSaysSo)
+{
+    QTemporaryDir root;
+    const QString path = QDir(root.path()).filePath(QStringLiteral("services.ini"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // A valid file, padded with comment lines past the limit.
+    f.write("[services]\nquote=quotes.example.net\n");
+    const QByteArray comment = QByteArray("; ") + QByteArray(97, 'x') + '\n';
+    while (f.size() <= kMaxServicesBytes)
+        f.write(comment);
+    f.close();
+
+    const ServiceHosts hosts = readServiceHosts(root.path());
+    EXPECT_FALSE(hosts.quote.isSet()) << "nothing of the file is used";
+    ASSERT_EQ(hosts.problems.size(), 1);
+    EXPECT_TRUE(hosts.problems.first().startsWith(path + QStringLiteral(": the file is too large to read (")))
+        << hosts.problems.first().toStdString();
+    EXPECT_TRUE(hosts.problems.first().endsWith(QStringLiteral("; the built-in service is used")));
+}
+
 TEST(ServiceHosts, FindsTheBundledMarketData)
 {
     const QByteArray saved = qgetenv("TARNBECK_MARKET");

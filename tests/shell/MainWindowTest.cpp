@@ -191,6 +191,9 @@ TEST_F(MainWindow, DaylightSavingsCheckFollowsTodayAtStart)
         {"summer", QDate(2004, 7, 1), true},
         {"winter", QDate(2004, 1, 15), false},
         {"early April before the first Sunday", QDate(2004, 4, 2), false},
+        {"March after the second Sunday, from 2007", QDate(2025, 3, 20), true},
+        {"the day before the first Sunday of November, from 2007", QDate(2025, 11, 1), true},
+        {"the first Sunday of November, from 2007", QDate(2025, 11, 2), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,3 +1,4 @@
+#include "FileError.h"
 #include "QuoteIndex.h"
 #include "QuoteIndexTestSupport.h"
 #include "StoreTestSupport.h"
@@ -109,7 +110,8 @@ TEST_F(QuoteIndexFaultTest, FailedWriteInTheMiddleOfAnInsertIsUndone)
 
         ASSERT_EQ(env.dialogs.messages().size(), 1) << env.dialogs.messages().join('|').toStdString();
         EXPECT_TRUE(env.dialogs.messages().first().contains(path)) << env.dialogs.messages().first().toStdString();
-        EXPECT_TRUE(env.dialogs.messages().first().contains(QString::fromLocal8Bit(strerror(EIO))));
+        EXPECT_TRUE(env.dialogs.messages().first().contains(FileError::cause(EIO)))
+            << env.dialogs.messages().first().toStdString();
         EXPECT_EQ(readWholeFile(path), before) << "nothing of the insertion is left in the file";
         EXPECT_TRUE(holdsExactly(path, kStarting));
 

@@ -214,7 +214,7 @@ TEST_F(QuoteIndexTest, FindQuoteNormalisesTheCallersVariable)
     index.close();
     QuoteIndexScope programIndex(path);
     ASSERT_TRUE(programIndex.isOpen());
-    for (const char* t : {"MSFT", "IBM", "AAPL"}) {
+    for (const char* t : {"MSFT", "IBM", "AAPL", "\xe9" "cu"}) {
         QuoteRecord q = quote(QString::fromLatin1(t));
         ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
     }
@@ -224,8 +224,16 @@ TEST_F(QuoteIndexTest, FindQuoteNormalisesTheCallersVariable)
         qint32 record;
     };
     const Row rows[] = {
-        {" msft ", "MSFT", 1}, {"ibm", "IBM", 2}, {"\taapl", "AAPL", 3},
-        {"   ", "", 0},        {"MSF", "MSF", 0}, {"msftx", "MSFTX", 0},
+        {" msft ", "MSFT", 1},
+        {"ibm", "IBM", 2},
+        {"\taapl", "AAPL", 3},
+        {"   ", "", 0},
+        {"MSF", "MSF", 0},
+        {"msftx", "MSFTX", 0},
+        {"\xa0ibm\r\n", "IBM", 2},
+        {" \xe9" "cu", "\xc9" "CU", 4},
+        {"\xc9" "CU", "\xc9" "CU", 4},
+        {"aaplaaplaaplaaplaaplaapl ", "AAPLAAPLAAPLAAPLAAPLAAPL", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.given);
@@ -233,7 +241,7 @@ TEST_F(QuoteIndexTest, FindQuoteNormalisesTheCallersVariable)
         EXPECT_EQ(FindQuote(ticker), row.record);
         EXPECT_EQ(ticker, QString::fromLatin1(row.after));
     }
-    EXPECT_EQ(CountQuotes(), 3);
+    EXPECT_EQ(CountQuotes(), 4);
     CloseQuoteIndex();
     QString msft = QStringLiteral("MSFT");
     EXPECT_EQ(FindQuote(msft), 0) << "a closed index finds nothing";
@@ -410,6 +418,59 @@ TEST_F(QuoteIndexTest, WritesThroughAnotherHandleAreTakenIntoAccount)
     EXPECT_EQ(second.count(), 3);
 }
 
+TEST_F(QuoteIndexTest, HandlesTakingTurnsKeepTheSameTableAsTheFile)
+{
+    QuoteIndex second;
+    ASSERT_TRUE(second.open(path));
+    std::mt19937 rng(20070311);
+    ReferenceOrder reference;
+    std::set<QString> seen;
+    for (int i = 0; i < 300; ++i) {
+        QuoteIndex& writer = i % 3 == 0 ? second : index;
+        const QString ticker = randomTicker(rng);
+        QuoteRecord q = quote(ticker, float(i));
+        ASSERT_TRUE(writer.store(q, DataKind::Quote));
+        if (seen.insert(ticker).second)
+            reference.insert(ticker.toLatin1());
+        // The handle that did not write finds the symbol at once, at the same record.
+        QuoteIndex& other = &writer == &index ? second : index;
+        QString t = ticker;
+        ASSERT_EQ(other.find(t), index.find(t)) << ticker.toStdString();
+        ASSERT_GT(index.find(t), 0);
+    }
+    ASSERT_EQ(linksIn(readWholeFile(path)), reference.links);
+    const QStringList bySymbol = symbolsByPosition();
+    EXPECT_EQ(index.symbols(), bySymbol);
+    EXPECT_EQ(second.symbols(), bySymbol);
+    for (qint32 r = 1; r <= qint32(reference.tickers.size()); ++r) {
+        QString t = QString::fromLatin1(reference.tickers[size_t(r - 1)]);
+        ASSERT_EQ(index.find(t), r);
+        ASSERT_EQ(second.find(t), r);
+    }
+}
+
+TEST_F(QuoteIndexTest, RecordAddedByAnotherProgramIsTakenInAtTheNextCount)
+{
+    ASSERT_TRUE(store(QStringLiteral("MM")));
+    ASSERT_TRUE(store(QStringLiteral("CC")));
+    // Another program appends AA, the new first symbol, by the insertion rule.
+    ReferenceOrder reference;
+    for (const char* t : {"MM", "CC", "AA"})
+        reference.insert(t);
+    QByteArray bytes;
+    for (qint32 r = 1; r <= 3; ++r)
+        bytes += recordBytes(reference.links[size_t(r - 1)], QString::fromLatin1(reference.tickers[size_t(r - 1)]));
+    writeWholeFile(path, bytes);
+
+    EXPECT_EQ(index.count(), 3);
+    QString aa = QStringLiteral("aa");
+    EXPECT_EQ(index.find(aa), 3);
+    EXPECT_EQ(index.symbols(), QStringList({QStringLiteral("AA"), QStringLiteral("CC"), QStringLiteral("MM")}));
+    ASSERT_TRUE(store(QStringLiteral("BB")));
+    reference.insert("BB");
+    EXPECT_EQ(linksIn(readWholeFile(path)), reference.links);
+}
+
 TEST_F(QuoteIndexTest, SymbolsThatCannotBeStoredChangeNothing)
 {
     ASSERT_TRUE(store(QStringLiteral("MSFT")));
@@ -481,7 +542,10 @@ TEST_F(QuoteIndexTest, FailedGrowthLeavesTheFileAsItWas)
     }
 
     EXPECT_FALSE(stored);
-    EXPECT_EQ(env.dialogs.messages().size(), 1);
+    ASSERT_EQ(env.dialogs.messages().size(), 1);
+    EXPECT_EQ(env.dialogs.messages().constFirst(),
+              path + QStringLiteral(": the file is larger than the system allows; AB was not stored, the quote "
+                                    "index keeps its 3 symbols."));
     EXPECT_EQ(readWholeFile(path), before);
     EXPECT_EQ(index.count(), 3);
     QString ab = QStringLiteral("AB");
