@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 bool isPlaceholder(const QString& entry)
@@ -12,10 +15,27 @@ bool isPlaceholder(const QString& entry)
     return entry.compare(QLatin1String("empty"), Qt::CaseInsensitive) == 0;
 }
 
-// The symbol of one comma-separated field: quotes dropped, label cut off, trimmed.
+// The fields of one line: a comma ends a field, except inside double quotes.
+QStringList lineFields(const QString& line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (const QChar c : line) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c == u',' && !quoted)
+            fields << std::exchange(field, QString());
+        else
+            field += c;
+    }
+    fields << field;
+    return fields;
+}
+
+// The symbol of one field: the label before the first ":" cut off, trimmed.
 QString fieldSymbol(QString field)
 {
-    field.remove(u'"');
     const qsizetype colon = field.indexOf(u':');
     if (colon >= 0)
         field = field.mid(colon + 1);
@@ -24,9 +44,20 @@ QString fieldSymbol(QString field)
 
 } // namespace
 
+QString checkListName(const QString& name)
+{
+    const bool control = std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 32; });
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QLatin1String("..")) || control
+        || name.startsWith(u'.'))
+        return QStringLiteral("the list name \"%1\" cannot be used: a name may not contain \"/\", \"\\\", "
+                              "\"..\" or control characters, nor start with \".\"")
+            .arg(name);
+    return {};
+}
+
 QStringList listFileNames(const QString& listsFolder)
 {
-    return QDir(listsFolder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    return QDir(listsFolder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
 QString resolveListPath(const QString& listsFolder, const QString& list)
@@ -61,7 +92,7 @@ bool readSymbolList(const QString& path, QStringList& symbols, QString* error)
     if (!TextFile::readLines(path, lines, error))
         return false;
     for (const QString& line : lines) {
-        for (const QString& field : line.split(u',', Qt::SkipEmptyParts)) {
+        for (const QString& field : lineFields(line)) {
             const QString symbol = fieldSymbol(field);
             if (!symbol.isEmpty() && !isPlaceholder(symbol))
                 symbols << symbol;
@@ -75,6 +106,11 @@ bool writeSymbolList(const QString& listsFolder, const QString& name, const QStr
 {
     if (name.trimmed().isEmpty() || symbols.isEmpty())
         return true;
+    if (const QString why = checkListName(name.trimmed()); !why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
     QStringList lines;
     lines.reserve(symbols.size());
     for (const QString& symbol : symbols)
@@ -84,5 +120,5 @@ bool writeSymbolList(const QString& listsFolder, const QString& name, const QStr
             *error = QStringLiteral("%1: cannot create the lists folder").arg(QDir::toNativeSeparators(listsFolder));
         return false;
     }
-    return TextFile::writeLines(QDir(listsFolder).filePath(name + QStringLiteral(".txt")), lines, error);
+    return TextFile::writeLines(QDir(listsFolder).filePath(name.trimmed() + QStringLiteral(".txt")), lines, error);
 }

@@ -25,8 +25,12 @@ QString resolveListPath(const QString& listsFolder, const QString& list);
 // unreadable; `symbols` is then empty.
 bool readSymbolList(const QString& path, QStringList& symbols, QString* error);
 
+// Why `name` cannot name a list file (a path, a control character, a leading "."), or
+// an empty text when it can.
+QString checkListName(const QString& name);
+
 // Writes `symbols` (each trimmed, one a line) as the list `name` of `listsFolder`,
-// replacing a list of that name. Nothing is written, and true is returned, when the
+// replacing a list of that name. A name that checkListName refuses writes nothing. Nothing is written, and true is returned, when the
 // name is blank or there are no symbols. False with a message when writing fails;
 // an old list of that name is then left as it was.
 bool writeSymbolList(const QString& listsFolder, const QString& name, const QStringList& symbols,
