@@ -2,6 +2,7 @@
 
 #include "Palette.h"
 #include "QuoteIndex.h"
+#include "ScanPump.h"
 #include "SectorListBox.h"
 #include "SurfaceWidget.h"
 #include "ToolHost.h"
@@ -169,6 +170,7 @@ void CandleScanWindow::scanList()
     m_list2->clear();
     m_text2->clear();
     const QStringList symbols = m_sectors->symbols();
+    ScanPump pump;
     for (QString symbol : symbols) {
         const qint32 n = quoteIndex().find(symbol);
         if (n == 0)
@@ -176,7 +178,7 @@ void CandleScanWindow::scanList()
         m_quote = quoteIndex().read(n);
         CalcCandle(true);
         DrawCandle();
-        QCoreApplication::processEvents();
+        pump();
     }
     m_scan->setEnabled(true);
 }

@@ -2,6 +2,7 @@
 
 #include "Dates.h"
 #include "QuoteIndex.h"
+#include "ScanPump.h"
 #include "SectorListBox.h"
 #include "ToolHost.h"
 
@@ -141,13 +142,14 @@ void GapScanWindow::scanList()
     m_textUp->clear();
     m_textDown->clear();
     const QStringList symbols = m_sectors->symbols();
+    ScanPump pump;
     for (QString symbol : symbols) {
         const qint32 n = quoteIndex().find(symbol);
         if (n == 0)
             continue;
         m_quote = quoteIndex().read(n);
         testQuote();
-        QCoreApplication::processEvents();
+        pump();
     }
     m_scan->setEnabled(true);
 }
