@@ -3,6 +3,7 @@
 #include "ChartTarget.h"
 #include "DataKind.h"
 #include "MainMenus.h"
+#include "ToolHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -31,7 +32,7 @@ class ToolStrip;
 // Parts that other modules provide connect to its signals: the downloader to
 // downloaderTick, updateTick, updateTickerRequested, goneOffLine and
 // closingConnections; the details window and the data grid to newData.
-class MainMDI : public QMainWindow {
+class MainMDI : public QMainWindow, private ToolHost {
     Q_OBJECT
 public:
     explicit MainMDI(QWidget* parent = nullptr);
@@ -104,6 +105,16 @@ private:
     void connectCommands();
     void connectChartCommands();
     void connectLists();
+    // The tool windows (MainTools.cpp): opened from the menus and the sector grid,
+    // served through ToolHost.
+    void connectTools();
+    void openCandleScan(const QString& tSector);
+    void openGapScan(const QString& tSector);
+    void openFilter();
+    void chartSymbol(const QString& symbol) override;
+    void saveSymbolList(const QStringList& symbols, const QString& name) override;
+    void reloadSectors() override;
+    bool pressWrenLines() override;
     void symbolChosen(const QString& symbol, bool runPlanner, bool clicked);
     void startDeferredLayout();
     void layoutWindow();
@@ -147,6 +158,10 @@ private:
     QTimer* m_updateTimer = nullptr;
     QTimer* m_lineWait = nullptr;
     int m_layoutTicks = 0;
+
+    QPointer<QWidget> m_candleScan;
+    QPointer<QWidget> m_gapScan;
+    QPointer<QWidget> m_filter;
 
     ChartFactory m_chartFactory;
     QPointer<QMdiSubWindow> m_currentChart;

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "AppFolders.h"
+#include "Clock.h"
+#include "DailyBar.h"
+#include "Dates.h"
+#include "Dialogs.h"
+#include "PriceFile.h"
+#include "QuoteIndex.h"
+#include "QuoteRecord.h"
+#include "ToolsTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+// A quote record with the day's prices; the last trade is dated `traded` (today by default).
+inline QuoteRecord testQuote(const QString& ticker, float open, float high, float low, float last,
+                         float avgVolume = 100000, DateSerial traded = 0)
+{
+    QuoteRecord q;
+    EmptyQuote(q);
+    q.Ticker = ticker;
+    q.Open = open;
+    q.High = high;
+    q.Low = low;
+    q.LastPrice = last;
+    q.AvgVolume = avgVolume;
+    q.LastTraded = traded;
+    return q;
+}
+
+// A final bar dated `date` with the given high and low (open and close between them).
+inline DailyBar testBar(qint32 date, float high, float low)
+{
+    DailyBar b;
+    b.Date = date;
+    b.High = high;
+    b.Low = low;
+    b.Open = (high + low) / 2;
+    b.Close = (high + low) / 2;
+    b.Volume = 1000;
+    b.Status = BarStatus::Final;
+    return b;
+}
+
+// A data root made for one test: folders, a quote index and price files written in the
+// test, the clock standing on Tuesday 16 March 2004 at 10:00 local time and scripted
+// dialogs. Everything global is put back in the destructor.
+class ToolsFixture : public ::testing::Test {
+protected:
+    ToolsFixture()
+    {
+        m_savedFolders = appFolders();
+        folders = foldersUnder(m_dir.path());
+        setAppFolders(folders);
+        QDir().mkpath(folders.data);
+        QDir().mkpath(folders.lists);
+        clock.setUtc(QDateTime(QDate(2004, 3, 16), QTime(10, 0), Qt::UTC));
+        setClock(&clock);
+        setDialogs(&dialogs);
+        index.open(folders.data + QStringLiteral("Index4.dat"));
+    }
+    ~ToolsFixture() override
+    {
+        index.close();
+        CloseQuoteIndex();
+        setDialogs(nullptr);
+        setClock(nullptr);
+        setAppFolders(m_savedFolders);
+    }
+
+    // The fixture's today as a day serial, and the day as yyyymmdd.
+    DateSerial today() const { return toDateSerial(QDate(2004, 3, 16)); }
+
+    // Stores `q` whole in the fixture's index. True when it was written.
+    bool addQuote(QuoteRecord q) { return index.store(q, DataKind::Details); }
+
+    // Writes a price file for `symbol` whose slots hold `bars` in order (a bar with
+    // Date 0 is an empty slot). With `slotCount` larger than the bars given, the file is
+    // made that long, the rest empty.
+    bool writePriceFile(const QString& symbol, const std::vector<DailyBar>& bars, int slotCount = 0)
+    {
+        const QString path = MakePriceFileName(symbol);
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        QByteArray bytes(kHeaderAreaSize, '\0');
+        for (const DailyBar& bar : bars)
+            bytes += encodeBar(bar);
+        bool ok = file.write(bytes) == bytes.size();
+        if (ok && slotCount > int(bars.size()))
+            ok = file.resize(kHeaderAreaSize + qint64(slotCount) * kDailyBarSize);
+        return ok;
+    }
+
+    bool writeList(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(folders.lists + name);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    }
+
+    QTemporaryDir m_dir;
+    AppFolders folders;
+    SettableClock clock;
+    ScriptedDialogs dialogs;
+    QuoteIndex index;
+
+private:
+    AppFolders m_savedFolders;
+};

@@ -1,0 +1,183 @@
+// Runs the tarnbeck-tools program on a data root made in the test.
+
+#include "CandleRules.h"
+#include "GapRules.h"
+#include "SymbolFilter.h"
+#include "ToolsFixture.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+class ToolsProgram : public ToolsFixture {
+protected:
+    Outcome tools(const QStringList& args, const QString& home = QString())
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("TARNBECK_HOME"));
+        if (!home.isEmpty())
+            env.insert(QStringLiteral("TARNBECK_HOME"), home);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TARNBECK_TOOLS_PROGRAM), args);
+        Outcome r;
+        if (!p.waitForFinished(60000))
+            return r;
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    Outcome tools(QStringList args, bool withData)
+    {
+        if (withData)
+            args << QStringLiteral("--data") << m_dir.path();
+        return tools(args);
+    }
+
+    // The machine's today, which is what the program compares quotes with.
+    static DateSerial realToday() { return toDateSerial(QDate::currentDate()); }
+
+    // Quotes, price files and a list for every command: today's quotes and price files
+    // that end on the weekday before today with high 10 and low 9.
+    void makeMarket()
+    {
+        DateSerial day = realToday();
+        const qint32 reference = DateToJulian(AddWeekdays(day, -1));
+        for (const char* symbol : {"GAPUP", "GAPDN", "FLAT"}) {
+            std::vector<DailyBar> bars;
+            for (int back = 20; back >= 0; --back)
+                bars.push_back(testBar(AddWeekdaysJulian(reference, -back), 10, 9));
+            ASSERT_TRUE(writePriceFile(symbol, bars));
+        }
+        const DateSerial traded = realToday() + 0.4;
+        ASSERT_TRUE(addQuote(testQuote("GAPUP", 10.5f, 10.8f, 10.06f, 10.7f, 60000, traded)));
+        ASSERT_TRUE(addQuote(testQuote("GAPDN", 8.8f, 8.9f, 8.5f, 8.6f, 60000, traded)));
+        ASSERT_TRUE(addQuote(testQuote("FLAT", 9.5f, 9.8f, 9.2f, 9.5f, 60000, traded)));
+        ASSERT_TRUE(addQuote(testQuote("MSFT", 110, 110, 100, 110, 60000, traded)));     // gravestone doji
+        ASSERT_TRUE(addQuote(testQuote("CHEAP", 0.5f, 0.5f, 0.5f, 0.5f, 60000, traded)));
+        ASSERT_TRUE(addQuote(testQuote("LONGER", 20, 20, 20, 20, 60000, traded)));     // four price doji
+        ASSERT_TRUE(addQuote(testQuote("^DJI", 20, 20, 20, 20, 60000, traded)));
+        ASSERT_TRUE(writeList("Watch.txt", "GAPUP\r\nMicrosoft:MSFT\r\n  empty\r\nGAPDN\r\nCHEAP\r\nNOQUOTE\r\n"
+                                           "FLAT\r\nLONGER\r\n"));
+        ASSERT_TRUE(index.flush());
+    }
+
+    QStringList listFile(const QString& name)
+    {
+        QFile f(folders.lists + name);
+        if (!f.open(QIODevice::ReadOnly))
+            return {QStringLiteral("<missing>")};
+        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(ToolsProgram, CandlesPrintsTheScansLinesOrEveryMeasure)
+{
+    makeMarket();
+    const Outcome lines = tools({"candles", "Watch"}, true);
+    EXPECT_EQ(lines.status, 0) << lines.err.toStdString();
+    EXPECT_EQ(lines.out, QStringLiteral("MSFT      gravestone doji\nLONGER    four price doji\n"));
+    EXPECT_EQ(lines.err, QString());
+
+    const Outcome all = tools({"candles", folders.lists + "Watch.txt", "--all"}, true);
+    EXPECT_EQ(all.status, 0) << all.err.toStdString();
+    EXPECT_EQ(all.out, QStringLiteral("GAPUP\t59\t86\t7\t\n"
+                                      "MSFT\t100\t100\t9\tgravestone doji\n"
+                                      "GAPDN\t75\t25\t5\t\n"
+                                      "CHEAP\t\t\t\t\n"
+                                      "FLAT\t50\t50\t6\t\n"
+                                      "LONGER\t0\t0\t0\tfour price doji\n"));
+}
+
+TEST_F(ToolsProgram, GapsPrintsUpThenDownAndSavesTheModesList)
+{
+    makeMarket();
+    const Outcome r = tools({"gaps", "Watch.txt", "--mode", "today", "--save"}, true);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("up 00.6 GAPUP\ndown 01.1 GAPDN\n"));
+    EXPECT_EQ(listFile("GapsToday.txt"), (QStringList{"GAPUP", "GAPDN"}));
+
+    const Outcome pre = tools({"gaps", "Watch", "--mode", "pre"}, true);
+    EXPECT_EQ(pre.status, 0) << pre.err.toStdString();
+    EXPECT_EQ(pre.out, QString());  // no extended-hours prices
+    EXPECT_EQ(listFile("GapsPreM.txt"), QStringList{"<missing>"});
+}
+
+TEST_F(ToolsProgram, FilterPrintsKeptOrRemovedSymbolsAndSavesTheKeptOnes)
+{
+    makeMarket();
+    struct Row {
+        const char* name;
+        QStringList args;
+        const char* out;
+    };
+    const Row rows[] = {
+        {"defaults", {"filter"}, "FLAT\nMSFT\n"},
+        {"removed", {"filter", "--removed"}, "CHEAP\nGAPDN\nGAPUP\nLONGER\n^DJI\n"},
+        {"letters off", {"filter", "--max-letters", "off"}, "FLAT\nGAPDN\nGAPUP\nLONGER\nMSFT\n"},
+        {"all rules off", {"filter", "--max-letters=off", "--min-volume=off", "--min-price=off", "--remove-chars=off"},
+         "CHEAP\nFLAT\nGAPDN\nGAPUP\nLONGER\nMSFT\n^DJI\n"},
+        {"other values", {"filter", "--max-letters", "6", "--min-price", "9.5", "--remove-chars", "G"},
+         "FLAT\nMSFT\n^DJI\n"},  // LONGER holds a G
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = tools(row.args, true);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QString::fromLatin1(row.out));
+    }
+
+    const Outcome saved = tools({"filter", "--save", "Filter"}, m_dir.path());
+    EXPECT_EQ(saved.status, 0) << saved.err.toStdString();
+    EXPECT_EQ(listFile("Filter.txt"), (QStringList{"FLAT", "MSFT"}));
+}
+
+TEST_F(ToolsProgram, FailuresExitWithTheirStatusAndOneLineOfReason)
+{
+    makeMarket();
+    QTemporaryDir empty;
+    struct Row {
+        const char* name;
+        QStringList args;
+        int status;
+        const char* reasonPart;
+    };
+    const Row rows[] = {
+        {"missing list", {"candles", "NoSuchList", "--data", m_dir.path()}, 1, "no such list file"},
+        {"no quote index", {"filter", "--data", empty.path()}, 1, "no quote index"},
+        {"gaps without a mode", {"gaps", "Watch", "--data", m_dir.path()}, 2, "missing --mode"},
+        {"unknown mode", {"gaps", "Watch", "--mode", "noon", "--data", m_dir.path()}, 2, "pre, after or today"},
+        {"candles without a list", {"candles", "--data", m_dir.path()}, 2, "missing argument"},
+        {"a list name that is a path", {"filter", "--save", "../x", "--data", m_dir.path()}, 2, "cannot be used"},
+        {"unknown option", {"filter", "--fast"}, 2, "unknown option"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = tools(row.args);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.out, QString());
+        EXPECT_TRUE(r.err.contains(QLatin1String(row.reasonPart))) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(empty.filePath("Database/Index4.dat")));
+}
+
+TEST_F(ToolsProgram, EveryCommandHasHelp)
+{
+    for (const char* command : {"candles", "gaps", "filter"}) {
+        SCOPED_TRACE(command);
+        const Outcome r = tools({command, "--help"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: tarnbeck-tools ") + command)) << r.out.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "CandleScanWindow.h"
+
+#include "Palette.h"
+#include "QuoteIndex.h"
+#include "ScanPump.h"
+#include "SectorListBox.h"
+#include "SurfaceWidget.h"
+#include "ToolHost.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QListWidget* resultList(const char* name, QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setFont(fixedPitchFont());
+    return list;
+}
+
+} // namespace
+
+CandleScanWindow::CandleScanWindow(ToolHost& host, QWidget* parent) : QWidget(parent, Qt::Window), m_host(host)
+{
+    setObjectName(QStringLiteral("frmCandleScan"));
+    setWindowTitle(QStringLiteral("Candle Scanner"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* sectorFrame = new QGroupBox(QStringLiteral("Sector list"), this);
+    m_combo = new QComboBox(sectorFrame);
+    m_combo->setObjectName(QStringLiteral("Combo1"));
+    m_list1 = new QListWidget(sectorFrame);
+    m_list1->setObjectName(QStringLiteral("List1"));
+    auto* sectorLayout = new QVBoxLayout(sectorFrame);
+    sectorLayout->addWidget(m_combo);
+    sectorLayout->addWidget(m_list1);
+
+    m_scan = new QPushButton(QStringLiteral("Scan List"), this);
+    m_scan->setObjectName(QStringLiteral("Command2"));
+
+    auto* chartFrame = new QGroupBox(QStringLiteral("Show Chart"), this);
+    m_list2 = resultList("List2", chartFrame);
+    (new QVBoxLayout(chartFrame))->addWidget(m_list2);
+
+    auto* textFrame = new QGroupBox(QStringLiteral("Scan Results, copy and paste"), this);
+    m_text2 = new QPlainTextEdit(textFrame);
+    m_text2->setObjectName(QStringLiteral("Text2"));
+    m_text2->setFont(fixedPitchFont());
+    (new QVBoxLayout(textFrame))->addWidget(m_text2);
+
+    m_candle = new QLabel(this);
+    m_candle->setObjectName(QStringLiteral("lblCandle"));
+    m_picture = new SurfaceWidget(this);
+    m_picture->setObjectName(QStringLiteral("Picture1"));
+    m_picture->setFixedSize(61, 161);
+    m_picture->surface().setBackColor(qbColor(PaletteIndex::Black));
+    m_picture->surface().cls();
+
+    auto* valuesLayout = new QVBoxLayout;
+    const char* captions[3] = {"Open", "Close", "Size"};
+    for (int i = 0; i < 3; ++i) {
+        auto* frame = new QGroupBox(QLatin1String(captions[i]), this);
+        frame->setObjectName(QStringLiteral("frame1_%1").arg(i));
+        m_values[i] = new QLabel(frame);
+        m_values[i]->setObjectName(QStringLiteral("lblVal_%1").arg(i));
+        (new QVBoxLayout(frame))->addWidget(m_values[i]);
+        valuesLayout->addWidget(frame);
+    }
+    valuesLayout->addStretch();
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(sectorFrame, 0, 0, 3, 1);
+    layout->addWidget(m_scan, 0, 1);
+    layout->addWidget(chartFrame, 1, 1);
+    layout->addWidget(textFrame, 2, 1);
+    layout->addWidget(m_candle, 0, 2);
+    layout->addWidget(m_picture, 1, 2);
+    layout->addLayout(valuesLayout, 2, 2);
+
+    m_sectors = new SectorListBox(m_combo, m_list1, this);
+    connect(m_scan, &QPushButton::clicked, this, &CandleScanWindow::scanList);
+    connect(m_list1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { showSymbol(item->text()); });
+    connect(m_list2, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QString symbol = item->text().section(u' ', 0, 0);
+        m_host.chartSymbol(symbol);
+        showSymbol(symbol);
+    });
+    m_sectors->fill();
+    resize(620, 420);
+}
+
+void CandleScanWindow::LoadSector(const QString& tSector)
+{
+    show();
+    raise();
+    if (!tSector.isEmpty())
+        m_sectors->choose(tSector);
+}
+
+void CandleScanWindow::CalcCandle(bool AddList)
+{
+    const CandleResult r = classifyCandle(m_quote);
+    m_candleName = r.name;
+    if (!r.classified)
+        return;
+    showMeasures(r.measures);
+    m_candle->setText(r.name);
+    if (AddList && !r.name.isEmpty()) {
+        const QString line = candleLine(m_quote.Ticker, r.name);
+        m_list2->addItem(line);
+        m_text2->moveCursor(QTextCursor::End);
+        m_text2->insertPlainText(line + u'\n');
+    }
+}
+
+void CandleScanWindow::DrawCandle()
+{
+    DrawingSurface& s = m_picture->surface();
+    s.cls();
+    CandleMeasures m;
+    // A quote without an open has no size: nothing to draw or show.
+    if (!candleMeasures(m_quote, m)) {
+        for (QLabel* label : m_values)
+            label->clear();
+        s.refresh();
+        return;
+    }
+    const double h = s.height();
+    const double w = s.width();
+    const double lo = m_quote.Low * 0.99;
+    const double hi = m_quote.High * 1.02;
+    const double span = hi - lo;
+    if (span != 0) {
+        const double k = h / span;
+        const auto y = [&](double p) { return int(std::nearbyint(h - (p - lo) * k)); };
+        const int x = int(std::nearbyint(w / 2));
+        PixelRect wick;
+        wick.set(x - 1, y(m_quote.High), x + 1, y(m_quote.Low));
+        PixelRect body;
+        ColorValue colour;
+        if (m_quote.LastPrice < m_quote.Open) {
+            body.set(x - 6, y(m_quote.Open), x + 6, y(m_quote.LastPrice) + 1);
+            colour = qbColor(PaletteIndex::Red);
+        } else {
+            body.set(x - 6, y(m_quote.LastPrice), x + 6, y(m_quote.Open) + 1);
+            colour = qbColor(PaletteIndex::Green);
+        }
+        s.fillRect(wick, qbColor(PaletteIndex::White));
+        s.fillRect(body, colour);
+        s.frameRect(body, qbColor(PaletteIndex::White));
+    }
+    s.refresh();
+    showMeasures(m);
+}
+
+void CandleScanWindow::scanList()
+{
+    m_scan->setEnabled(false);
+    m_list2->clear();
+    m_text2->clear();
+    const QStringList symbols = m_sectors->symbols();
+    ScanPump pump;
+    for (QString symbol : symbols) {
+        const qint32 n = quoteIndex().find(symbol);
+        if (n == 0)
+            continue;
+        m_quote = quoteIndex().read(n);
+        CalcCandle(true);
+        DrawCandle();
+        pump();
+    }
+    m_scan->setEnabled(true);
+}
+
+bool CandleScanWindow::showSymbol(const QString& symbol)
+{
+    QString key = symbol;
+    const qint32 n = quoteIndex().find(key);
+    if (n == 0)
+        return false;
+    m_quote = quoteIndex().read(n);
+    CalcCandle(false);
+    DrawCandle();
+    return true;
+}
+
+void CandleScanWindow::showMeasures(const CandleMeasures& m)
+{
+    m_values[0]->setText(QString::number(m.pctOpen));
+    m_values[1]->setText(QString::number(m.pctClose));
+    m_values[2]->setText(QString::number(m.pctSize));
+}

@@ -1,0 +1,127 @@
+#include "GapRules.h"
+
+#include "Format.h"
+#include "PriceFile.h"
+#include "QuoteIndex.h"
+#include "RecordFile.h"
+
+#include <cmath>
+
+namespace {
+
+DailyBar barAt(RecordFile& file, int slot)
+{
+    return slot < 0 ? DailyBar() : ReadBar(file, kFirstSlotRecord + slot);
+}
+
+} // namespace
+
+GapModeRule gapModeRule(GapMode mode)
+{
+    switch (mode) {
+    case GapMode::PreMarket:
+        return {-1, 0.008, true, QStringLiteral("GapsPreM")};
+    case GapMode::AfterMarket:
+        return {0, 0.008, true, QStringLiteral("GapsAH")};
+    case GapMode::Today:
+        break;
+    }
+    return {-1, 0.005, false, QStringLiteral("GapsToday")};
+}
+
+bool parseGapMode(const QString& text, GapMode& mode)
+{
+    if (text == QLatin1String("pre"))
+        mode = GapMode::PreMarket;
+    else if (text == QLatin1String("after"))
+        mode = GapMode::AfterMarket;
+    else if (text == QLatin1String("today"))
+        mode = GapMode::Today;
+    else
+        return false;
+    return true;
+}
+
+bool referenceRange(const QString& symbol, qint32 referenceDay, double& high, double& low)
+{
+    high = low = 0;
+    const QString path = PriceFileName(symbol);
+    if (path.isEmpty())
+        return false;
+    const int slotCount = CountBars(path);
+    if (slotCount < 1)
+        return false;
+    const std::unique_ptr<RecordFile> file = OpenPriceFileReadOnly(path);
+    if (!file)
+        return false;
+
+    // The anchor is slot 0's date, or worked out from slot 1 or 2 when slot 0 is empty.
+    qint32 firstDate = 0;
+    for (int slot = 0; slot < 3 && slot < slotCount && firstDate == 0; ++slot)
+        if (const qint32 date = barAt(*file, slot).Date; date != 0)
+            firstDate = slot == 0 ? date : AddWeekdaysJulian(date, -slot);
+    const qint32 lastDate = barAt(*file, slotCount - 1).Date;
+    if (firstDate == 0 || referenceDay <= firstDate || referenceDay > lastDate)
+        return false;
+
+    const int slot = JulianWeekdayOffset(firstDate, referenceDay);
+    DailyBar bar = barAt(*file, slot);
+    if (bar.Close == 0)
+        bar = barAt(*file, slot - 1);
+    if (bar.Date == 0)
+        return false;
+    high = bar.High;
+    low = bar.Low;
+    return true;
+}
+
+QList<GapHit> gapTest(const QuoteRecord& q, GapMode mode, DateSerial today)
+{
+    QList<GapHit> hits;
+    if (q.LastPrice > q.High || q.Open > q.High || q.LastPrice < q.Low || q.Open < q.Low || q.LastPrice < 5)
+        return hits;
+    // A quote from an earlier day says nothing about a gap today (tested first: it
+    // needs no file).
+    if (std::floor(q.LastTraded) != std::floor(today))
+        return hits;
+    const GapModeRule rule = gapModeRule(mode);
+    DateSerial day = std::floor(today);
+    const qint32 referenceDay = DateToJulian(AddWeekdays(day, rule.referenceWeekdays));
+    double refHigh = 0;
+    double refLow = 0;
+    if (!referenceRange(q.Ticker, referenceDay, refHigh, refLow) || refHigh <= 0 || refLow <= 0)
+        return hits;
+    const double quoteLow = rule.extendedHours ? q.ECN : q.Low;
+    const double quoteHigh = rule.extendedHours ? q.ECN : q.High;
+    const QString symbol = q.Ticker.trimmed();
+    if (quoteLow > refHigh * (1 + rule.threshold) && quoteLow != 0)
+        hits.append({true, (quoteLow - refHigh) / refHigh * 100, symbol});
+    if (quoteHigh < refLow * (1 - rule.threshold) && quoteHigh != 0)
+        hits.append({false, (refLow - quoteHigh) / refLow * 100, symbol});
+    return hits;
+}
+
+QString gapLine(const GapHit& hit) { return formatNumber(hit.size, QStringLiteral("00.0 ")) + hit.symbol; }
+
+void addGaps(GapScanResult& result, const QList<GapHit>& hits)
+{
+    for (const GapHit& hit : hits) {
+        (hit.up ? result.up : result.down) << gapLine(hit);
+        result.all << hit.symbol;
+    }
+}
+
+GapScanResult scanGaps(QuoteIndex& index, const QStringList& symbols, GapMode mode, DateSerial today,
+                       const std::function<void()>& afterEach)
+{
+    GapScanResult result;
+    for (QString symbol : symbols) {
+        const qint32 n = index.find(symbol);
+        if (n == 0)
+            continue;
+        addGaps(result, gapTest(index.read(n), mode, today));
+        if (afterEach)
+            afterEach();
+    }
+    return result;
+}

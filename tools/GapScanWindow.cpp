@@ -1,0 +1,204 @@
+#include "GapScanWindow.h"
+
+#include "Dates.h"
+#include "QuoteIndex.h"
+#include "ScanPump.h"
+#include "SectorListBox.h"
+#include "ToolHost.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+GapScanWindow::GapScanWindow(ToolHost& host, QWidget* parent) : QWidget(parent, Qt::Window), m_host(host)
+{
+    setObjectName(QStringLiteral("frmGapScan"));
+    setWindowTitle(QStringLiteral("Gap Scanner"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* sectorFrame = new QGroupBox(QStringLiteral("Sector list"), this);
+    m_combo = new QComboBox(sectorFrame);
+    m_combo->setObjectName(QStringLiteral("Combo1"));
+    m_list1 = new QListWidget(sectorFrame);
+    m_list1->setObjectName(QStringLiteral("List1"));
+    auto* sectorLayout = new QVBoxLayout(sectorFrame);
+    sectorLayout->addWidget(m_combo);
+    sectorLayout->addWidget(m_list1);
+
+    auto* modeFrame = new QGroupBox(this);
+    auto* modeLayout = new QVBoxLayout(modeFrame);
+    const char* captions[3] = {"  Pre Market", "  After Market", " Gaps Today"};
+    for (int i = 0; i < 3; ++i) {
+        m_modes[i] = new QRadioButton(QLatin1String(captions[i]), modeFrame);
+        m_modes[i]->setObjectName(QStringLiteral("optPreMarket_%1").arg(i));
+        modeLayout->addWidget(m_modes[i]);
+    }
+    m_modes[0]->setChecked(true);
+
+    m_scan = new QPushButton(QStringLiteral("Scan List"), this);
+    m_scan->setObjectName(QStringLiteral("Command2"));
+    m_call = new QPushButton(QStringLiteral("call"), this);
+    m_call->setObjectName(QStringLiteral("Command1"));
+    m_chartAll = new QPushButton(QStringLiteral("Command4"), this);
+    m_chartAll->setObjectName(QStringLiteral("Command4"));
+
+    auto* chartFrame = new QGroupBox(QStringLiteral("Show Chart"), this);
+    auto* header = new QLabel(QStringLiteral("%size   Gap up      %size Gap down"), chartFrame);
+    header->setFont(fixedPitchFont());
+    m_gapUp = new QListWidget(chartFrame);
+    m_gapUp->setObjectName(QStringLiteral("lstGapUp"));
+    m_gapDown = new QListWidget(chartFrame);
+    m_gapDown->setObjectName(QStringLiteral("lstGapDn"));
+    auto* chartLayout = new QGridLayout(chartFrame);
+    chartLayout->addWidget(header, 0, 0, 1, 2);
+    chartLayout->addWidget(m_gapUp, 1, 0);
+    chartLayout->addWidget(m_gapDown, 1, 1);
+
+    auto* textFrame = new QGroupBox(QStringLiteral("Scan Results, copy and paste "), this);
+    m_textUp = new QLineEdit(textFrame);
+    m_textUp->setObjectName(QStringLiteral("txtGapUp"));
+    m_textDown = new QLineEdit(textFrame);
+    m_textDown->setObjectName(QStringLiteral("txtGapDn"));
+    auto* textLayout = new QFormLayout(textFrame);
+    textLayout->addRow(QStringLiteral("Gaps up"), m_textUp);
+    textLayout->addRow(QStringLiteral("Gaps down"), m_textDown);
+
+    m_allGaps = new QListWidget(this);
+    m_allGaps->setObjectName(QStringLiteral("lstAllGaps"));
+    for (QListWidget* list : {m_gapUp, m_gapDown, m_allGaps})
+        list->setFont(fixedPitchFont());
+
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("mnuGaps"));
+    m_saveGaps = m_menu->addAction(QStringLiteral("Save List"));
+    m_saveGaps->setObjectName(QStringLiteral("mnuSaveGaps"));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(sectorFrame, 0, 0, 4, 1);
+    layout->addWidget(modeFrame, 0, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(m_scan);
+    buttons->addWidget(m_call);
+    buttons->addWidget(m_chartAll);
+    buttons->addStretch();
+    layout->addLayout(buttons, 0, 2);
+    layout->addWidget(chartFrame, 1, 1, 1, 2);
+    layout->addWidget(textFrame, 2, 1, 1, 2);
+    layout->addWidget(m_allGaps, 3, 1, 1, 2);
+
+    m_sectors = new SectorListBox(m_combo, m_list1, this);
+    connect(m_scan, &QPushButton::clicked, this, &GapScanWindow::scanList);
+    connect(m_call, &QPushButton::clicked, this, &GapScanWindow::testQuote);
+    connect(m_chartAll, &QPushButton::clicked, this, &GapScanWindow::chartEverySymbol);
+    connect(m_list1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { loadQuote(item->text()); });
+    for (QListWidget* list : {m_gapUp, m_gapDown}) {
+        connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { chartClicked(item->text()); });
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [this, list](const QPoint& pos) { execPopup(m_menu, list->mapToGlobal(pos)); });
+    }
+    connect(m_saveGaps, &QAction::triggered, this, &GapScanWindow::saveGaps);
+    m_sectors->fill();
+    resize(640, 480);
+}
+
+void GapScanWindow::LoadSector(const QString& tSector)
+{
+    show();
+    raise();
+    if (!tSector.isEmpty())
+        m_sectors->choose(tSector);
+}
+
+GapMode GapScanWindow::mode() const
+{
+    if (m_modes[1]->isChecked())
+        return GapMode::AfterMarket;
+    if (m_modes[2]->isChecked())
+        return GapMode::Today;
+    return GapMode::PreMarket;
+}
+
+void GapScanWindow::execPopup(QMenu* menu, const QPoint& globalPos) { menu->exec(globalPos); }
+
+void GapScanWindow::scanList()
+{
+    m_scan->setEnabled(false);
+    for (QListWidget* list : {m_gapDown, m_gapUp, m_allGaps})
+        list->clear();
+    m_textUp->clear();
+    m_textDown->clear();
+    const QStringList symbols = m_sectors->symbols();
+    ScanPump pump;
+    for (QString symbol : symbols) {
+        const qint32 n = quoteIndex().find(symbol);
+        if (n == 0)
+            continue;
+        m_quote = quoteIndex().read(n);
+        testQuote();
+        pump();
+    }
+    m_scan->setEnabled(true);
+}
+
+void GapScanWindow::testQuote()
+{
+    for (const GapHit& hit : gapTest(m_quote, mode(), Today())) {
+        (hit.up ? m_gapUp : m_gapDown)->addItem(gapLine(hit));
+        m_allGaps->addItem(hit.symbol);
+        QLineEdit* text = hit.up ? m_textUp : m_textDown;
+        text->setText(text->text() + hit.symbol + QStringLiteral("  "));
+    }
+}
+
+void GapScanWindow::loadQuote(const QString& symbol)
+{
+    QString key = symbol;
+    if (const qint32 n = quoteIndex().find(key))
+        m_quote = quoteIndex().read(n);
+}
+
+void GapScanWindow::chartClicked(const QString& line)
+{
+    const qsizetype space = line.indexOf(u' ');
+    const QString symbol = (space < 0 ? QString() : line.mid(space + 1)).trimmed();
+    if (!symbol.isEmpty())
+        m_host.chartSymbol(symbol);
+}
+
+void GapScanWindow::saveGaps()
+{
+    QStringList symbols;
+    for (int i = 0; i < m_allGaps->count(); ++i)
+        symbols << m_allGaps->item(i)->text();
+    m_host.saveSymbolList(symbols, gapModeRule(mode()).listName);
+}
+
+void GapScanWindow::chartEverySymbol()
+{
+    const QPointer<GapScanWindow> alive(this);
+    const QStringList symbols = m_sectors->symbols();
+    for (const QString& symbol : symbols) {
+        m_host.chartSymbol(symbol.trimmed());
+        m_host.pressWrenLines();
+        // The chart and its lines draw while the window waits.
+        QEventLoop pause;
+        QTimer::singleShot(m_chartPauseMs, &pause, &QEventLoop::quit);
+        pause.exec();
+        if (!alive)
+            return;
+    }
+}

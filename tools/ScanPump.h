@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+// Lets pending events run during a long scan on the user-interface thread. Called
+// after every symbol, it runs them when 20 ms have passed since they last ran, so the
+// window stays responsive and shows the scan's progress without repainting itself
+// for every one of thousands of symbols.
+class ScanPump {
+public:
+    ScanPump() { m_since.start(); }
+    void operator()();
+
+private:
+    QElapsedTimer m_since;
+};

@@ -1,0 +1,64 @@
+#include "SectorListBox.h"
+
+#include "AppFolders.h"
+#include "Dialogs.h"
+#include "ToolLists.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+SectorListBox::SectorListBox(QComboBox* combo, QListWidget* list, QObject* parent)
+    : QObject(parent), m_combo(combo), m_list(list)
+{
+    connect(m_combo, &QComboBox::textActivated, this, &SectorListBox::load);
+}
+
+void SectorListBox::fill()
+{
+    {
+        const QSignalBlocker blocker(m_combo);
+        m_combo->clear();
+        m_combo->addItems(listFileNames(appFolders().lists));
+    }
+    if (m_combo->count() > 0)
+        load(m_combo->itemText(0));
+}
+
+void SectorListBox::choose(const QString& fileName)
+{
+    {
+        const QSignalBlocker blocker(m_combo);
+        const int at = m_combo->findText(fileName);
+        if (at >= 0) {
+            m_combo->setCurrentIndex(at);
+        } else {
+            m_combo->addItem(fileName);
+            m_combo->setCurrentIndex(m_combo->count() - 1);
+        }
+    }
+    load(fileName);
+}
+
+QStringList SectorListBox::symbols() const
+{
+    QStringList out;
+    for (int i = 0; i < m_list->count(); ++i)
+        out << m_list->item(i)->text();
+    return out;
+}
+
+void SectorListBox::load(const QString& fileName)
+{
+    m_list->clear();
+    QStringList symbols;
+    QString error;
+    if (!readSymbolList(resolveListPath(appFolders().lists, fileName), symbols, &error)) {
+        dialogs().message(QStringLiteral("The symbol list cannot be read.\r\n%1").arg(error));
+        return;
+    }
+    m_list->addItems(symbols);
+}
+
+QFont fixedPitchFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+class QFont;
+class QListWidget;
+
+// The "Sector list" frame of the scanners: Combo1 holds the file names of the lists
+// folder, List1 the symbols of the chosen one. A list that cannot be read leaves List1
+// empty and says why through the dialogs.
+class SectorListBox : public QObject {
+    Q_OBJECT
+public:
+    SectorListBox(QComboBox* combo, QListWidget* list, QObject* parent = nullptr);
+
+    // Fills Combo1 from the lists folder and loads the first list.
+    void fill();
+    // Puts `fileName` ("Tech.txt") into Combo1 and loads it into List1.
+    void choose(const QString& fileName);
+    // The entries of List1.
+    QStringList symbols() const;
+
+private:
+    void load(const QString& fileName);
+
+    QComboBox* m_combo;
+    QListWidget* m_list;
+};
+
+// The system's fixed-pitch font, for result lists whose lines line up.
+QFont fixedPitchFont();
