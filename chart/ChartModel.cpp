@@ -1,5 +1,7 @@
 #include "ChartModel.h"
 
+#include "Dialogs.h"
+
 void layoutChart(ChartModel& model, int surfaceHeight, qint32 today)
 {
     ChartView& view = model.view;
@@ -10,4 +12,15 @@ void layoutChart(ChartModel& model, int surfaceHeight, qint32 today)
     model.rightEdge = rightEdgeDate(today, view.dayOffset);
     CalcHighAndLow(view, model.scale, model.volume, model.series(), model.quote.ECN, model.rightEdge);
     fitScale(view, model.scale);
+}
+
+BarLoad loadChartBars(const QString& symbol, QVector<DailyBar>& bars)
+{
+    const BarLoad load = LoadBars(symbol, bars, ChartModel::kMaxBars);
+    if (load.status == BarLoad::Status::TooManySlots) {
+        const QString text = symbol + QStringLiteral(".std file is corupt\r\nDelete this file");
+        if (dialogs().ask(text, QString(), MessageButtons::OkCancel, MessageIcon::Exclamation) == Answer::Ok)
+            DeleteSymbolData(symbol);
+    }
+    return load;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChartRange.h"
+#include "PriceFile.h"
 #include "QuoteRecord.h"
 
 #include <QVector>
@@ -35,3 +36,10 @@ struct ChartModel {
 // `today` (yyyymmdd): clamps the offset, sets the right margin and the right edge,
 // raises the height to 60, lays the slots out and fits the price scale.
 void layoutChart(ChartModel& model, int surfaceHeight, qint32 today);
+
+// Loads the bars a chart of `symbol` shows into `bars` (LoadBars, at most
+// ChartModel::kMaxBars slots). A price file of more slots is taken as damaged: the user
+// is asked symbol + ".std file is corupt" CR LF "Delete this file" (OK, Cancel), and on
+// OK the symbol's data is deleted (DeleteSymbolData: the file, its queued downloads, the
+// quote record's dates and history). Either way no bar is loaded.
+BarLoad loadChartBars(const QString& symbol, QVector<DailyBar>& bars);

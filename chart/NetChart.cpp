@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -120,13 +119,7 @@ void NetChart::DrawChart(const QString& tTicker)
     m_model.ticker = symbol;
     m_model.loaded = true;
 
-    const BarLoad load = LoadBars(symbol, m_model.bars, ChartModel::kMaxBars);
-    if (load.status == BarLoad::Status::TooManySlots) {
-        const QString text = symbol + QStringLiteral(".std") + QStringLiteral(" file is corupt")
-            + QStringLiteral("\r\n") + QStringLiteral("Delete this file");
-        if (dialogs().ask(text, QString(), MessageButtons::OkCancel, MessageIcon::Exclamation) == Answer::Ok)
-            QFile::remove(load.path);
-    }
+    loadChartBars(symbol, m_model.bars);
     m_drawnSize = QSize(m_pic->surface().width(), m_pic->surface().height());
     ChartRedraw();
     m_quoteBox->show();

@@ -12,7 +12,6 @@
 #include "UpdatePlanner.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 namespace {
 
@@ -40,6 +39,9 @@ Downloader::Downloader(DownloaderShell& shell, QObject* parent) : QObject(parent
     m_slots.setReplyHandler([this](const QString& reply, int tReqN, int slot) { DownloaderReply(reply, tReqN, slot); });
     m_slots.setOffLineHandler([this](const QString& tMsg) { m_shell.Go_OffLine(tMsg); });
     m_slots.InitSlots(kDefaultSlotCount);
+    // Connected after the first slots are made: the shell may still be under construction.
+    connect(&m_slots, &ConnSlots::slotStatusChanged, this,
+            [this](int slot, int status) { m_shell.showSlotStatus(slot, status); });
 }
 
 Downloader::~Downloader()
@@ -233,14 +235,11 @@ bool Downloader::UpdateTicker(const QString& tTicker)
     const int age = historyAge(q.HistoricalUpdated, today);
     if (age > 0) {
         if (age > kStaleHistoryWeekdays) {
+            // Stale history is loaded again from scratch. A file that cannot be deleted
+            // has been reported; nothing is queued for the symbol.
             q.HistoryLast = 0;
-            ResetQuote(ticker);
-            const QString path = PriceFileName(ticker);
-            if (!path.isEmpty()) {
-                CancelRequestsFor(ticker);
-                if (!QFile::remove(path))
-                    return false;
-            }
+            if (!DeleteSymbolData(ticker))
+                return false;
         }
         AddRequest(request(RequestType::History, ticker, historyBlockEnd(q.HistoryLast, DateToJulian(today))));
         result = true;
@@ -266,6 +265,20 @@ void Downloader::GoOffLineCleanup()
 {
     ClearRequests();
     m_slots.SocketCleanup();
+}
+
+void Downloader::updateTick()
+{
+    if (m_slots.IdleSlotPercent() < 10)
+        return;
+    const QStringList rows = m_shell.symbolRows();
+    if (rows.isEmpty())
+        return;
+    if (m_updateCursor >= rows.size())
+        m_updateCursor = 0;
+    const QString symbol = rows[m_updateCursor].trimmed();
+    ++m_updateCursor;
+    UpdateTicker(symbol);
 }
 
 Downloader* downloader() { return g_downloader; }

@@ -61,6 +61,11 @@ public:
     void AddNewSymbolRequests(const QString& ticker);
     // Going off line: empties the request table and closes every connection.
     void GoOffLineCleanup();
+    // One UpdateTimer tick: nothing while fewer than 10 % of the connections are idle;
+    // otherwise the shell's symbol at the tick's own row cursor (back to the first row
+    // after the last) goes to the update planner and the cursor moves on.
+    void updateTick();
+    int updateCursor() const { return m_updateCursor; }
 
 private:
     void requeueFailed(int tReqN);
@@ -73,9 +78,10 @@ private:
     bool m_logUrls = false;
     // The Serial of the request each slot fetches (index = slot number).
     QVector<quint64> m_slotRequest;
+    int m_updateCursor = 0;
 };
 
-// The program's downloader; null until the main window makes one.
+// The program's downloader; null until one is installed (DownloaderLink installs its own).
 Downloader* downloader();
 // Installs `d` (not owned) and lets the price store cancel a symbol's requests through
 // it; null uninstalls.

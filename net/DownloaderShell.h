@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// What the downloader needs from the main window: its switches and the two calls it
-// makes back. MainMDI provides it.
+// What the downloader needs from the main window: its switches, the symbols to keep
+// up to date, and the calls it makes back. The window's side implements it and hands
+// it to the Downloader (DownloaderLink in shell/ for the main window; a test records).
 class DownloaderShell {
 public:
     virtual ~DownloaderShell() = default;
@@ -13,7 +15,12 @@ public:
     virtual bool debug() const = 0;
     // Seconds between two quotes of a symbol.
     virtual int updateInterval() const = 0;
-    // Stops all downloading after a failed connect. The main window empties the request
+    // The symbols UpdateTimer walks through, one per tick: column 0 of the symbol grid.
+    virtual QStringList symbolRows() const = 0;
+    // Connection slot `slot` (1-based) is now in `status` (SlotStatus): its status box
+    // takes the colour slotStatusColor(status).
+    virtual void showSlotStatus(int slot, int status) = 0;
+    // Stops all downloading after a failed connect. The window empties the request
     // table and closes the connections (Downloader::GoOffLineCleanup) and tells the user.
     virtual void Go_OffLine(const QString& tMsg) = 0;
     // New data of a request type (1 quote, 2 history, 4 details) arrived for a symbol.

@@ -2,7 +2,7 @@
 // what choosing a symbol in them does.
 #include "MainMDI.h"
 
-#include "ChartCommands.h"
+#include "ChartTarget.h"
 #include "DrawnGrid.h"
 #include "Panels.h"
 #include "SymbolLists.h"
@@ -49,15 +49,8 @@ void MainMDI::symbolChosen(const QString& symbol, bool runPlanner, bool clicked)
 
 QStringList MainMDI::symbolGridRows() const { return m_lists->symbolRows(); }
 
-void MainMDI::LoadGridSector(const QString& tPath) { m_lists->LoadGridSector(tPath); }
 void MainMDI::LoadGridTickers(const QString& path) { m_lists->LoadGridTickers(path); }
-void MainMDI::SaveGridTicker(const QString& tFile) { m_lists->SaveGridTicker(tFile); }
 void MainMDI::SaveSymbolList(const QStringList& tList, const QString& txtSaveName)
 {
     m_lists->SaveSymbolList(tList, txtSaveName);
 }
-void MainMDI::CreateSector(const QString& tSectorName) { m_lists->CreateSector(tSectorName); }
-void MainMDI::SymbolListDelete(const QString& name) { m_lists->SymbolListDelete(name); }
-void MainMDI::InsGridTicker(const QString& text) { m_lists->InsGridTicker(text); }
-void MainMDI::DelGridTicker() { m_lists->DelGridTicker(); }
-void MainMDI::RedimGridTickers() { m_lists->RedimGridTickers(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChartCommands.h"
+#include "ChartTarget.h"
 #include "MainMenus.h"
 
 #include <QMainWindow>
@@ -48,23 +48,13 @@ public:
     void BroadCastNewData(const QString& tTicker, int tRequestType);
     // As if Enter had been pressed in `mTicker`.
     void CrMticker();
-    // The grids keep no focus marks of their own; these do nothing.
-    void SetFocustGrid() {}
-    void SetFocussGrid() {}
-    void SetFocusNoGrid() {}
 
     // The symbol lists (see SymbolLists): the sector grid, the symbol grid with the
     // quote board, and the list files behind them.
-    void LoadGridSector(const QString& tPath);
     void LoadGridTickers(const QString& path);
-    void SaveGridTicker(const QString& tFile);
     void SaveSymbolList(const QStringList& tList, const QString& txtSaveName);
-    void CreateSector(const QString& tSectorName);
-    void SymbolListDelete(const QString& name);
-    void InsGridTicker(const QString& text);
-    void DelGridTicker();
-    void RedimGridTickers();
     SymbolLists* symbolLists() const { return m_lists; }
+    StatusStrip* statusStrip() const { return m_status; }
     // Column 0 of the symbol grid's rows, the symbols UpdateTimer walks.
     QStringList symbolGridRows() const;
 

@@ -20,6 +20,7 @@ namespace {
 
 std::function<std::unique_ptr<RecordFile>()> g_opener;
 std::function<void(const QString&)> g_cancelRequests;
+std::function<bool(const QString&, QString*)> g_remover;
 bool g_debugMessages = false;
 
 QDate dateOfJulian(qint32 j)
@@ -57,6 +58,8 @@ QString symbolOfPath(const QString& path) { return QFileInfo(path).completeBaseN
 
 bool removeFile(const QString& path, QString* error)
 {
+    if (g_remover)
+        return g_remover(path, error);
     QFile file(path);
     if (!file.exists() || file.remove())
         return true;
@@ -75,6 +78,7 @@ QString ioFailureMessage(const QString& path, const QString& error)
 
 void setPriceFileOpener(std::function<std::unique_ptr<RecordFile>()> make) { g_opener = std::move(make); }
 void setCancelRequestsHook(std::function<void(const QString&)> hook) { g_cancelRequests = std::move(hook); }
+void setPriceFileRemover(std::function<bool(const QString&, QString*)> remove) { g_remover = std::move(remove); }
 void setPriceDebugMessages(bool on) { g_debugMessages = on; }
 bool priceDebugMessages() { return g_debugMessages; }
 

@@ -158,9 +158,11 @@ bool StoreHistory(const QString& symbol, QVector<DailyBar> bars);
 // or a damaged start gets the bar as slot 0. False when nothing could be stored.
 bool StoreQuoteBar(QuoteRecord& quote);
 
-// Forgets a symbol's data: resets its quote record and deletes its price file (queued
-// downloads for the symbol are cancelled first). A file that is already gone is no
-// error; a file that cannot be deleted is reported. The caller broadcasts new data.
+// Forgets a symbol's data: deletes its price file (queued downloads for the symbol are
+// cancelled first) and resets its quote record. Every deletion of a price file goes
+// through here. A file that is already gone is no error. A file that cannot be deleted
+// is reported, the quote record is left as it was and the result is false. The caller
+// broadcasts new data.
 bool DeleteSymbolData(const QString& symbol);
 
 // Hooks ---------------------------------------------------------------------------
@@ -171,6 +173,10 @@ void setPriceFileOpener(std::function<std::unique_ptr<RecordFile>()> make);
 // Called with the symbol before its price file is deleted, so that queued downloads
 // for it are cancelled.
 void setCancelRequestsHook(std::function<void(const QString& symbol)> hook);
+// Deletes price files and their temporary files (tests install one that fails on
+// purpose); gives false with the reason in `error` when the file stays. Null restores
+// plain deletion.
+void setPriceFileRemover(std::function<bool(const QString& path, QString* error)> remove);
 // The Data menu's debug switch: extra messages about damaged files.
 void setPriceDebugMessages(bool on);
 bool priceDebugMessages();

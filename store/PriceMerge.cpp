@@ -21,15 +21,12 @@ const QByteArray& emptyRecord()
     return zeros;
 }
 
-// Shows "<path> is corupt...deleting", then closes and deletes the file.
+// Shows "<path> is corupt...deleting", closes the file and deletes the symbol's data.
 MergeResult deleteCorruptFile(PriceFileInfo& info)
 {
     dialogs().message(info.Path + QStringLiteral(" is corupt...deleting"));
     ClosePriceFile(info);
-    pricefile::cancelRequestsFor(pricefile::symbolOfPath(info.Path));
-    QString error;
-    if (!pricefile::removeFile(info.Path, &error))
-        dialogs().message(QStringLiteral("Cannot delete %1: %2").arg(info.Path, error));
+    DeleteSymbolData(pricefile::symbolOfPath(info.Path));
     return MergeResult::Deleted;
 }
 

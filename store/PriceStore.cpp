@@ -124,16 +124,16 @@ bool DeleteSymbolData(const QString& symbol)
     const QString ticker = symbol.trimmed();
     if (ticker.isEmpty())
         return false;
-    ResetQuote(ticker);
     // A symbol that cannot have a price file has only its quote record to forget.
     const QString path = PriceFileName(ticker);
-    if (path.isEmpty())
-        return true;
-    pricefile::cancelRequestsFor(ticker);
-    QString error;
-    if (!pricefile::removeFile(path, &error)) {
-        dialogs().message(QStringLiteral("Cannot delete %1: %2").arg(path, error));
-        return false;
+    if (!path.isEmpty()) {
+        pricefile::cancelRequestsFor(ticker);
+        QString error;
+        if (!pricefile::removeFile(path, &error)) {
+            dialogs().message(QStringLiteral("Cannot delete %1: %2").arg(path, error));
+            return false;
+        }
     }
+    ResetQuote(ticker);
     return true;
 }

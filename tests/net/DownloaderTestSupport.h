@@ -15,6 +15,8 @@ public:
     bool online() const override { return m_online; }
     bool debug() const override { return m_debug; }
     int updateInterval() const override { return m_interval; }
+    QStringList symbolRows() const override { return rows; }
+    void showSlotStatus(int slot, int status) override { slotStatuses << qMakePair(slot, status); }
     void Go_OffLine(const QString& tMsg) override
     {
         m_online = false;
@@ -33,6 +35,8 @@ public:
     Downloader* downloader = nullptr;
     QStringList offLine;
     QList<QPair<QString, int>> broadcasts;
+    QStringList rows;
+    QList<QPair<int, int>> slotStatuses;
 };
 
 // A history table as the service sends it: every weekday from `from` to `to`, newest

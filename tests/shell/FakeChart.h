@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChartCommands.h"
+#include "ChartTarget.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

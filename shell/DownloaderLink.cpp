@@ -11,7 +11,6 @@ DownloaderLink::DownloaderLink(MainMDI& main, const ServiceEndpoints& hosts)
     const ShellSettings& s = shellSettings();
     m_downloader.setEndpoints(hosts);
     m_downloader.setLogSwitches(s.logSockets, s.logUrls);
-    connect(&m_downloader.connections(), &ConnSlots::slotStatusChanged, this, &DownloaderLink::showSlotStatus);
     m_downloader.connections().InitSlots(s.connectionCount);
 
     connect(&main, &MainMDI::downloaderTick, this, [this] { m_downloader.tick(); });
@@ -29,20 +28,6 @@ DownloaderLink::~DownloaderLink()
     delete m_report;
 }
 
-void DownloaderLink::updateTick()
-{
-    if (m_downloader.connections().IdleSlotPercent() < 10)
-        return;
-    const QStringList rows = m_rows ? m_rows() : QStringList();
-    if (rows.isEmpty())
-        return;
-    if (m_cursor >= rows.size())
-        m_cursor = 0;
-    const QString symbol = rows[m_cursor].trimmed();
-    ++m_cursor;
-    m_downloader.UpdateTicker(symbol);
-}
-
 FrmDo* DownloaderLink::socketReport()
 {
     if (!m_report)
@@ -56,6 +41,8 @@ bool DownloaderLink::debug() const { return shellSettings().debug; }
 
 int DownloaderLink::updateInterval() const { return shellSettings().updateInterval; }
 
+QStringList DownloaderLink::symbolRows() const { return m_rows ? m_rows() : QStringList(); }
+
 void DownloaderLink::Go_OffLine(const QString& tMsg) { m_main.Go_OffLine(tMsg); }
 
 void DownloaderLink::BroadCastNewData(const QString& tTicker, int tRequestType)
@@ -65,8 +52,7 @@ void DownloaderLink::BroadCastNewData(const QString& tTicker, int tRequestType)
 
 void DownloaderLink::showSlotStatus(int slot, int status)
 {
-    const auto boxes = m_main.findChildren<DownloaderBox*>();
-    for (DownloaderBox* box : boxes) {
+    for (DownloaderBox* box : m_main.statusStrip()->connectionBoxes()) {
         if (box->slot() == slot)
             box->setColor(QColor::fromRgb(slotStatusColor(status)));
     }

@@ -28,26 +28,23 @@ public:
     // Where UpdateTimer takes its symbols from; column 0 of the main window's symbol
     // grid unless set otherwise.
     void setSymbolRows(std::function<QStringList()> rows) { m_rows = std::move(rows); }
-    // One UpdateTimer tick: nothing while fewer than 10 % of the connections are idle;
-    // otherwise the symbol at the tick's own row cursor (back to the first row after
-    // the last) goes to the update planner and the cursor moves on.
-    void updateTick();
-    int updateCursor() const { return m_cursor; }
+    // One UpdateTimer tick (Downloader::updateTick).
+    void updateTick() { m_downloader.updateTick(); }
+    int updateCursor() const { return m_downloader.updateCursor(); }
     // The socket report window, made on first use.
     FrmDo* socketReport();
 
     bool online() const override;
     bool debug() const override;
     int updateInterval() const override;
+    QStringList symbolRows() const override;
+    void showSlotStatus(int slot, int status) override;
     void Go_OffLine(const QString& tMsg) override;
     void BroadCastNewData(const QString& tTicker, int tRequestType) override;
 
 private:
-    void showSlotStatus(int slot, int status);
-
     MainMDI& m_main;
     Downloader m_downloader;
     std::function<QStringList()> m_rows;
-    int m_cursor = 0;
     QPointer<FrmDo> m_report;
 };

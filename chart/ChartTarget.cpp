@@ -1,4 +1,4 @@
-#include "ChartCommands.h"
+#include "ChartTarget.h"
 
 #include <QMdiSubWindow>
 
