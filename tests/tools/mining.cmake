@@ -1,0 +1,7 @@
+# The back tester, the sentiment back tester, the density map and the move finder.
+add_executable(test_mining
+  ${CMAKE_CURRENT_LIST_DIR}/MiningTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/MiningTestSupport.h
+  ${CMAKE_CURRENT_LIST_DIR}/BackTestTest.cpp
+)
+target_link_libraries(test_mining PRIVATE tools_core Qt6::Test GTest::gtest_main)
+gtest_discover_tests(test_mining PROPERTIES ENVIRONMENT "${TARNBECK_TEST_ENV}" DISCOVERY_TIMEOUT 60)
