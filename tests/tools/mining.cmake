@@ -2,6 +2,8 @@
 add_executable(test_mining
   ${CMAKE_CURRENT_LIST_DIR}/MiningTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/MiningTestSupport.h
   ${CMAKE_CURRENT_LIST_DIR}/BackTestTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SentimentTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DensityMoveTest.cpp
 )
 target_link_libraries(test_mining PRIVATE tools_core Qt6::Test GTest::gtest_main)
 gtest_discover_tests(test_mining PROPERTIES ENVIRONMENT "${TARNBECK_TEST_ENV}" DISCOVERY_TIMEOUT 60)
