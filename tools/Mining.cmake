@@ -8,3 +8,11 @@ target_sources(tools_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DensityGrid.cpp ${CMAKE_CURRENT_LIST_DIR}/DensityGrid.h
   ${CMAKE_CURRENT_LIST_DIR}/MoveFinder.cpp ${CMAKE_CURRENT_LIST_DIR}/MoveFinder.h
 )
+target_sources(tools_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/MiningWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/MiningWindow.h
+  ${CMAKE_CURRENT_LIST_DIR}/TradePlot.cpp ${CMAKE_CURRENT_LIST_DIR}/TradePlot.h
+  ${CMAKE_CURRENT_LIST_DIR}/MiningForm.cpp ${CMAKE_CURRENT_LIST_DIR}/MiningForm.h
+  ${CMAKE_CURRENT_LIST_DIR}/MiningForm5.cpp ${CMAKE_CURRENT_LIST_DIR}/MiningForm5.h
+  ${CMAKE_CURRENT_LIST_DIR}/ChartGen.cpp ${CMAKE_CURRENT_LIST_DIR}/ChartGen.h
+  ${CMAKE_CURRENT_LIST_DIR}/ScatterChart.cpp ${CMAKE_CURRENT_LIST_DIR}/ScatterChart.h
+)
