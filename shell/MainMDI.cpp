@@ -50,6 +50,7 @@ MainMDI::MainMDI(QWidget* parent) : QMainWindow(parent)
     connectCommands();
     connectChartCommands();
     connectLists();
+    connectMiningTools();
 
     m_status->createConnectionBoxes(shellSettings().connectionCount);
     m_menus.mnuNYCsavings->setChecked(IsDaylightSavings(Today()));

@@ -103,6 +103,8 @@ private:
     void connectCommands();
     void connectChartCommands();
     void connectLists();
+    // The back testers, the density map and the move finder (Data menu).
+    void connectMiningTools();
     void symbolChosen(const QString& symbol, bool runPlanner, bool clicked);
     void startDeferredLayout();
     void layoutWindow();
