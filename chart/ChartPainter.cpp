@@ -54,9 +54,13 @@ void ChartPainter::redraw(ChartModel& model, DrawingSurface& s, qint32 today)
     if (!model.dragging() && model.view.studyCount > 0)
         drawSeparators(model, s);
 
+    if (model.view.wrenBands)
+        drawWrenBands(model, s);
     drawYScale(model, s);
     drawDates(model, s);
     drawTodayAndVolume(model, s);
+    drawMovingAverage(model, s);
+    drawTrendlines(model, s);
 
     switch (model.view.chartType) {
     case 0: drawBars(model, s); break;

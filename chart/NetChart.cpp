@@ -209,13 +209,6 @@ void NetChart::ResetSpacing()
     ChartRedraw();
 }
 
-void NetChart::ClearTrendLines()
-{
-    ChartRedraw();
-}
-
-void NetChart::DrawAutoLine(int, int, bool) {}
-
 void NetChart::StudyAdd()
 {
     if (m_model.view.studyCount >= ChartView::kMaxStudies) {
