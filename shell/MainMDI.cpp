@@ -51,6 +51,7 @@ MainMDI::MainMDI(QWidget* parent) : QMainWindow(parent)
     connectChartCommands();
     connectLists();
     connectTools();
+    connectMiningTools();
 
     m_status->createConnectionBoxes(shellSettings().connectionCount);
     m_menus.mnuNYCsavings->setChecked(IsDaylightSavings(Today()));

@@ -115,6 +115,8 @@ private:
     void saveSymbolList(const QStringList& symbols, const QString& name) override;
     void reloadSectors() override;
     bool pressWrenLines() override;
+    // The back testers, the density map and the move finder (Data menu).
+    void connectMiningTools();
     void symbolChosen(const QString& symbol, bool runPlanner, bool clicked);
     void startDeferredLayout();
     void layoutWindow();

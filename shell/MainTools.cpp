@@ -45,7 +45,7 @@ void MainMDI::openFilter()
 
 void MainMDI::chartSymbol(const QString& symbol)
 {
-    m_ticker->setText(symbol);
+    m_ticker->setText(symbol.trimmed());
     CrMticker();
 }
 

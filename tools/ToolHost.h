@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
 
 // What a tool window asks of the main window. The main window implements it and hands
 // it to the tool windows it opens; the tools never see the main window itself.
@@ -22,7 +21,3 @@ public:
     // program has no such button or it is disabled.
     virtual bool pressWrenLines() = 0;
 };
-
-// Clicks the enabled button or action named "cmdWrenLines" under `mainWindow`. False
-// when there is none.
-bool clickWrenLinesByName(QWidget* mainWindow);

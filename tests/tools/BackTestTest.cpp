@@ -1,0 +1,203 @@
+#include "BackTest.h"
+#include "MiningTestSupport.h"
+#include "ToolsTestSupport.h"
+
+namespace {
+
+// Params that let the under count pass whatever it is, so a case turns on the other rules.
+BackTestParams openParams(int holdDays)
+{
+    BackTestParams p;
+    p.barsUnder = -1;
+    p.barsOver = 100;
+    p.bars = 0;
+    p.holdDays = holdDays;
+    return p;
+}
+
+// Two breakouts: B1 on 12 Jan 2004 (bought at 10.10), then B2 on 21 Jan 2004 (bought at
+// 11.00, its stop 10.9 / 1.005 = 10.85), exit X2 the day after, then one flat day.
+Series twoBreakouts(float b2Low, float x2Low)
+{
+    Series s;
+    s.flat(5, 10)
+        .day(10.1f, 11.0f, 10.05f, 10.6f)  // B1
+        .day(10.6f, 10.9f, 10.5f, 10.9f)   // X1: +7.17 % after costs, a winner; no breakout
+        .flat(5, 10.9f)
+        .day(11.0f, 11.2f, b2Low, 11.1f)   // B2
+        .day(10.5f, 10.6f, x2Low, 10.0f)   // X2
+        .flat(1, 10);
+    return s;
+}
+
+TEST(BackTestRule, RecordsOnlyTradesThatFollowAWinner)
+{
+    struct Row {
+        const char* name;
+        float b2Low;
+        float x2Low;
+        int holdDays;
+        QString trade;     // the one List2 row
+        QString summary;   // the line after it
+    } rows[] = {
+        {"stopped on the exit day", 10.95f, 10.0f, 1,
+         "20040121     11.00  10.00  -2.15  10.85  Yes 0", "1 trades. Stopped out 1 times."},
+        {"stopped on its buy day", 10.0f, 10.5f, 1,
+         "20040121     11.00  10.00  -2.15  10.85  Yes 0", "1 trades. Stopped out 1 times."},
+        {"held to the exit close", 10.95f, 10.9f, 1,
+         "20040121     11.00  10.00  -9.84  10.85 0", "1 trades. Stopped out 0 times."},
+        {"hold days 0 sells at the buy day's close", 10.95f, 10.9f, 0,
+         "20040121     11.00  11.10   0.16  10.85 0", "1 trades. Stopped out 0 times."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SymbolTestResult r = testTradingDays("TEST", twoBreakouts(row.b2Low, row.x2Low).days(),
+                                                   openParams(row.holdDays), 20040315);
+        ASSERT_EQ(r.outcome, SymbolTestResult::Outcome::Traded);
+        ASSERT_EQ(r.list2.size(), 4);
+        EXPECT_EQ(r.list2[0], row.trade);
+        EXPECT_EQ(r.list2[1], row.summary);
+        EXPECT_EQ(r.tradeCount, 1);
+        EXPECT_EQ(r.trades, QStringList{QStringLiteral("20040121  ") + row.trade.mid(25, 7) + "   TEST"});
+    }
+}
+
+TEST(BackTestRule, SymbolTotalsRowAndSummary)
+{
+    const SymbolTestResult r = testTradingDays("TEST", twoBreakouts(10.95f, 10.0f).days(), openParams(1), 20040315);
+    EXPECT_EQ(r.list2[2], "-2.15 Percent average per trade");
+    EXPECT_EQ(r.list2[3], "Percent change total = -2.152083");
+    EXPECT_EQ(r.list3Row, "  TEST    -2.15  -2.15      1     1");
+    EXPECT_FLOAT_EQ(r.average, -2.15f);
+}
+
+TEST(BackTestRule, FirstCompletedTradeOnlySetsTheWinnerFlag)
+{
+    // B1 alone: a 7 % winner that is evaluated first and so never recorded.
+    Series s;
+    s.flat(5, 10).day(10.1f, 11.0f, 10.05f, 10.6f).day(10.6f, 10.9f, 10.5f, 10.9f).flat(5, 10.9f);
+    const SymbolTestResult r = testTradingDays("TEST", s.days(), openParams(1), 20040315);
+    EXPECT_EQ(r.outcome, SymbolTestResult::Outcome::NoTrades);
+    EXPECT_EQ(r.list2, (QStringList{QString(), " *** No Trades ***"}));
+}
+
+// Five flat days at 10, a day `signal`, a breakout day D on 13 Jan 2004 (open 10.60)
+// and a latest day opening at 11.13 and closing at 11.66.
+Series positions(float signalOpen, float signalHigh)
+{
+    Series s;
+    s.flat(5, 10).day(signalOpen, signalHigh, 10, 10.4f).day(10.6f, 10.7f, 10.5f, 10.6f).day(11.13f, 11.66f, 11, 11.66f);
+    return s;
+}
+
+TEST(BackTestRule, OpenPositionsAndBreakoutsThatDoNotOpenAboveTheLevel)
+{
+    struct Row {
+        const char* name;
+        float signalOpen;
+        float signalHigh;
+        int holdDays;
+        QStringList list4;
+    } rows[] = {
+        {"exit on the latest day: sold at its open", 10, 10, 1,
+         {" Sold     TEST   Jan13/04   10.60   11.13    5.00"}},
+        {"still open: change to the latest close", 10, 10, 2,
+         {" Bought   TEST   Jan13/04   10.60           10.00"}},
+        {"a breakout that opens under the level passes over three days", 10, 10.5f, 1, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SymbolTestResult r = testTradingDays("TEST", positions(row.signalOpen, row.signalHigh).days(),
+                                                   openParams(row.holdDays), 20040315);
+        EXPECT_EQ(r.positions, row.list4);
+    }
+}
+
+TEST(BackTestRule, CheapOrThinSymbolsAreNotTested)
+{
+    struct Row {
+        const char* name;
+        float close;
+        float volume;
+    } rows[] = {{"close under 1.25", 1.24f, 1e6f}, {"volume under 20000", 10, 19999}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Series s = twoBreakouts(10.95f, 10.0f);
+        s.day(row.close, row.close, row.close, row.close, row.volume);
+        const SymbolTestResult r = testTradingDays("TEST", s.days(), openParams(1), 20040315);
+        EXPECT_EQ(r.outcome, SymbolTestResult::Outcome::Skipped);
+        EXPECT_TRUE(r.list2.isEmpty());
+    }
+}
+
+TEST(BackTestRule, TradePlotPoints)
+{
+    struct Row {
+        const char* name;
+        qint32 buyDay;
+        float gain;
+        TradePoint point;
+    } rows[] = {
+        {"30 % is held at the top", 20040312, 30, {-1, 25}},
+        {"-40 % is held at the bottom", 20040308, -40, {-5, -25}},
+        {"gains round down", 20040301, 2.9f, {-10, 2}},
+        {"losses round down too", 20040315, -0.2f, {0, -1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(tradePoint(row.buyDay, row.gain, 20040315), row.point);
+    }
+}
+
+TEST(BackTestRule, ParameterTextsAreRoundedHalvesToEven)
+{
+    EXPECT_EQ(wholeNumberOf("2.5"), 2);
+    EXPECT_EQ(wholeNumberOf("3.5"), 4);
+    EXPECT_EQ(wholeNumberOf(" 40 "), 40);
+    EXPECT_EQ(wholeNumberOf("abc"), 0);
+    EXPECT_EQ(wholeNumberOf("1e30"), std::numeric_limits<int>::max() / 2);
+}
+
+class BackTesterTest : public MiningTest {};
+
+TEST_F(BackTesterTest, RunTotalsAccumulateOverSymbols)
+{
+    writeSymbol("A", twoBreakouts(10.95f, 10.0f));
+    writeSymbol("B", twoBreakouts(10.95f, 10.9f));
+    BackTester tester;
+    tester.reset();
+    EXPECT_EQ(tester.testSymbol("A", openParams(1), 20040315).outcome, SymbolTestResult::Outcome::Traded);
+    EXPECT_EQ(tester.text2(), "  -2.15  -2.15      1      1  -2.15 avg %gain overall");
+    tester.testSymbol("B", openParams(1), 20040315);
+    EXPECT_EQ(tester.list3(), (QStringList{"     A    -2.15  -2.15      1     1", "     B    -9.84  -9.84      1     0"}));
+    EXPECT_EQ(tester.text2(), " -11.99 -11.99      2      1     -6 avg %gain overall");
+    EXPECT_EQ(tester.list5(), (QStringList{"20040121    -2.15   A", "20040121    -9.84   B"}));
+}
+
+TEST_F(BackTesterTest, MissingSkippedAndUnreadableSymbols)
+{
+    BackTester tester;
+    const SymbolTestResult missing = tester.testSymbol("NONE", openParams(1), 20040315);
+    EXPECT_EQ(missing.outcome, SymbolTestResult::Outcome::NoData);
+    EXPECT_EQ(missing.list2, (QStringList{QString(), " *** No Data to Trade on NONE***"}));
+    EXPECT_EQ(tester.testSymbol("ABCDE", openParams(1), 20040315).outcome, SymbolTestResult::Outcome::Skipped);
+    EXPECT_EQ(tester.testSymbol("A+B", openParams(1), 20040315).outcome, SymbolTestResult::Outcome::Skipped);
+
+}
+
+TEST_F(BackTesterTest, FilesLongerThanSixThousandAndOneSlotsAreTestedWhole)
+{
+    // 6,100 flat days, then the two breakouts: the trades lie at the newest end, and the
+    // oldest days still count.
+    Series s;
+    s.flat(6100, 10);
+    for (const DailyBar& b : twoBreakouts(10.95f, 10.0f).oldestFirst())
+        s.day(b.Open, b.High, b.Low, b.Close, b.Volume);
+    writeSymbol("LONG", s);
+    BackTester tester;
+    const SymbolTestResult r = tester.testSymbol("LONG", openParams(1), 20040315);
+    EXPECT_EQ(r.outcome, SymbolTestResult::Outcome::Traded);
+    EXPECT_EQ(r.tradeCount, 1);
+}
+
+} // namespace

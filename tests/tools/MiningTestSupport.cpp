@@ -1,0 +1,78 @@
+#include "MiningTestSupport.h"
+
+#include "PriceFile.h"
+#include "TextFile.h"
+
+#include <QDir>
+
+qint32 julianOf(const QDate& d) { return d.year() * 10000 + d.month() * 100 + d.day(); }
+
+Series& Series::day(float open, float high, float low, float close, float volume)
+{
+    QDate date(2004, 1, 5);
+    if (!m_bars.isEmpty()) {
+        const qint32 j = m_bars.last().Date;
+        date = QDate(j / 10000, j / 100 % 100, j % 100).addDays(1);
+        while (date.dayOfWeek() > 5)
+            date = date.addDays(1);
+    }
+    m_bars.append(DailyBar{julianOf(date), open, high, low, close, volume, BarStatus::Final, 0, 0});
+    return *this;
+}
+
+Series& Series::flat(int n, float price, float volume)
+{
+    for (int i = 0; i < n; ++i)
+        day(price, price, price, price, volume);
+    return *this;
+}
+
+TradingDays Series::days() const
+{
+    QVector<DailyBar> newestFirst(m_bars.rbegin(), m_bars.rend());
+    TradingDays d;
+    d.assign(newestFirst);
+    return d;
+}
+
+MiningTest::MiningTest() : m_oldFolders(appFolders())
+{
+    const AppFolders folders = foldersUnder(m_root.path());
+    setAppFolders(folders);
+    QDir().mkpath(folders.data);
+    QDir().mkpath(folders.lists);
+    setDialogs(&m_dialogs);
+    setClock(&m_clock);
+}
+
+MiningTest::~MiningTest()
+{
+    setClock(nullptr);
+    setDialogs(nullptr);
+    setAppFolders(m_oldFolders);
+}
+
+void MiningTest::writeSymbol(const QString& symbol, const Series& s)
+{
+    QString path = MakePriceFileName(symbol);
+    QByteArray bytes(kHeaderAreaSize, '\0');
+    for (const DailyBar& b : s.oldestFirst())
+        bytes += encodeBar(b);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+void MiningTest::writeList(const QString& name, const QStringList& lines)
+{
+    QString error;
+    EXPECT_TRUE(TextFile::writeLines(appFolders().lists + name + QStringLiteral(".txt"), lines, &error))
+        << error.toStdString();
+}
+
+QVector<DailyBar> MiningTest::storedBars(const QString& symbol) const
+{
+    QVector<DailyBar> newestFirst;
+    LoadBars(symbol, newestFirst);
+    return QVector<DailyBar>(newestFirst.rbegin(), newestFirst.rend());
+}

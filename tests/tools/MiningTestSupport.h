@@ -1,0 +1,53 @@
+#pragma once
+
+#include "AppFolders.h"
+#include "Clock.h"
+#include "DailyBar.h"
+#include "Dialogs.h"
+#include "TradingDays.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <gtest/gtest.h>
+
+// A hand-made price series, written oldest day first on consecutive weekdays from
+// Monday 5 January 2004; volume 1,000,000 unless given.
+class Series {
+public:
+    Series& day(float open, float high, float low, float close, float volume = 1e6f);
+    // `n` days whose open, high, low and close are all `price`.
+    Series& flat(int n, float price, float volume = 1e6f);
+
+    // Newest first, as the tools read them.
+    TradingDays days() const;
+    const QVector<DailyBar>& oldestFirst() const { return m_bars; }
+    qint32 dateOf(int fromOldest) const { return m_bars[fromOldest].Date; }
+
+private:
+    QVector<DailyBar> m_bars;
+};
+
+qint32 julianOf(const QDate& d);
+
+// A fresh data root (Database, TickerLists), scripted dialogs and a clock at Monday
+// 15 March 2004, all put back when the test ends.
+class MiningTest : public ::testing::Test {
+protected:
+    MiningTest();
+    ~MiningTest() override;
+
+    // Stores the series as the symbol's price file.
+    void writeSymbol(const QString& symbol, const Series& s);
+    void writeList(const QString& name, const QStringList& lines);
+    // The bars of the symbol's price file, slot 0 first.
+    QVector<DailyBar> storedBars(const QString& symbol) const;
+
+    QTemporaryDir m_root;
+    AppFolders m_oldFolders;
+    ScriptedDialogs m_dialogs;
+    SettableClock m_clock;
+};

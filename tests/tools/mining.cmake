@@ -1,0 +1,21 @@
+# The back tester, the sentiment back tester, the density map and the move finder.
+add_executable(test_mining
+  ${CMAKE_CURRENT_LIST_DIR}/MiningTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/MiningTestSupport.h
+  ${CMAKE_CURRENT_LIST_DIR}/BackTestTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SentimentTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DensityMoveTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MiningCommandsTest.cpp
+)
+target_link_libraries(test_mining PRIVATE tools_cli tools_core Qt6::Test GTest::gtest_main)
+target_compile_definitions(test_mining PRIVATE TARNBECK_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
+                                               TARNBECK_TOOLS_PROGRAM="$<TARGET_FILE:tarnbeck-tools>")
+add_dependencies(test_mining tarnbeck-tools)
+gtest_discover_tests(test_mining PROPERTIES ENVIRONMENT "${TARNBECK_TEST_ENV}" DISCOVERY_TIMEOUT 60)
+
+# Their windows, offscreen, and the Data menu entries that open them.
+add_executable(test_mining_windows
+  ${CMAKE_CURRENT_LIST_DIR}/MiningTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/MiningTestSupport.h
+  ${CMAKE_CURRENT_LIST_DIR}/MiningWindowsTest.cpp
+)
+target_link_libraries(test_mining_windows PRIVATE shell_gui tools_gui Qt6::Test GTest::gtest)
+gtest_discover_tests(test_mining_windows PROPERTIES ENVIRONMENT "${TARNBECK_TEST_ENV}" DISCOVERY_TIMEOUT 60)

@@ -1,0 +1,222 @@
+#include "BackTest.h"
+
+#include "Dates.h"
+#include "Format.h"
+#include "ToolText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+const char* const kTradesHeader = "   Date     Buy    Sell   %Gain  Stop  Hit";
+const char* const kTotalsHeader = " Symbol   %Gain    Avg%  Trades Stopped";
+const char* const kPositionsHeader = " Action   Symbol   Date     Bought   Sold   %Chnge   Stop Loss";
+
+namespace {
+
+using namespace BackTestRule;
+
+// The change from `from` to `to` in percent; 0 when they are equal.
+float changePct(float from, float to)
+{
+    return to == from ? 0.0f : (to - from) / from * 100.0f;
+}
+
+QString buyDayText(qint32 julian)
+{
+    return formatDate(QDate(julian / 10000, julian / 100 % 100, julian % 100), QStringLiteral("   mmmdd/yy"));
+}
+
+float round2(double value) { return float(roundHalfEven(value, 2)); }
+
+} // namespace
+
+int wholeNumberOf(const QString& text)
+{
+    const double v = roundHalfEven(textValue(text));
+    return int(std::clamp(v, double(std::numeric_limits<int>::min() / 2), double(std::numeric_limits<int>::max() / 2)));
+}
+
+TradePoint tradePoint(qint32 buyDay, float gain, qint32 today)
+{
+    TradePoint p;
+    p.x = -JulianWeekdayOffset(buyDay, today);
+    p.y = int(std::clamp(std::floor(double(gain)), -25.0, 25.0));
+    return p;
+}
+
+SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days, const BackTestParams& params,
+                                 qint32 today)
+{
+    SymbolTestResult r;
+    if (days.at(0).Close < kMinLatestClose || days.at(0).Volume < kMinLatestVolume)
+        return r;
+
+    float total = 0;
+    int stops = 0;
+    bool lastWasWinner = false;
+    const DailyBar& latest = days.at(0);
+    for (int i = days.last() - params.bars; i >= 0; --i) {
+        if (days.at(i).Close == 0 && --i < 0)
+            break;
+        const DailyBar& day = days.at(i);
+
+        // Breakout: the day's high clears each of the four highs before it by 0.2 %.
+        double level = 0;
+        bool brokeOut = true;
+        for (int j = 1; j <= kLookBack; ++j) {
+            const double needed = kBreakoutFactor * double(days.at(i + j).High);
+            if (double(day.High) < needed) {
+                brokeOut = false;
+                break;
+            }
+            level = j == 1 ? needed : std::max(level, needed);
+        }
+        if (!brokeOut)
+            continue;
+        if (!(level < double(day.Open))) {
+            i -= kSkipAfterSignal;
+            continue;
+        }
+        const float buy = day.Open;
+        if (!(buy > 0))
+            continue;  // no percentage can be taken from a zero open
+
+        float stop = days.at(i + kLookBack).Close;
+        for (int k = 1; k <= kLookBack; ++k) {
+            const float low = days.at(i + k).Low;
+            if (low != 0)
+                stop = std::min(stop, float(double(low) / kStopDivisor));
+        }
+        int under = 0;
+        for (int k = 5; k <= 5 + params.bars; ++k)
+            if (days.at(i + k).Low < stop)
+                ++under;
+        if (!(params.barsUnder < under && under < params.barsOver))
+            continue;
+
+        const int exitDay = i - params.holdDays;
+        if (exitDay == 0) {
+            r.positions << QStringLiteral(" Sold   ") + rightAligned(symbol, 6) + buyDayText(day.Date)
+                               + rightAligned(pctText(buy), 8) + rightAligned(pctText(latest.Open), 8)
+                               + rightAligned(pctText(changePct(buy, latest.Open)), 8);
+            i -= kSkipAfterSignal;
+            continue;
+        }
+        if (exitDay < 0) {
+            r.positions << QStringLiteral(" Bought ") + rightAligned(symbol, 6) + buyDayText(day.Date)
+                               + rightAligned(pctText(buy), 8) + QString(8, u' ')
+                               + rightAligned(pctText(changePct(buy, latest.Close)), 8);
+            i -= 1;
+            continue;
+        }
+        const float sell = days.at(exitDay).Close;
+        if (sell == 0)
+            continue;
+        float gain = changePct(buy, sell);
+        bool stopped = false;
+        for (int k = 0; k <= params.holdDays; ++k) {
+            const float low = days.at(i - k).Low;
+            if (low != 0 && low < stop) {
+                stopped = true;
+                gain = changePct(buy, stop);
+                break;
+            }
+        }
+        gain -= kTradeCost;
+
+        // Only a trade that follows a winner is recorded.
+        if (gain < kWinnerGain) {
+            if (!lastWasWinner)
+                continue;
+            lastWasWinner = false;
+        } else if (!lastWasWinner) {
+            lastWasWinner = true;
+            continue;
+        }
+
+        if (stopped)
+            ++stops;
+        total += gain;
+        r.list2 << QString::number(day.Date) + QStringLiteral("   ") + rightAligned(pctText(buy), 7)
+                       + rightAligned(pctText(sell), 7) + rightAligned(pctText(gain), 7)
+                       + rightAligned(pctText(stop), 7) + (stopped ? QStringLiteral("  Yes") : QString())
+                       + u' ' + QString::number(under);
+        r.trades << QString::number(day.Date) + QStringLiteral("  ") + rightAligned(pctText(gain), 7)
+                        + QStringLiteral("   ") + symbol;
+        r.plot << tradePoint(day.Date, gain, today);
+        i -= kSkipAfterSignal;
+    }
+
+    if (r.list2.isEmpty()) {
+        r.outcome = SymbolTestResult::Outcome::NoTrades;
+        r.list2 = {QString(), QStringLiteral(" *** No Trades ***")};
+        return r;
+    }
+    const int n = int(r.list2.size());
+    r.outcome = SymbolTestResult::Outcome::Traded;
+    r.total = total;
+    r.average = round2(double(total) / n);
+    r.tradeCount = n;
+    r.stopCount = stops;
+    r.list2 << QStringLiteral("%1 trades. Stopped out %2 times.").arg(n).arg(stops)
+            << pctText(r.average) + QStringLiteral(" Percent average per trade")
+            << QStringLiteral("Percent change total = ") + singleText(total);
+    r.list3Row = rightAligned(symbol, 6) + rightAligned(pctText(total), 9) + rightAligned(pctText(r.average), 7)
+                 + rightAligned(QString::number(n), 7) + QStringLiteral("     ") + QString::number(stops);
+    return r;
+}
+
+void BackTester::reset()
+{
+    *this = BackTester();
+}
+
+SymbolTestResult BackTester::testSymbol(const QString& symbol, const BackTestParams& params, qint32 today)
+{
+    SymbolTestResult r;
+    if (isSkippedToolSymbol(symbol))
+        return r;
+    switch (m_days.load(symbol)) {
+    case TradingDays::Load::NoFile:
+        r.outcome = SymbolTestResult::Outcome::NoData;
+        r.list2 = {QString(), noDataLine(symbol)};
+        return r;
+    case TradingDays::Load::ReadError:
+        r.outcome = SymbolTestResult::Outcome::Unreadable;
+        r.problem = QStringLiteral(" *** %1 not tested: %2 ***").arg(symbol, m_days.error());
+        r.list2 = {QString(), r.problem};
+        add(r);
+        return r;
+    case TradingDays::Load::Loaded:
+        break;
+    }
+    r = testTradingDays(symbol, m_days, params, today);
+    add(r);
+    return r;
+}
+
+void BackTester::add(const SymbolTestResult& r)
+{
+    if (!r.problem.isEmpty())
+        m_problems << r.problem;
+    m_list4 << r.positions;
+    for (const QString& row : r.trades) {
+        const auto at = std::upper_bound(m_list5.begin(), m_list5.end(), row);
+        m_lastTradeRow = int(at - m_list5.begin());
+        m_list5.insert(at, row);
+    }
+    m_plot << r.plot;
+    if (r.outcome != SymbolTestResult::Outcome::Traded)
+        return;
+    m_list3 << r.list3Row;
+    const float sumGain = m_totalGain + r.total;
+    m_sumAvg = round2(double(m_sumAvg) + r.average);
+    m_totalTrades += r.tradeCount;
+    m_totalStops += r.stopCount;
+    const float overall = round2(double(sumGain) / m_totalTrades);
+    m_totalGain = round2(sumGain);
+    m_text2 = rightAligned(singleText(m_totalGain), 7) + rightAligned(singleText(m_sumAvg), 7)
+              + rightAligned(QString::number(m_totalTrades), 7) + rightAligned(QString::number(m_totalStops), 7)
+              + rightAligned(singleText(overall), 7) + QStringLiteral(" avg %gain overall");
+}

@@ -1,0 +1,135 @@
+#include "MiningForm.h"
+
+#include "Dates.h"
+#include "SurfaceWidget.h"
+#include "ToolHost.h"
+#include "TradePlot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+QLineEdit* parameterBox(const char* name, const QString& value, QWidget* parent)
+{
+    auto* box = new QLineEdit(value, parent);
+    box->setObjectName(name);
+    box->setMaximumWidth(60);
+    return box;
+}
+
+} // namespace
+
+MiningForm::MiningForm(ToolHost* host, QWidget* parent) : MiningForm(host, parent, true) {}
+
+MiningForm::MiningForm(ToolHost* host, QWidget* parent, bool backTester) : MiningWindow(host, parent)
+{
+    setObjectName("MiningForm");
+    setWindowTitle(QStringLiteral("MiningForm"));
+    const BackTestParams defaults;
+    m_barsUnder = parameterBox("txtBarsUnder", QString::number(defaults.barsUnder), this);
+    m_barsOver = parameterBox("txtBarsOver", QString::number(defaults.barsOver), this);
+    m_bars = parameterBox("txtBars", QString::number(defaults.bars), this);
+    m_holdDays = parameterBox("txtHoldDays", QString::number(defaults.holdDays), this);
+    m_list2 = fixedList("List2", this);
+    m_list3 = fixedList("List3", this);
+    m_list4 = fixedList("List4", this);
+    m_list5 = new QListWidget(this);
+    m_list5->setObjectName("List5");
+    m_text2 = new QLineEdit(this);
+    m_text2->setObjectName("Text2");
+    m_text2->setReadOnly(true);
+    m_text2->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_check1 = new QCheckBox(QStringLiteral("Show Trades"), this);
+    m_check1->setObjectName("Check1");
+    m_picture1 = new SurfaceWidget(this);
+    m_picture1->setObjectName("Picture1");
+    m_picture1->setMinimumSize(330, 120);
+    m_picture1->resize(330, 120);
+    m_picture1->surface().resize(330, 120);
+    m_picture1->setVisible(false);
+    setUpTradePlot(m_picture1->surface());
+
+    auto* grid = new QGridLayout(this);
+    auto* params = new QGridLayout;
+    const QList<QPair<QString, QLineEdit*>> boxes = {{"Bars Under", m_barsUnder}, {"Bars Over", m_barsOver},
+                                                     {"Bars", m_bars}, {"Hold Days", m_holdDays}};
+    for (int i = 0; i < boxes.size(); ++i) {
+        params->addWidget(new QLabel(boxes[i].first, this), 0, i);
+        params->addWidget(boxes[i].second, 1, i);
+    }
+    grid->addWidget(m_combo1, 0, 0);
+    grid->addLayout(params, 0, 1);
+    grid->addWidget(m_command2, 0, 2);
+    grid->addWidget(m_check1, 0, 3);
+    grid->addWidget(m_list1, 1, 0, 3, 1);
+    grid->addWidget(m_text1, 4, 0);
+    grid->addWidget(new QLabel(QString::fromLatin1(kTradesHeader), this), 1, 1);
+    grid->addWidget(m_list2, 2, 1);
+    grid->addWidget(new QLabel(QString::fromLatin1(kTotalsHeader), this), 1, 2);
+    grid->addWidget(m_list3, 2, 2);
+    grid->addWidget(m_list5, 1, 3, 2, 1);
+    grid->addWidget(new QLabel(QString::fromLatin1(kPositionsHeader), this), 3, 1, 1, 2);
+    grid->addWidget(m_list4, 4, 1, 1, 2);
+    grid->addWidget(m_text2, 5, 1, 1, 2);
+    grid->addWidget(m_picture1, 3, 3, 3, 1);
+
+    connect(m_check1, &QCheckBox::toggled, m_picture1, &QWidget::setVisible);
+    if (!backTester)
+        return;
+    connect(m_list4, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QStringList words = item->text().split(u' ', Qt::SkipEmptyParts);
+        if (words.size() >= 2 && m_host)
+            m_host->chartSymbol(words[1]);
+    });
+    loadListNames();
+}
+
+BackTestParams MiningForm::params() const
+{
+    BackTestParams p;
+    p.barsUnder = wholeNumberOf(m_barsUnder->text());
+    p.barsOver = wholeNumberOf(m_barsOver->text());
+    p.bars = wholeNumberOf(m_bars->text());
+    p.holdDays = wholeNumberOf(m_holdDays->text());
+    return p;
+}
+
+void MiningForm::beginRun()
+{
+    clearTradePlot(m_picture1->surface());
+    m_tester.reset();
+    m_list3->clear();
+    m_list4->clear();
+    m_list5->clear();
+}
+
+void MiningForm::testSymbol(const QString& symbol)
+{
+    const SymbolTestResult r = m_tester.testSymbol(symbol, params(), DateToJulian(Today()));
+    if (r.outcome == SymbolTestResult::Outcome::Skipped)
+        return;
+    m_list2->clear();
+    m_list2->addItems(r.list2);
+    m_list2->scrollToBottom();
+    if (!r.problem.isEmpty())
+        m_list3->addItem(r.problem);
+    m_list4->addItems(r.positions);
+    if (!r.trades.isEmpty()) {
+        m_list5->clear();
+        m_list5->addItems(m_tester.list5());
+    }
+    for (const TradePoint& point : r.plot)
+        plotTrade(m_picture1->surface(), point);
+    if (r.outcome != SymbolTestResult::Outcome::Traded)
+        return;
+    m_list3->addItem(r.list3Row);
+    m_list3->scrollToBottom();
+    m_text2->setText(m_tester.text2());
+}

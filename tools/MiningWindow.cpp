@@ -1,0 +1,80 @@
+#include "MiningWindow.h"
+
+#include "AppFolders.h"
+#include "ToolLists.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+MiningWindow::MiningWindow(ToolHost* host, QWidget* parent) : QWidget(parent, Qt::Tool), m_host(host)
+{
+    m_combo1 = new QComboBox(this);
+    m_combo1->setObjectName("Combo1");
+    m_list1 = new QListWidget(this);
+    m_list1->setObjectName("List1");
+    m_text1 = new QLineEdit(this);
+    m_text1->setObjectName("Text1");
+    m_command2 = new QPushButton(QStringLiteral("Trade List"), this);
+    m_command2->setObjectName("Command2");
+
+    connect(m_combo1, &QComboBox::textActivated, this, &MiningWindow::loadList);
+    connect(m_list1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            testSymbol(m_list1->item(row)->text());
+    });
+    connect(m_text1, &QLineEdit::returnPressed, this, [this] { m_list1->addItem(m_text1->text().trimmed()); });
+    connect(m_command2, &QPushButton::clicked, this, &MiningWindow::runList);
+}
+
+QListWidget* MiningWindow::fixedList(const char* name, QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    return list;
+}
+
+void MiningWindow::loadListNames()
+{
+    m_combo1->clear();
+    m_combo1->addItems(listFileNames(appFolders().lists));
+    if (m_combo1->count() > 0) {
+        m_combo1->setCurrentIndex(0);
+        loadList(m_combo1->currentText());
+    }
+}
+
+void MiningWindow::loadList(const QString& name)
+{
+    const QSignalBlocker block(m_list1);
+    m_list1->clear();
+    QStringList symbols;
+    readSymbolList(resolveListPath(appFolders().lists, name), symbols, nullptr);
+    m_list1->addItems(symbols);
+}
+
+void MiningWindow::runList()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    beginRun();
+    const int count = m_list1->count();
+    int start = m_list1->currentRow();
+    if (start < 0 || start == count - 1)
+        start = 0;
+    for (int row = start; row < count && row < m_list1->count(); ++row) {
+        {
+            const QSignalBlocker block(m_list1);
+            m_list1->setCurrentRow(row);
+        }
+        testSymbol(m_list1->item(row)->text());
+        QCoreApplication::processEvents();
+    }
+    endRun();
+    m_running = false;
+}

@@ -1,0 +1,52 @@
+#include "MoveFinder.h"
+
+#include "Format.h"
+#include "ToolText.h"
+
+bool moveValue(const TradingDays& days, int i, float& value)
+{
+    const float c1 = days.at(i + 1).Close;
+    const float c2 = days.at(i + 2).Close;
+    if (c1 == 0)
+        return false;
+    const float move2 = (c1 - c2) / c1;
+    value = (move2 + move2) / 2;
+    return true;
+}
+
+QStringList findMoves(const QString& symbol, const TradingDays& days)
+{
+    QStringList lines;
+    for (int i = days.last() - 3; i >= 1; --i) {
+        if (days.at(i).Close == 0 && --i < 1)
+            break;
+        float value = 0;
+        if (!moveValue(days, i, value) || !(double(value) > kMoveThreshold))
+            continue;
+        lines << QString::number(days.at(i).Date) + u' ' + singleText(value) + u' ' + symbol;
+    }
+    return lines;
+}
+
+MoveScan scanMoves(const QString& symbol, TradingDays& scratch)
+{
+    MoveScan scan;
+    if (isSkippedToolSymbol(symbol))
+        return scan;
+    switch (scratch.load(symbol)) {
+    case TradingDays::Load::NoFile:
+        scan.outcome = MoveScan::Outcome::NoData;
+        scan.list2 = {QString(), noDataLine(symbol)};
+        return scan;
+    case TradingDays::Load::ReadError:
+        scan.outcome = MoveScan::Outcome::Unreadable;
+        scan.problem = QStringLiteral(" *** %1 not tested: %2 ***").arg(symbol, scratch.error());
+        scan.list2 = {QString(), scan.problem};
+        return scan;
+    case TradingDays::Load::Loaded:
+        break;
+    }
+    scan.outcome = MoveScan::Outcome::Scanned;
+    scan.lines = findMoves(symbol, scratch);
+    return scan;
+}

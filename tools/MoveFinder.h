@@ -1,0 +1,33 @@
+#pragma once
+
+#include "TradingDays.h"
+
+#include <QString>
+#include <QStringList>
+
+// The move finder: the days on which a symbol's closes moved sharply over two days.
+
+constexpr double kMoveThreshold = 0.12;
+
+// The move value of day i: with c1 the close of the trading day before it and c2 the
+// close of the day before that, (c1 - c2) / c1 in single precision. False (no value)
+// when c1 is 0.
+bool moveValue(const TradingDays& days, int i, float& value);
+
+// The result lines of one symbol, oldest day first: "yyyymmdd value symbol" for every
+// day from the fourth-oldest bar up to the day before the latest whose move value is
+// above 0.12, the value in its single-precision text. An empty day steps to the next
+// newer one, and the scan goes on from there.
+QStringList findMoves(const QString& symbol, const TradingDays& days);
+
+struct MoveScan {
+    enum class Outcome { Skipped, NoData, Unreadable, Scanned };
+    Outcome outcome = Outcome::Skipped;
+    QStringList lines;    // result lines (List5)
+    QStringList list2;    // the "no data" message
+    QString problem;      // why the file could not be read
+};
+
+// Tests one symbol from its price file (a name longer than 4 characters or holding
+// "+" is passed over).
+MoveScan scanMoves(const QString& symbol, TradingDays& scratch);

@@ -1,0 +1,10 @@
+#include "ToolText.h"
+
+#include "Format.h"
+
+QString pctText(double value) { return formatNumber(value, QStringLiteral("####0.00")); }
+
+QString noDataLine(const QString& symbol)
+{
+    return QStringLiteral(" *** No Data to Trade on ") + symbol + QStringLiteral("***");
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "DailyBar.h"
+
+#include <QString>
+#include <QVector>
+
+// A symbol's bars the way the back testers and the move finder read them: newest first
+// (index 0 is the latest day, index d lies d trading days earlier), with empty slots
+// dropped so that the next older bar takes their place. The file's first slot is kept
+// even when empty. The array is as long as the file needs; a day past the oldest bar
+// reads as an all-zero bar.
+class TradingDays {
+public:
+    enum class Load { Loaded, NoFile, ReadError };
+
+    // Reads the symbol's price file. NoFile when the symbol has none (or cannot have
+    // one); ReadError, with the reason in error(), when it exists but cannot be read.
+    Load load(const QString& symbol);
+    // Takes bars newest first as a price file would give them (empty slots included).
+    void assign(const QVector<DailyBar>& newestFirst);
+
+    // Day `d`; an all-zero bar outside 0..last().
+    const DailyBar& at(int d) const
+    {
+        static const DailyBar kNone;
+        return d >= 0 && d < m_days.size() ? m_days[d] : kNone;
+    }
+    // Index of the oldest kept bar; -1 when there is none.
+    int last() const { return int(m_days.size()) - 1; }
+    int size() const { return int(m_days.size()); }
+    const QString& error() const { return m_error; }
+
+private:
+    QVector<DailyBar> m_days;
+    QString m_error;
+};
+
+// A symbol the list-wide tools pass over without a word: longer than 4 characters or
+// holding "+".
+bool isSkippedToolSymbol(const QString& symbol);
