@@ -8,6 +8,15 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QPoint;
+
+// What a chart window asks of the main window.
+class ChartHost {
+public:
+    virtual ~ChartHost() = default;
+    // Shows the main window's "&Chart " menu as a pop-up menu at `globalPos`.
+    virtual void popupChartMenu(const QPoint& globalPos) = 0;
+};
 
 // What the main window asks of a chart window. The chart commands of the menus, the
 // toolbar, the symbol box and the moving-average scroll bar all end in one of these
@@ -44,6 +53,10 @@ public:
     // window's outer size is set to them first; 0 by 0 copies at the current size.
     // The main window has already restored a maximised chart and skipped a minimised one.
     virtual void CopyChart(int tWidth, int tHeight) = 0;
+    // The full redraw (after a change of the chart colours).
+    virtual void ChartRedraw() = 0;
+    // The main window the chart serves; it stays alive as long as the chart.
+    virtual void setChartHost(ChartHost* host) { (void)host; }
 };
 
 // The dynamic property that tags a child window, and the tags the main window knows.

@@ -17,6 +17,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +42,10 @@ NetChart::NetChart(QWidget* parent) : QWidget(parent)
     m_pic = new SurfaceWidget(this);
     m_pic->setObjectName(QStringLiteral("PicChart"));
     m_pic->setCursor(Qt::CrossCursor);
+    m_tipTimer = new QTimer(this);
+    m_tipTimer->setObjectName(QStringLiteral("TipTimer"));
+    m_tipTimer->setSingleShot(true);
+    m_tipTimer->setInterval(300);
     DrawingSurface& s = m_pic->surface();
     s.setFont(chartFont());
     s.setBackColor(chartColours().chartBackColour);
@@ -173,12 +179,6 @@ void NetChart::SetGrid(bool tShow)
     ChartRedraw();
 }
 
-void NetChart::SetCursorTracking(bool tOn)
-{
-    m_model.view.cursorTracking = tOn;
-    ChartRedraw();
-}
-
 void NetChart::SetWrenBands(bool tOn)
 {
     m_model.view.wrenBands = tOn;
@@ -231,15 +231,38 @@ void NetChart::StudyRemove()
 
 void NetChart::CopyChart(int tWidth, int tHeight)
 {
-    if (QMdiSubWindow* w = subWindow(); w && tWidth > 0 && tHeight > 0)
+    if (QMdiSubWindow* w = subWindow(); w && tWidth > 0 && tHeight > 0) {
         w->resize(tWidth, tHeight);
+        // The layouts fit the surface to the new size before the picture is taken.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    drawCaptionBox();
     auto* data = new QMimeData;
     data->setImageData(m_pic->surface().persistentImage());
-    const QDate date = dateOfJulian(m_model.chartDate);
-    data->setText(m_model.ticker.toLower() + QLatin1Char('_')
-                  + formatDateTime(QDateTime(date, QTime(0, 0)), QStringLiteral("yymmdd")));
+    QString date;
+    if (m_model.chartDate != 0)
+        date = formatDate(dateOfJulian(m_model.chartDate), QStringLiteral("yymmdd"));
+    data->setText(m_model.ticker.toLower() + QLatin1Char('_') + date);
     QApplication::clipboard()->setMimeData(data);
     ChartRedraw();
+}
+
+void NetChart::drawCaptionBox()
+{
+    DrawingSurface& s = m_pic->surface();
+    const QSignalBlocker quiet(&s);
+    const QString date =
+        m_model.chartDate ? formatDate(dateOfJulian(m_model.chartDate), QStringLiteral("mmm d yyyy")) : QString();
+    const CaptionBox c = captionBox(m_model.ticker, m_model.quote.CompanyName, date, m_model.view.textHeight,
+                                    [&s](const QString& text) { return s.textWidth(text); });
+    const PixelRect box{c.box.left, c.box.top, c.box.right, c.box.bottom};
+    s.setPersistent(true);
+    s.fillRect(box, qbColor(PaletteIndex::Navy));
+    s.frameRect(box, qbColor(PaletteIndex::Blue));
+    s.setForeColor(qbColor(PaletteIndex::White));
+    const int h = m_model.view.textHeight;
+    s.drawText(PixelRect{box.left + 5, box.top + 4, box.right, box.top + 4 + h}, c.lines[0], 7);
+    s.drawText(PixelRect{box.left + 5, box.top + 4 + h, box.right, box.top + 4 + 2 * h}, c.lines[1], 7);
 }
 
 QMdiSubWindow* NetChart::subWindow() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChartCursor.h"
 #include "ChartTarget.h"
 #include "ChartModel.h"
 #include "ChartPainter.h"
@@ -8,6 +9,7 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QTimer;
 class QuotePanel;
 class SurfaceWidget;
 
@@ -16,8 +18,11 @@ class SurfaceWidget;
 // sub-window of the main window tagged "NetChart".
 //
 // It draws the moving average, the WrenBands and the trendlines; a left-button drag on
-// the price pane draws a trendline. It draws no crosshair: SetCursorTracking keeps its
-// setting and redraws.
+// the price pane draws a trendline. The pointer changes with what a press would do;
+// with cursor tracking on, a crosshair with price and day labels follows the mouse on
+// the surface's temporary layer. Holding the left button on a bar for 300 ms
+// (`TipTimer`) shows the bar's values in the tool-tip window; the right button opens
+// the main window's chart menu.
 class NetChart : public QWidget, public ChartTarget {
     Q_OBJECT
 public:
@@ -44,12 +49,13 @@ public:
     void StudyAdd() override;
     void StudyRemove() override;
     void CopyChart(int tWidth, int tHeight) override;
+    void setChartHost(ChartHost* host) override { m_host = host; }
 
     void ResetSpacing();
     // Puts the right edge `dayOffset` weekdays from today and redraws.
     void scrollTo(int dayOffset);
     // The full redraw of the chart surface.
-    void ChartRedraw();
+    void ChartRedraw() override;
     // The date (yyyymmdd) of the newest bar drawn; 0 when no bar is in view.
     qint32 ChartDate() const { return m_model.chartDate; }
 
@@ -57,11 +63,17 @@ public:
     SurfaceWidget* picChart() const { return m_pic; }
     QuotePanel* picQuote() const { return m_picQuote; }
     QuotePanel* picBidAsk() const { return m_picBidAsk; }
+    QTimer* tipTimer() const { return m_tipTimer; }
+    ChartPointer pointer() const { return m_pointer; }
+    // 0 no press; 1 a left press on the price pane; k + 1 a left press in study pane k.
+    int lineMode() const { return m_lineMode; }
 
 private:
     void measureFont();
     void layoutPanes();
     void drawPanels();
+    // The box with the symbol, company, date and program that a copied picture carries.
+    void drawCaptionBox();
     void placePanels();
     QMdiSubWindow* subWindow() const;
     // Writes the symbol into the main window's symbol box.
@@ -73,8 +85,16 @@ private:
     void mousePressed(Qt::MouseButton button, QPointF pos);
     void mouseMoved(Qt::MouseButtons buttons, QPointF pos);
     void mouseReleased(QPointF pos);
+    // The pointer, the crosshair and the bar tip (NetChartTrack.cpp).
+    void setPointer(ChartPointer pointer);
+    // Clears the temporary layer and draws the crosshair at (x, y) when tracking is on.
+    void track(int x, int y);
+    void drawCrosshair(int x, int y);
+    void showBarTip();
+    void hideBarTip();
+    qint32 dateAt(int x) const;
     // Drawing a trendline with the mouse (NetChartLines.cpp).
-    void linePressed(QPointF pos);
+    void linePressed(QPointF pos, int lineMode);
     void lineMoved(QPointF pos);
     void lineReleased(QPointF pos);
     TrendLine lineTo(QPointF pos) const;
@@ -91,8 +111,12 @@ private:
     int m_pressX = 0;      // date-axis drag: where it started
     int m_pressOffset = 0;
     int m_dragPane = 0;    // pane-boundary drag: the boundary
-    bool m_linePress = false;  // a press on the price pane may start a trendline
-    ChartPoint m_lineStart;    // where it was pressed
+    int m_lineMode = 0;        // see lineMode()
+    ChartPoint m_lineStart;    // where the left button was pressed, snapped to bar and price
+    qint32 m_pressDate = 0;    // the date of that bar
+    ChartPointer m_pointer = ChartPointer::Cross;
+    QTimer* m_tipTimer = nullptr;
+    ChartHost* m_host = nullptr;
 };
 
 // NetChart::openIn as the main window's chart factory (MainMDI::setChartFactory).

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 void NetChart::connectInput()
 {
@@ -20,6 +21,7 @@ void NetChart::connectInput()
             [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPointF pos) { mouseMoved(buttons, pos); });
     connect(m_pic, &SurfaceWidget::mouseReleased, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, QPointF pos) { mouseReleased(pos); });
+    connect(m_tipTimer, &QTimer::timeout, this, &NetChart::showBarTip);
     connect(m_pic, &SurfaceWidget::resized, this, &NetChart::surfaceResized);
     connect(m_pic, &SurfaceWidget::textDropped, this,
             [this](const QString& text) { DrawChart(text.trimmed().toUpper()); });
@@ -55,59 +57,90 @@ void NetChart::keyPressed(int key, const QString& text)
 
 void NetChart::mousePressed(Qt::MouseButton button, QPointF pos)
 {
+    m_tipTimer->start();
+    m_lineMode = 0;
+    if (button == Qt::RightButton) {
+        if (m_host)
+            m_host->popupChartMenu(m_pic->mapToGlobal(pos.toPoint()));
+        return;
+    }
     if (button != Qt::LeftButton)
         return;
+    const ChartView& v = m_model.view;
     const int x = qRound(pos.x());
     const int y = qRound(pos.y());
-    if (const int k = paneBoundaryAt(m_model.view, y)) {
-        m_model.mouseMode = ChartModel::MouseMode::PaneBoundary;
-        m_dragPane = k;
-        m_pic->setCursor(Qt::SplitVCursor);
-    } else if (y > m_model.view.paneBottom) {
+    if (y > v.paneBottom) {
         m_model.mouseMode = ChartModel::MouseMode::DateAxis;
         m_pressX = x;
-        m_pressOffset = m_model.view.dayOffset;
+        m_pressOffset = v.dayOffset;
         m_pic->setCursor(Qt::SizeHorCursor);
-    } else if (y < m_model.view.paneEdge[1]) {
-        linePressed(pos);
+        m_pointer = ChartPointer::OpenHand;
+    } else if (const int k = paneBoundaryAt(v, y)) {
+        m_model.mouseMode = ChartModel::MouseMode::PaneBoundary;
+        m_dragPane = k;
+        setPointer(ChartPointer::SplitV);
+    } else if (x > v.plotRight) {
+        return;
+    } else if (y < v.paneEdge[1]) {
+        linePressed(pos, 1);
+    } else {
+        for (int k = 1; k <= v.studyCount; ++k) {
+            if (y >= v.paneEdge[k] && y < v.paneEdge[k + 1]) {
+                linePressed(pos, k + 1);
+                break;
+            }
+        }
     }
 }
 
-void NetChart::mouseMoved(Qt::MouseButtons, QPointF pos)
+void NetChart::mouseMoved(Qt::MouseButtons buttons, QPointF pos)
 {
+    const int x = qRound(pos.x());
+    const int y = qRound(pos.y());
     switch (m_model.mouseMode) {
     case ChartModel::MouseMode::DateAxis: {
-        const int offset = dragOffset(m_pressOffset, m_pressX, qRound(pos.x()), m_model.view.barSpacing);
+        const int offset = dragOffset(m_pressOffset, m_pressX, x, m_model.view.barSpacing);
         if (offset != m_model.view.dayOffset) {
             m_model.view.dayOffset = offset;
             ChartRedraw();
         }
-        break;
+        return;
     }
     case ChartModel::MouseMode::PaneBoundary:
-        if (!dragPaneBoundary(m_model.view, m_dragPane, qRound(pos.y())))
+        if (!dragPaneBoundary(m_model.view, m_dragPane, y))
             layoutPanes();
         ChartRedraw();
         ChartPainter::drawSeparators(m_model, m_pic->surface());
         m_pic->update();
-        break;
+        return;
     case ChartModel::MouseMode::None:
     case ChartModel::MouseMode::TrendLine:
-        if (m_linePress)
-            lineMoved(pos);
         break;
     }
+    if (buttons == Qt::NoButton)
+        setPointer(pointerAt(m_model.view, x, y));
+    track(x, y);
+    if (m_lineMode > 0 && dateAt(x) != m_pressDate) {
+        m_tipTimer->stop();
+        hideBarTip();
+    }
+    if (m_lineMode == 1)
+        lineMoved(pos);
+    m_pic->update();
 }
 
 void NetChart::mouseReleased(QPointF pos)
 {
-    if (m_linePress) {
+    m_tipTimer->stop();
+    hideBarTip();
+    const int lineMode = m_lineMode;
+    m_lineMode = 0;
+    if (lineMode == 1)
         lineReleased(pos);
+    m_pic->surface().setPersistent(true);
+    if (m_pointer == ChartPointer::Cross && m_model.mouseMode == ChartModel::MouseMode::None)
         return;
-    }
-    if (m_model.mouseMode == ChartModel::MouseMode::None)
-        return;
-    m_pic->setCursor(Qt::CrossCursor);
+    setPointer(ChartPointer::Cross);
     m_model.mouseMode = ChartModel::MouseMode::None;
     ChartRedraw();
 }

@@ -71,10 +71,11 @@ void NetChart::DrawAutoLine(int tMaxDays, int tDaysBack, bool tResistance)
     ChartRedraw();
 }
 
-void NetChart::linePressed(QPointF pos)
+void NetChart::linePressed(QPointF pos, int lineMode)
 {
-    m_linePress = true;
+    m_lineMode = lineMode;
     m_lineStart = pointAt(m_model.view, m_model.scale, qRound(pos.x()), qRound(pos.y()));
+    m_pressDate = dateOfBarsBack(DateToJulian(Today()), m_lineStart.barsBack);
 }
 
 TrendLine NetChart::lineTo(QPointF pos) const
@@ -97,13 +98,11 @@ void NetChart::lineMoved(QPointF pos)
         m_model.mouseMode = ChartModel::MouseMode::TrendLine;
         m_model.trendLines.scratch() = band;  // the start anchor
     }
-    m_pic->surface().refresh();
     drawTemporary(m_pic, placeTrendLine(m_model.view, m_model.scale, m_model.rightEdge, band), true);
 }
 
 void NetChart::lineReleased(QPointF pos)
 {
-    m_linePress = false;
     if (m_model.mouseMode != ChartModel::MouseMode::TrendLine)
         return;
     m_model.mouseMode = ChartModel::MouseMode::None;

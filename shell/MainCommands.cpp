@@ -1,5 +1,6 @@
 #include "MainMDI.h"
 
+#include "ColorPick.h"
 #include "Dialogs.h"
 #include "MdiArrange.h"
 #include "Panels.h"
@@ -115,6 +116,7 @@ void MainMDI::connectChartCommands()
         connect(m.mnuChartCopy[i], &QAction::triggered, this, [this, i] { copyChart(i); });
     connect(m.mnuAddStudy, &QAction::triggered, this, onChart([](ChartTarget* c) { c->StudyAdd(); }));
     connect(m.mnuRemoveStudy, &QAction::triggered, this, onChart([](ChartTarget* c) { c->StudyRemove(); }));
+    connect(m.mnuChartColors, &QAction::triggered, this, &MainMDI::openColorPick);
 
     connect(m_toolBar, &ToolStrip::buttonClicked, this, [this, onChart](int button) {
         switch (button) {
@@ -152,6 +154,8 @@ QMdiSubWindow* MainMDI::createChart()
     if (!window->property(kTagProperty).isValid())
         window->setProperty(kTagProperty, QString::fromLatin1(kChartTag));
     m_currentChart = window;
+    if (ChartTarget* chart = chartOf(window))
+        chart->setChartHost(this);
     return window;
 }
 
@@ -191,6 +195,27 @@ void MainMDI::copyChart(int item)
         active->showNormal();
     chart->CopyChart(MainMenus::copyWidth(item), MainMenus::copyHeight(item));
 }
+
+void MainMDI::redrawCharts()
+{
+    for (QMdiSubWindow* window : m_mdi->subWindowList())
+        if (ChartTarget* chart = chartOf(window))
+            chart->ChartRedraw();
+}
+
+void MainMDI::openColorPick()
+{
+    if (!m_colorPick) {
+        auto* pick = new ColorPick([this] { redrawCharts(); }, this);
+        pick->setAttribute(Qt::WA_DeleteOnClose);
+        m_colorPick = pick;
+    }
+    m_colorPick->show();
+    m_colorPick->raise();
+    m_colorPick->activateWindow();
+}
+
+void MainMDI::popupChartMenu(const QPoint& globalPos) { execPopup(m_menus.mnuChart, globalPos); }
 
 void MainMDI::wrenLines()
 {

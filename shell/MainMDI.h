@@ -32,7 +32,7 @@ class ToolStrip;
 // Parts that other modules provide connect to its signals: the downloader to
 // downloaderTick, updateTick, updateTickerRequested, goneOffLine and
 // closingConnections; the details window and the data grid to newData.
-class MainMDI : public QMainWindow, private ToolHost {
+class MainMDI : public QMainWindow, private ToolHost, private ChartHost {
     Q_OBJECT
 public:
     explicit MainMDI(QWidget* parent = nullptr);
@@ -73,6 +73,8 @@ public:
     void firstActivation();
     // One tick of the New York clock.
     void showNewYorkTime();
+    // Redraws every open chart window (after a change of the chart colours).
+    void redrawCharts();
 
 signals:
     // A symbol got new data: the details window and the data grid refresh when they show it.
@@ -127,6 +129,8 @@ private:
     void tickerEntered(const QString& symbol);
     void newBarChart();
     void copyChart(int item);
+    void openColorPick();
+    void popupChartMenu(const QPoint& globalPos) override;
     void askUpdateInterval();
     void wrenLines();
     // Deletes the symbol's price file and stored quote history, then lets every window
@@ -164,6 +168,7 @@ private:
     QPointer<QWidget> m_candleScan;
     QPointer<QWidget> m_gapScan;
     QPointer<QWidget> m_filter;
+    QPointer<QWidget> m_colorPick;
 
     ChartFactory m_chartFactory;
     QPointer<QMdiSubWindow> m_currentChart;

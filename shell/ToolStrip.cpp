@@ -1,11 +1,12 @@
 #include "ToolStrip.h"
 
+#include "ToolTips.h"
+
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 
 namespace {
 
@@ -141,20 +142,6 @@ int ToolStrip::buttonAt(const QPoint& pos)
 
 QSize ToolStrip::sizeHint() const { return QSize(kButtonSize * kButtonCount, kButtonSize); }
 
-bool ToolStrip::event(QEvent* e)
-{
-    if (e->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(e);
-        const int i = buttonAt(help->pos());
-        if (i >= 0)
-            QToolTip::showText(help->globalPos(), tipOf(i), this, buttonRect(i));
-        else
-            QToolTip::hideText();
-        return true;
-    }
-    return QWidget::event(e);
-}
-
 void ToolStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -184,6 +171,7 @@ void ToolStrip::mousePressEvent(QMouseEvent* e)
         return;
     m_pressed = buttonAt(e->position().toPoint());
     m_hot = m_pressed;
+    zToolTips().HideTips();
     update();
 }
 
@@ -192,6 +180,10 @@ void ToolStrip::mouseMoveEvent(QMouseEvent* e)
     const int hot = buttonAt(e->position().toPoint());
     if (hot != m_hot) {
         m_hot = hot;
+        if (hot >= 0)
+            zToolTips().ShowToolTips(tipOf(hot), this);
+        else
+            zToolTips().HideTips();
         update();
     }
 }
@@ -210,6 +202,8 @@ void ToolStrip::mouseReleaseEvent(QMouseEvent* e)
 
 void ToolStrip::leaveEvent(QEvent*)
 {
+    if (zToolTips().tipOwner() == this)
+        zToolTips().HideTips();
     m_hot = -1;
     update();
 }

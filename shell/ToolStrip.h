@@ -6,7 +6,8 @@
 // The drawn toolbar `mToolBar`: six buttons cut from the image strip of `picSource`.
 // Button i shows the i-th kButtonImage-wide piece of the strip; the button under the
 // mouse is drawn raised, a pressed one sunken. A click (press and release on the same
-// button) emits buttonClicked(i).
+// button) emits buttonClicked(i). Resting on a button shows its tip in the tool-tip
+// window after its delay.
 //   0 "Quick view"   1 "New Chart"   2 "New Info Grid"
 //   3 "New Data Grid"   4 "Zoom out"   5 "Zoom In"
 class ToolStrip : public QWidget {
@@ -31,7 +32,6 @@ signals:
     void buttonClicked(int button);
 
 protected:
-    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

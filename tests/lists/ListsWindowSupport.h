@@ -46,6 +46,7 @@ public:
     void StudyAdd() override {}
     void StudyRemove() override {}
     void CopyChart(int, int) override {}
+    void ChartRedraw() override {}
 
 private:
     QString m_ticker;

@@ -35,6 +35,7 @@ public:
     void StudyAdd() override { note(QStringLiteral("StudyAdd")); }
     void StudyRemove() override { note(QStringLiteral("StudyRemove")); }
     void CopyChart(int w, int h) override { note(QStringLiteral("CopyChart(%1,%2)").arg(w).arg(h)); }
+    void ChartRedraw() override { note(QStringLiteral("ChartRedraw")); }
 
 private:
     void note(const QString& call) { m_log->append(m_ticker + u':' + call); }
