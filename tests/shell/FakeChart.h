@@ -36,8 +36,11 @@ public:
     void StudyRemove() override { note(QStringLiteral("StudyRemove")); }
     void CopyChart(int w, int h) override { note(QStringLiteral("CopyChart(%1,%2)").arg(w).arg(h)); }
     void ChartRedraw() override { note(QStringLiteral("ChartRedraw")); }
+    void setChartHost(ChartHost* host) override { m_host = host; }
+    ChartHost* host() const { return m_host; }
 
 private:
+    ChartHost* m_host = nullptr;
     void note(const QString& call) { m_log->append(m_ticker + u':' + call); }
 
     QString m_ticker;

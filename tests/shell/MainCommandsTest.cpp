@@ -1,4 +1,6 @@
 #include "AppFolders.h"
+#include "ChartColours.h"
+#include "ColorPick.h"
 #include "Clock.h"
 #include "DailyBar.h"
 #include "PriceFile.h"
@@ -539,4 +541,44 @@ TEST_F(MainCommands, DeleteDataRemovesThePriceFileAndForgetsTheHistory)
     EXPECT_EQ(ReadQuote(FindQuote(ticker)).HistoryCount, 0);
     ASSERT_EQ(newData.count(), 1);
     EXPECT_EQ(newData.front().at(0).toString(), QStringLiteral("MSFT"));
+}
+
+TEST_F(MainCommands, ChartsGetTheMainWindowAsHostForTheChartMenu)
+{
+    useFakeCharts();
+    m_window->show();
+    action("mnuAddStudy")->trigger();
+    ASSERT_EQ(m_chartsMade, 1);
+    auto* chart = dynamic_cast<FakeChart*>(m_window->mdiArea()->subWindowList().front()->widget());
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chart->host(), nullptr);
+    chart->host()->popupChartMenu(QPoint(10, 10));
+    EXPECT_EQ(m_window->popups, QStringList{"mnuChart"});
+}
+
+TEST_F(MainCommands, ColourChangesRedrawEveryChartAndCancelPutsTheColourBack)
+{
+    const ChartColours saved = chartColours();
+    struct Restore {
+        ChartColours colours;
+        ~Restore() { chartColours() = colours; }
+    } restore{saved};
+    m_window->show();
+    addFakeChart(m_window->mdiArea(), QStringLiteral("AAA"), &m_log);
+    addFakeChart(m_window->mdiArea(), QStringLiteral("BBB"), &m_log);
+    action("mnuChartColors")->trigger();
+    auto* pick = m_window->findChild<ColorPick*>(QStringLiteral("frmColorPick"));
+    ASSERT_NE(pick, nullptr);
+    EXPECT_TRUE(pick->isVisible());
+    m_log.clear();
+    pick->sbRGB(1)->setValue(0);
+    EXPECT_EQ(chartColours().chartBackColour, rgbValue(0x20, 0, 0x80));
+    m_log.sort();
+    EXPECT_EQ(m_log, (QStringList{"AAA:ChartRedraw", "BBB:ChartRedraw"}));
+    m_log.clear();
+    pick->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    EXPECT_EQ(chartColours().chartBackColour, saved.chartBackColour);
+    m_log.sort();
+    EXPECT_EQ(m_log, (QStringList{"AAA:ChartRedraw", "BBB:ChartRedraw"}));
+    EXPECT_FALSE(pick->isVisible());
 }
