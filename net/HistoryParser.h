@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DailyBar.h"
+#include "StoreStatus.h"
 
 #include <QString>
 #include <QVector>
@@ -45,5 +46,7 @@ int ParseHistory(const QString& reply, int tReqN, const QString& ticker);
 // reply whose bars all lie outside that range did not answer the request: nothing is
 // stored, the symbol's NoDataStamp is set and the result is 3, as for "No Prices in
 // this date range", so that a service answering with other days can never keep the
-// back-fill asking for the same block.
-int ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay);
+// back-fill asking for the same block. When the bars could not be stored, `stored`
+// (when given) receives the store's failure.
+int ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay,
+                 StoreStatus* stored = nullptr);

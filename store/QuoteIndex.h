@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuoteRecord.h"
+#include "StoreStatus.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -102,7 +103,8 @@ bool FlushQuoteIndex();
 qint32 CountQuotes();
 qint32 FindQuote(QString& ticker);
 QuoteRecord ReadQuote(qint32 n);
-bool StoreQuote(QuoteRecord& q, int kind);
+// QuoteIndex::store on the program's index; a failure carries the index's error text.
+StoreStatus StoreQuote(QuoteRecord& q, int kind);
 bool ResetQuote(const QString& ticker);
 bool MarkQuoted(const QString& ticker);
 bool MarkNoData(const QString& ticker);

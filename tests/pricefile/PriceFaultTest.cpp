@@ -19,7 +19,7 @@ QVector<DailyBar> oldBars() { return marketBars(QStringLiteral("ORCL"), 20040301
 struct Scenario {
     const char* name;
     bool startWithFile;
-    std::function<bool()> store;
+    std::function<StoreStatus()> store;
 };
 
 QuoteRecord quoteFor(const QDate& day)
@@ -116,11 +116,14 @@ TEST_F(PriceFaultTest, FullDiskAtAnyWriteKeepsTheStoredBarsAndARetryCompletes)
             SCOPED_TRACE(good);
             prepare(scenario.startWithFile);
             const QByteArray before = fileBytes(path());
+            StoreStatus failed;
             {
                 FailingWrites fail(good);
-                EXPECT_FALSE(scenario.store());
+                failed = scenario.store();
+                EXPECT_FALSE(failed);
             }
             ASSERT_FALSE(m_dialogs.messages().isEmpty());
+            EXPECT_EQ(failed.message(), m_dialogs.messages().last()) << "the caller learns what the user was told";
             EXPECT_TRUE(m_dialogs.messages().last().contains(QStringLiteral("No space left on device")))
                 << m_dialogs.messages().last().toStdString();
             EXPECT_TRUE(QDir(appFolders().data + "O").entryList({QStringLiteral("*.tmp")}).isEmpty());
