@@ -1,11 +1,12 @@
 #include "AppFolders.h"
 #include "Clock.h"
 #include "Dates.h"
+#include "GuiBenchMain.h"
 #include "NetChart.h"
 #include "PriceFile.h"
 #include "QuoteIndex.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -63,7 +64,7 @@ public:
         q.LastPrice = q.ECN = float(price);
         q.Bid = float(price * 0.999);
         q.Ask = float(price * 1.001);
-        StoreQuote(q, QuoteKind::Quote);
+        StoreQuote(q, DataKind::Quote);
 
         m_chart = std::make_unique<NetChart>();
         m_chart->resize(1200, 800);
@@ -92,12 +93,14 @@ std::unique_ptr<ChartData> g_data;
 
 ChartData& data()
 {
-    if (!g_data)
+    if (!g_data) {
         g_data = std::make_unique<ChartData>();
+        atBenchmarksEnd([] { g_data.reset(); });
+    }
     return *g_data;
 }
 
-void setUp(NetChart& chart, int chartType, int spacing)
+void setUp(NetChart& chart, ChartType chartType, int spacing)
 {
     chart.scrollTo(0);
     chart.SetChartType(chartType);
@@ -111,7 +114,7 @@ void setUp(NetChart& chart, int chartType, int spacing)
 void BM_LoadAndRedraw(benchmark::State& state)
 {
     NetChart& chart = data().chart();
-    setUp(chart, int(state.range(0)), int(state.range(1)));
+    setUp(chart, ChartType(state.range(0)), int(state.range(1)));
     for (auto _ : state)
         chart.DrawChart(QStringLiteral("BIG"));
     state.counters["slots"] = double(chart.model().bars.size());
@@ -132,7 +135,7 @@ BENCHMARK(BM_LoadBars)->Unit(benchmark::kMillisecond);
 void BM_Redraw(benchmark::State& state)
 {
     NetChart& chart = data().chart();
-    setUp(chart, int(state.range(0)), int(state.range(1)));
+    setUp(chart, ChartType(state.range(0)), int(state.range(1)));
     for (auto _ : state)
         chart.ChartRedraw();
 }
@@ -142,7 +145,7 @@ BENCHMARK(BM_Redraw)->ArgNames({"type", "spacing"})->Args({0, 4})->Args({1, 4})-
 void BM_ScrollStep(benchmark::State& state)
 {
     NetChart& chart = data().chart();
-    setUp(chart, 0, 4);
+    setUp(chart, ChartType::Bars, 4);
     int offset = -1000;
     for (auto _ : state) {
         offset += offset == -1000 ? -1 : 1;
@@ -155,7 +158,7 @@ BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
 void BM_ZoomStep(benchmark::State& state)
 {
     NetChart& chart = data().chart();
-    setUp(chart, 0, 4);
+    setUp(chart, ChartType::Bars, 4);
     bool bigger = true;
     for (auto _ : state) {
         if (bigger)
@@ -168,15 +171,3 @@ void BM_ZoomStep(benchmark::State& state)
 BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_data.reset();
-    return 0;
-}

@@ -47,7 +47,7 @@ struct BoardSetup {
             QuoteRecord q;
             q.Ticker = symbolAt(i);
             q.LastPrice = 10.0f + static_cast<float>(i % 500) / 4;
-            if (!StoreQuote(q, QuoteKind::Quote))
+            if (!StoreQuote(q, DataKind::Quote))
                 return;
         }
         QFile list(folders.lists + QStringLiteral("Big.txt"));

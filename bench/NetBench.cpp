@@ -148,7 +148,7 @@ void BM_TypeSymbolToChart(benchmark::State& state)
 
         Breakdown b;
         b.clock.start();
-        QObject::connect(&d.connections(), &ConnSlots::slotStatusChanged, [&b](int slot, int status) {
+        QObject::connect(&d.connections(), &ConnSlots::slotStatusChanged, [&b](int slot, SlotStatus status) {
             if (status == SlotStatus::LookingUp) {
                 b.fetchStart[slot] = b.clock.nsecsElapsed();
             } else if (status == SlotStatus::Complete && b.fetchStart.contains(slot)) {
@@ -158,7 +158,7 @@ void BM_TypeSymbolToChart(benchmark::State& state)
         });
         d.connections().setReplyHandler([&b, &d](const QString& reply, int tReqN, int slot) {
             const qint64 start = b.clock.nsecsElapsed();
-            if (RequestQueue::isIndex(tReqN) && d.requests().at(tReqN).Type == RequestType::History)
+            if (RequestQueue::isIndex(tReqN) && d.requests().at(tReqN).Type == DataKind::History)
                 ++b.historyReplies;
             d.DownloaderReply(reply, tReqN, slot);
             b.handlingNs += b.clock.nsecsElapsed() - start;

@@ -47,7 +47,7 @@ void BM_StoreNewSymbolsInRandomOrder(benchmark::State& state)
             QuoteRecord q;
             q.Ticker = s;
             q.LastPrice = 1.5f;
-            if (!index.store(q, QuoteKind::Quote)) {
+            if (!index.store(q, DataKind::Quote)) {
                 state.SkipWithError("store failed");
                 return;
             }
@@ -72,7 +72,7 @@ void BM_FindQuote(benchmark::State& state)
     for (const QString& s : symbols) {
         QuoteRecord q;
         q.Ticker = s;
-        index.store(q, QuoteKind::Quote);
+        index.store(q, DataKind::Quote);
     }
     // Lower-case with a blank around, as typed into the symbol box.
     QStringList typed;

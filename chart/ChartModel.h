@@ -3,6 +3,7 @@
 #include "ChartRange.h"
 #include "PriceFile.h"
 #include "QuoteRecord.h"
+#include "TrendLines.h"
 
 #include <QVector>
 
@@ -11,7 +12,7 @@
 struct ChartModel {
     // Bars held at most: a price file of more slots is refused.
     static constexpr int kMaxBars = 6001;
-    enum class MouseMode { None, DateAxis, PaneBoundary };
+    enum class MouseMode { None, DateAxis, PaneBoundary, TrendLine };
 
     ChartView view;
     PriceScale scale;
@@ -25,6 +26,7 @@ struct ChartModel {
     int maLength = 0;       // moving-average length in bars; 0 means 21
     qint32 rightEdge = 0;   // yyyymmdd of the right edge at the last layout
     qint32 chartDate = 0;   // yyyymmdd of the newest bar drawn at the last redraw
+    TrendLineTable trendLines;  // kept through zoom, scroll and other symbols
 
     BarSeries series() const { return {bars.constData(), int(bars.size())}; }
     // The grid is hidden while the chart is dragged.

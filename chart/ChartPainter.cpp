@@ -54,14 +54,18 @@ void ChartPainter::redraw(ChartModel& model, DrawingSurface& s, qint32 today)
     if (!model.dragging() && model.view.studyCount > 0)
         drawSeparators(model, s);
 
+    if (model.view.wrenBands)
+        drawWrenBands(model, s);
     drawYScale(model, s);
     drawDates(model, s);
     drawTodayAndVolume(model, s);
+    drawMovingAverage(model, s);
+    drawTrendlines(model, s);
 
     switch (model.view.chartType) {
-    case 0: drawBars(model, s); break;
-    case 1: drawCandles(model, s); break;
-    case 2: drawCloseLine(model, s); break;
+    case ChartType::Bars: drawBars(model, s); break;
+    case ChartType::Candles: drawCandles(model, s); break;
+    case ChartType::Line: drawCloseLine(model, s); break;
     default: break;
     }
     s.setLineWidth(1);

@@ -2,7 +2,9 @@
 
 #include "ChartModel.h"
 #include "DateAxis.h"
+#include "MovingAverage.h"
 #include "PriceAxis.h"
+#include "TrendLines.h"
 
 #include <QList>
 #include <QPoint>
@@ -15,11 +17,15 @@ class ChartPainter {
 public:
     // The full redraw: lays the model out for `today` (yyyymmdd), clears the surface in
     // the chart background, then draws the pane separators, the price scale, the date
-    // axis, today's marks with the price and volume labels and the volume bars, and
-    // last the bars in the model's chart type.
+    // axis (the WrenBands under the price labels when they are on), today's marks with
+    // the price and volume labels and the volume bars, the moving average, the
+    // trendlines, and last the bars in the model's chart type.
     void redraw(ChartModel& model, DrawingSurface& surface, qint32 today);
     // The raised edges between the panes.
     static void drawSeparators(const ChartModel& model, DrawingSurface& surface);
+    // One trendline in yellow, extended beyond its right anchor by its own length; a
+    // selected line also gets small squares at both anchors and its midpoint.
+    static void drawTrendLine(DrawingSurface& surface, const PlacedLine& line, bool selected);
 
 private:
     void drawYScale(const ChartModel& model, DrawingSurface& s);
@@ -28,8 +34,13 @@ private:
     void drawBars(const ChartModel& model, DrawingSurface& s);
     void drawCandles(const ChartModel& model, DrawingSurface& s);
     void drawCloseLine(const ChartModel& model, DrawingSurface& s);
+    // ChartPainterStudies.cpp
+    void drawWrenBands(const ChartModel& model, DrawingSurface& s);
+    void drawMovingAverage(const ChartModel& model, DrawingSurface& s);
+    void drawTrendlines(const ChartModel& model, DrawingSurface& s);
 
     PriceAxis m_axis;
     std::vector<DateMark> m_marks;
     QList<QPoint> m_points;
+    std::vector<AveragePoint> m_average;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChartType.h"
+
 #include <QString>
 
 #include <functional>
@@ -24,8 +26,7 @@ public:
     virtual void DrawChart(const QString& tTicker) = 0;
     // Scrolls back to the newest bar; redraws only when tRedraw is true.
     virtual void ResetOffset(bool tRedraw) = 0;
-    // 0 bars, 1 candles, 2 line.
-    virtual void SetChartType(int tChartType) = 0;
+    virtual void SetChartType(ChartType tChartType) = 0;
     virtual void SetGrid(bool tShow) = 0;
     virtual void SetCursorTracking(bool tOn) = 0;
     virtual void SetWrenBands(bool tOn) = 0;

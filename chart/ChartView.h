@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChartType.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -39,7 +41,7 @@ struct ChartView {
     int width = 0;
     int barSpacing = kDefaultSpacing;  // pixels per weekday slot
     int dayOffset = 0;      // weekdays from today to the right edge; at most kMaxOffset
-    int chartType = 0;      // 0 bars, 1 candles, 2 close line
+    ChartType chartType = ChartType::Bars;
     bool wrenBands = false;
     bool cursorTracking = false;
     int firstHidden = 0;    // index of the first bar left of the visible range

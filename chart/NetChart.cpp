@@ -161,7 +161,7 @@ void NetChart::scrollTo(int dayOffset)
     ChartRedraw();
 }
 
-void NetChart::SetChartType(int tChartType)
+void NetChart::SetChartType(ChartType tChartType)
 {
     m_model.view.chartType = tChartType;
     ChartRedraw();
@@ -208,13 +208,6 @@ void NetChart::ResetSpacing()
     m_model.view.barSpacing = ChartView::kDefaultSpacing;
     ChartRedraw();
 }
-
-void NetChart::ClearTrendLines()
-{
-    ChartRedraw();
-}
-
-void NetChart::DrawAutoLine(int, int, bool) {}
 
 void NetChart::StudyAdd()
 {

@@ -15,9 +15,9 @@ class SurfaceWidget;
 // quote panels `picQuote` and `picBidAsk` over its top-left corner. It lives in a
 // sub-window of the main window tagged "NetChart".
 //
-// The window draws no moving average, trendlines or crosshair: SetMA, SetCursorTracking
-// and SetWrenBands keep their setting and redraw, ClearTrendLines only redraws and
-// DrawAutoLine adds nothing.
+// It draws the moving average, the WrenBands and the trendlines; a left-button drag on
+// the price pane draws a trendline. It draws no crosshair: SetCursorTracking keeps its
+// setting and redraws.
 class NetChart : public QWidget, public ChartTarget {
     Q_OBJECT
 public:
@@ -32,7 +32,7 @@ public:
     QString Ticker() const override { return m_model.ticker; }
     void DrawChart(const QString& tTicker) override;
     void ResetOffset(bool tRedraw) override;
-    void SetChartType(int tChartType) override;
+    void SetChartType(ChartType tChartType) override;
     void SetGrid(bool tShow) override;
     void SetCursorTracking(bool tOn) override;
     void SetWrenBands(bool tOn) override;
@@ -72,7 +72,12 @@ private:
     void keyPressed(int key, const QString& text);
     void mousePressed(Qt::MouseButton button, QPointF pos);
     void mouseMoved(Qt::MouseButtons buttons, QPointF pos);
-    void mouseReleased();
+    void mouseReleased(QPointF pos);
+    // Drawing a trendline with the mouse (NetChartLines.cpp).
+    void linePressed(QPointF pos);
+    void lineMoved(QPointF pos);
+    void lineReleased(QPointF pos);
+    TrendLine lineTo(QPointF pos) const;
     void surfaceResized(int width, int height);
 
     ChartModel m_model;
@@ -86,6 +91,8 @@ private:
     int m_pressX = 0;      // date-axis drag: where it started
     int m_pressOffset = 0;
     int m_dragPane = 0;    // pane-boundary drag: the boundary
+    bool m_linePress = false;  // a press on the price pane may start a trendline
+    ChartPoint m_lineStart;    // where it was pressed
 };
 
 // NetChart::openIn as the main window's chart factory (MainMDI::setChartFactory).

@@ -18,7 +18,8 @@ void NetChart::connectInput()
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPointF pos) { mousePressed(button, pos); });
     connect(m_pic, &SurfaceWidget::mouseMoved, this,
             [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, QPointF pos) { mouseMoved(buttons, pos); });
-    connect(m_pic, &SurfaceWidget::mouseReleased, this, [this] { mouseReleased(); });
+    connect(m_pic, &SurfaceWidget::mouseReleased, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, QPointF pos) { mouseReleased(pos); });
     connect(m_pic, &SurfaceWidget::resized, this, &NetChart::surfaceResized);
     connect(m_pic, &SurfaceWidget::textDropped, this,
             [this](const QString& text) { DrawChart(text.trimmed().toUpper()); });
@@ -67,6 +68,8 @@ void NetChart::mousePressed(Qt::MouseButton button, QPointF pos)
         m_pressX = x;
         m_pressOffset = m_model.view.dayOffset;
         m_pic->setCursor(Qt::SizeHorCursor);
+    } else if (y < m_model.view.paneEdge[1]) {
+        linePressed(pos);
     }
 }
 
@@ -89,12 +92,19 @@ void NetChart::mouseMoved(Qt::MouseButtons, QPointF pos)
         m_pic->update();
         break;
     case ChartModel::MouseMode::None:
+    case ChartModel::MouseMode::TrendLine:
+        if (m_linePress)
+            lineMoved(pos);
         break;
     }
 }
 
-void NetChart::mouseReleased()
+void NetChart::mouseReleased(QPointF pos)
 {
+    if (m_linePress) {
+        lineReleased(pos);
+        return;
+    }
     if (m_model.mouseMode == ChartModel::MouseMode::None)
         return;
     m_pic->setCursor(Qt::CrossCursor);

@@ -1,6 +1,7 @@
 #include "ConnSlots.h"
 
 #include "Clock.h"
+#include "HostPort.h"
 #include "NetLog.h"
 #include "RequestUrl.h"
 
@@ -204,7 +205,7 @@ void ConnSlots::socketFailed(int slot)
         fail(slot, SlotStatus::SocketError, QStringLiteral("the connection to %1 broke off").arg(serverOf(slot)));
 }
 
-void ConnSlots::connectFailed(int slot, int status)
+void ConnSlots::connectFailed(int slot, SlotStatus status)
 {
     Entry& e = entry(slot);
     const QString text = QStringLiteral("Cant open socket waited %1 seconds on Server - %2")
@@ -245,7 +246,7 @@ void ConnSlots::CheckSlotTimeouts()
     }
 }
 
-void ConnSlots::SetSlotStatus(int status, int slot)
+void ConnSlots::SetSlotStatus(SlotStatus status, int slot)
 {
     if (slot < 1 || slot > SlotCount())
         return;
@@ -261,7 +262,7 @@ void ConnSlots::ReleaseSlot(int slot)
 void ConnSlots::SocketCleanup()
 {
     for (int s = 1; s <= SlotCount(); ++s) {
-        const int status = entry(s).slot.Status;
+        const SlotStatus status = entry(s).slot.Status;
         if (status == SlotStatus::LookingUp || status == SlotStatus::Fetching)
             fail(s, SlotStatus::SocketError, QStringLiteral("downloading was stopped"));
         else
@@ -311,7 +312,7 @@ void ConnSlots::abandonLookup(int slot)
 
 QString ConnSlots::serverOf(int slot) const { return HostFromUrl(m_slots[slot - 1].slot.Url); }
 
-void ConnSlots::fail(int slot, int status, const QString& reason)
+void ConnSlots::fail(int slot, SlotStatus status, const QString& reason)
 {
     abandonLookup(slot);
     forgetSocket(slot);

@@ -19,7 +19,7 @@ struct ConnSlot {
     QByteArray Reply;       // reply received so far, as 8-bit characters
     int Phase = -1;         // -1 waiting for the host lookup; 0 connected or connecting
     int ReqN = 0;           // the request table entry this slot serves
-    int Status = SlotStatus::NeverUsed;
+    SlotStatus Status = SlotStatus::NeverUsed;
     QString Url;
     QDateTime LastActivity; // when the current step started; time-outs count from it
     QString Failure;        // why the current fetch failed, in a few words; empty until it does
@@ -60,7 +60,7 @@ public:
     bool StartFetch(const QString& url, int tReqN);
     // Applies the time-out rules to every slot (see slotTimeout()).
     void CheckSlotTimeouts();
-    void SetSlotStatus(int status, int slot);
+    void SetSlotStatus(SlotStatus status, int slot);
     // Idle again: the reply handler is done with the slot.
     void ReleaseSlot(int slot);
     // Closes every connection and abandons every lookup; a slot that was busy shows a
@@ -82,7 +82,7 @@ public:
     void setSocketLog(bool on) { m_socketLog = on; }
 
 signals:
-    void slotStatusChanged(int slot, int status);
+    void slotStatusChanged(int slot, SlotStatus status);
 
 private:
     struct Entry {
@@ -105,12 +105,12 @@ private:
     void serverClosed(int slot);
     // A connect that failed, or (status TimedOut) did not open in time: logged, scored,
     // and off line when the score is above 1.
-    void connectFailed(int slot, int status);
+    void connectFailed(int slot, SlotStatus status);
     void forgetSocket(int slot);
     void abandonLookup(int slot);
     // Ends the fetch of `slot` in `status` (SocketError or TimedOut); `reason` is kept in
     // the slot's Failure for the "Failed" report.
-    void fail(int slot, int status, const QString& reason);
+    void fail(int slot, SlotStatus status, const QString& reason);
     // The host (and port) the slot's URL names, for the failure texts.
     QString serverOf(int slot) const;
     void report(const QString& reply, int reqN, int slot);

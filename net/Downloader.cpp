@@ -24,7 +24,7 @@ void letEventsRun()
         QCoreApplication::processEvents();
 }
 
-DownloadRequest request(qint16 type, const QString& ticker, qint32 date = 0)
+DownloadRequest request(DataKind type, const QString& ticker, qint32 date = 0)
 {
     DownloadRequest r;
     r.Type = type;
@@ -38,7 +38,7 @@ DownloadRequest request(qint16 type, const QString& ticker, qint32 date = 0)
 // older block of a back-filled symbol that has none is the normal end of the back-fill).
 bool noDataLeavesNothing(const DownloadRequest& req)
 {
-    return req.Type != RequestType::History || PriceFileName(req.Ticker).isEmpty();
+    return req.Type != DataKind::History || PriceFileName(req.Ticker).isEmpty();
 }
 
 } // namespace
@@ -53,7 +53,7 @@ Downloader::Downloader(DownloaderShell& shell, QObject* parent) : QObject(parent
     m_slots.InitSlots(kDefaultSlotCount);
     // Connected after the first slots are made: the shell may still be under construction.
     connect(&m_slots, &ConnSlots::slotStatusChanged, this,
-            [this](int slot, int status) { m_shell.showSlotStatus(slot, status); });
+            [this](int slot, SlotStatus status) { m_shell.showSlotStatus(slot, status); });
 }
 
 Downloader::~Downloader()
@@ -135,7 +135,7 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
     const DownloadRequest req = m_requests.at(tReqN);
     QString kept = reply;
     StoreStatus stored;
-    const int tReply = handleReply(req, reply, tReqN, kept, stored);
+    const ParseResult tReply = handleReply(req, reply, tReqN, kept, stored);
 
     if (!stored) {
         // Data that could not be saved is a failed fetch: nothing is broadcast, and the
@@ -152,8 +152,8 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
     switch (tReply) {
     case ParseResult::Unusable:
         if (m_shell.debug()) {
-            dialogs().message(QStringLiteral("Downloader reply tReply%") + QString::number(tReply)
-                              + QStringLiteral(" Requests(tReqN%)") + QString::number(req.Type));
+            dialogs().message(QStringLiteral("Downloader reply tReply%") + QString::number(qToUnderlying(tReply))
+                              + QStringLiteral(" Requests(tReqN%)") + QString::number(qToUnderlying(req.Type)));
         }
         writeDataFile(QString::fromLatin1(kFailedReplyFile), kept);
         m_shell.downloadFailed(req.Ticker, unusableReplyReason(reply, req.Type));
@@ -190,35 +190,35 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
     m_slots.ReleaseSlot(slot);
 }
 
-int Downloader::handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept,
-                            StoreStatus& stored)
+ParseResult Downloader::handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept,
+                                    StoreStatus& stored)
 {
     QuoteRecord q;
     EmptyQuote(q);
-    int tReply = ParseResult::Unusable;
+    ParseResult tReply = ParseResult::Unusable;
     switch (req.Type) {
-    case RequestType::Quote:
+    case DataKind::Quote:
         kept = ReplyBody(reply);
         tReply = ParseStockQuote(kept, q);
         if (tReply == ParseResult::Parsed) {
             q.QuoteUpdated = Now();
-            stored = StoreQuote(q, RequestType::Quote);
+            stored = StoreQuote(q, DataKind::Quote);
             if (stored)
                 stored = StoreQuoteBar(q);
         } else if (tReply == ParseResult::Nothing) {
             MarkQuoted(req.Ticker);
         }
         break;
-    case RequestType::Details:
+    case DataKind::Details:
         tReply = ParseDetails(reply, q);
         if (tReply == ParseResult::Parsed) {
             q.DetailsUpdated = Now();
-            stored = StoreQuote(q, RequestType::Details);
+            stored = StoreQuote(q, DataKind::Details);
             if (stored)
                 stored = StoreQuoteBar(q);
         }
         break;
-    case RequestType::History:
+    case DataKind::History:
         tReply = ParseHistory(reply, tReqN, req.Ticker, AddMonthsJulian(req.Date, -3), req.Date, &stored);
         if (tReply == ParseResult::Parsed) {
             PriceFileInfo info = GetFileInfo(req.Ticker);
@@ -228,7 +228,7 @@ int Downloader::handleReply(const DownloadRequest& req, const QString& reply, in
             q.HistoryLast = info.LastDate;
             q.HistoricalUpdated = Now();
             q.Ticker = req.Ticker;
-            stored = StoreQuote(q, RequestType::History);
+            stored = StoreQuote(q, DataKind::History);
         }
         break;
     default:
@@ -293,24 +293,24 @@ bool Downloader::UpdateTicker(const QString& tTicker)
             if (!DeleteSymbolData(ticker))
                 return false;
         }
-        AddRequest(request(RequestType::History, ticker, historyBlockEnd(q.HistoryLast, DateToJulian(today))));
+        AddRequest(request(DataKind::History, ticker, historyBlockEnd(q.HistoryLast, DateToJulian(today))));
         result = true;
     }
 
     if (quoteDue(q.QuoteUpdated, Now(), m_shell.updateInterval()))
-        AddRequest(request(RequestType::Quote, ticker));
+        AddRequest(request(DataKind::Quote, ticker));
 
     const int olderEnd = backFillEnd(GetFirstDate(ticker), q.NoDataStamp, today);
     if (olderEnd == 0)
         return result;
-    AddRequest(request(RequestType::History, ticker, olderEnd));
+    AddRequest(request(DataKind::History, ticker, olderEnd));
     return true;
 }
 
 void Downloader::AddNewSymbolRequests(const QString& ticker)
 {
-    AddRequest(request(RequestType::History, ticker, DateToJulian(Today())));
-    AddRequest(request(RequestType::Details, ticker));
+    AddRequest(request(DataKind::History, ticker, DateToJulian(Today())));
+    AddRequest(request(DataKind::Details, ticker));
 }
 
 void Downloader::GoOffLineCleanup()

@@ -2,6 +2,7 @@
 
 #include "ConnSlots.h"
 #include "DownloadRequest.h"
+#include "QuoteParser.h"
 #include "RequestQueue.h"
 #include "RequestUrl.h"
 #include "StoreStatus.h"
@@ -74,7 +75,8 @@ private:
     void requeueFailed(int tReqN, const QString& reason);
     // Parses and stores one reply. `stored` receives a failure of the store: the reply
     // is then a failed fetch, whatever the returned result.
-    int handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept, StoreStatus& stored);
+    ParseResult handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept,
+                            StoreStatus& stored);
     // After a failed connect, before going off line: tells the shell about the fetches
     // that failed and are about to be cleared with the request table.
     void reportFailedFetches();

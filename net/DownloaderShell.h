@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DataKind.h"
+#include "SlotStatus.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,14 +20,14 @@ public:
     virtual int updateInterval() const = 0;
     // The symbols UpdateTimer walks through, one per tick: column 0 of the symbol grid.
     virtual QStringList symbolRows() const = 0;
-    // Connection slot `slot` (1-based) is now in `status` (SlotStatus): its status box
-    // takes the colour slotStatusColor(status).
-    virtual void showSlotStatus(int slot, int status) = 0;
+    // Connection slot `slot` (1-based) is now in `status`: its status box takes the
+    // colour slotStatusColor(status).
+    virtual void showSlotStatus(int slot, SlotStatus status) = 0;
     // Stops all downloading after a failed connect. The window empties the request
     // table and closes the connections (Downloader::GoOffLineCleanup) and tells the user.
     virtual void Go_OffLine(const QString& tMsg) = 0;
-    // New data of a request type (1 quote, 2 history, 4 details) arrived for a symbol.
-    virtual void BroadCastNewData(const QString& tTicker, int tRequestType) = 0;
+    // New data of a kind (quote, history, details) arrived for a symbol.
+    virtual void BroadCastNewData(const QString& tTicker, DataKind tRequestType) = 0;
     // A download for `ticker` failed or brought nothing usable; `reason` says why in a
     // few words ("no data from the quote service", "cannot connect to host:80"). Called
     // once per failed fetch, without a message box; the window shows the latest.

@@ -4,14 +4,14 @@
 
 namespace {
 
-QString serviceName(qint16 requestType)
+QString serviceName(DataKind requestType)
 {
-    return requestType == RequestType::History ? QStringLiteral("history service") : QStringLiteral("quote service");
+    return requestType == DataKind::History ? QStringLiteral("history service") : QStringLiteral("quote service");
 }
 
 } // namespace
 
-QString httpFailureReason(const QString& reply, qint16 requestType)
+QString httpFailureReason(const QString& reply, DataKind requestType)
 {
     // "HTTP/1.0 404 Not Found\r\n..."
     if (!reply.startsWith(QLatin1String("HTTP/")))
@@ -29,7 +29,7 @@ QString httpFailureReason(const QString& reply, qint16 requestType)
     return QStringLiteral("the %1 answered %2").arg(serviceName(requestType), status);
 }
 
-QString unusableReplyReason(const QString& reply, qint16 requestType)
+QString unusableReplyReason(const QString& reply, DataKind requestType)
 {
     const QString http = httpFailureReason(reply, requestType);
     if (!http.isEmpty())
@@ -37,12 +37,12 @@ QString unusableReplyReason(const QString& reply, qint16 requestType)
     return QStringLiteral("the reply of the %1 could not be read").arg(serviceName(requestType));
 }
 
-QString noDataReason(qint16 requestType)
+QString noDataReason(DataKind requestType)
 {
     switch (requestType) {
-    case RequestType::History:
+    case DataKind::History:
         return QStringLiteral("no price history from the history service");
-    case RequestType::Details:
+    case DataKind::Details:
         return QStringLiteral("no details from the quote service");
     default:
         return QStringLiteral("no data from the quote service");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DailyBar.h"
+#include "QuoteParser.h"
 #include "StoreStatus.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ inline constexpr int kShortestHistoryReply = 110;
 inline constexpr int kHistoryReach = 1000;
 
 struct HistoryReply {
-    int result = 0;         // a ParseResult code
+    ParseResult result = ParseResult::Unusable;
     bool noData = false;    // the service said it has nothing: stamp the symbol's NoDataStamp
     QVector<DailyBar> bars; // final bars (status 1), oldest first
 };
@@ -40,7 +41,7 @@ HistoryReply readHistoryReply(const QString& reply);
 // StoreHistory (nothing is stored for a reply without bars), the no-data answers
 // through MarkNoData. Lets pending events run first. Returns the result code; a reply
 // whose bars could not be stored counts as unusable (0).
-int ParseHistory(const QString& reply, int tReqN, const QString& ticker);
+ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker);
 
 // ParseHistory for a request of the days from `firstDay` to `lastDay` (yyyymmdd). A
 // reply whose bars all lie outside that range did not answer the request: nothing is
@@ -48,5 +49,5 @@ int ParseHistory(const QString& reply, int tReqN, const QString& ticker);
 // this date range", so that a service answering with other days can never keep the
 // back-fill asking for the same block. When the bars could not be stored, `stored`
 // (when given) receives the store's failure.
-int ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay,
-                 StoreStatus* stored = nullptr);
+ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay,
+                         StoreStatus* stored = nullptr);

@@ -11,7 +11,7 @@
 
 namespace {
 
-int storeReply(const QString& reply, const QString& ticker, int firstDay, int lastDay, StoreStatus* stored)
+ParseResult storeReply(const QString& reply, const QString& ticker, int firstDay, int lastDay, StoreStatus* stored)
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
@@ -38,14 +38,14 @@ int storeReply(const QString& reply, const QString& ticker, int firstDay, int la
 
 } // namespace
 
-int ParseHistory(const QString& reply, int tReqN, const QString& ticker)
+ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker)
 {
     Q_UNUSED(tReqN);
     return storeReply(reply, ticker, 0, 99999999, nullptr);
 }
 
-int ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay,
-                 StoreStatus* stored)
+ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay,
+                         StoreStatus* stored)
 {
     Q_UNUSED(tReqN);
     return storeReply(reply, ticker, firstDay, lastDay, stored);

@@ -41,14 +41,14 @@ DateSerial tradeMoment(const QDate& date, const QString& timeField)
     return readTime(timeField, t) ? momentSerial(date, t) : momentSerial(date, QTime());
 }
 
-int quoteError(const QString& line)
+ParseResult quoteError(const QString& line)
 {
     dialogs().message(QStringLiteral("ParseStockQuote Error"));
     appendRootLog(QString::fromLatin1(kParseErrorFile), line);
     return ParseResult::Nothing;
 }
 
-int detailsError(const QString& reply)
+ParseResult detailsError(const QString& reply)
 {
     dialogs().message(QStringLiteral("ParseDetails Error"));
     appendRootLog(QString::fromLatin1(kParseErrorFile), reply);
@@ -62,7 +62,7 @@ QString ReplyBody(const QString& reply)
     return AfterFirst(reply, QStringLiteral("\r\n\r\n"));
 }
 
-int ParseStockQuote(const QString& line, QuoteRecord& q)
+ParseResult ParseStockQuote(const QString& line, QuoteRecord& q)
 {
     QString copy = line;
     copy.remove(kQuote);
@@ -134,7 +134,7 @@ int ParseStockQuote(const QString& line, QuoteRecord& q)
     return ParseResult::Parsed;
 }
 
-int ParseDetails(const QString& reply, QuoteRecord& q)
+ParseResult ParseDetails(const QString& reply, QuoteRecord& q)
 {
     QString body = ReplyBody(reply);
     const QString comma = QStringLiteral(",");

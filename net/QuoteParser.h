@@ -5,13 +5,14 @@
 struct QuoteRecord;
 
 // What a parser made of a reply.
-namespace ParseResult {
-constexpr int Unusable = 0;  // nothing recognisable: the reply is kept in failed.txt
-constexpr int Parsed = 1;    // data stored, or ready to store
-constexpr int Retry = 2;     // the service asks to be tried again
-constexpr int Nothing = 3;   // nothing for this symbol or date range
-constexpr int NoData = 4;    // no data
-}
+// The values are the result codes the debug message shows.
+enum class ParseResult {
+    Unusable = 0,  // nothing recognisable: the reply is kept in failed.txt
+    Parsed = 1,    // data stored, or ready to store
+    Retry = 2,     // the service asks to be tried again
+    Nothing = 3,   // nothing for this symbol or date range
+    NoData = 4,    // no data
+};
 
 // The text after the first CR LF CR LF of a reply; empty when there is none.
 QString ReplyBody(const QString& reply);
@@ -24,9 +25,9 @@ QString ReplyBody(const QString& reply);
 // "N/A" as the trade date: 3 (the service does not know the symbol), with only Ticker
 // set. A trade date that is not a date: 2. A value too large for the record: 3, the
 // message "ParseStockQuote Error", and the line appended to "ParseError.txt".
-int ParseStockQuote(const QString& line, QuoteRecord& q);
+ParseResult ParseStockQuote(const QString& line, QuoteRecord& q);
 
 // Fills `q` from a whole details reply (headers included). "N/A" as the trade date: 4;
 // a trade date that is not a date: 2. A value too large for the record: 4, the message
 // "ParseDetails Error", and the reply appended to "ParseError.txt".
-int ParseDetails(const QString& reply, QuoteRecord& q);
+ParseResult ParseDetails(const QString& reply, QuoteRecord& q);

@@ -34,9 +34,6 @@ QString requestUrl(const DownloadRequest& req, const ServiceEndpoints& hosts);
 // there is none) and the path the text after it.
 QString HostFromUrl(const QString& url);
 QString PathFromUrl(const QString& url);
-// "name", "name:port" or "[v6 address]:port" split into the name and the port; port 80
-// when none is written. False for a port that is not a number from 1 to 65535.
-bool splitHostPort(const QString& hostText, QString& host, quint16& port);
 
 // The request text sent for `url`: an HTTP/1.0 GET of "/" + path with two Accept lines,
 // "Connection: Close" and the blank line, as 8-bit characters. No other header is sent.

@@ -1,6 +1,6 @@
 #include "SlotStatus.h"
 
-SlotTimeout slotTimeout(int status, double elapsed)
+SlotTimeout slotTimeout(SlotStatus status, double elapsed)
 {
     switch (status) {
     case SlotStatus::LookingUp:
@@ -15,7 +15,7 @@ SlotTimeout slotTimeout(int status, double elapsed)
     }
 }
 
-quint32 slotStatusColor(int status)
+quint32 slotStatusColor(SlotStatus status)
 {
     switch (status) {
     case SlotStatus::Idle:

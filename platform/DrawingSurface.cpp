@@ -155,6 +155,10 @@ void DrawingSurface::rasterLine(QImage& img, QPoint a, QPoint b, quint32 rgb, in
         hi = std::min(hi, start);
     }
     const bool dotted = m_lineStyle == LineStyle::Dot;
+    // The pixels are written straight into the image's rows (32 bits a pixel), detached once.
+    uchar* const bits = lo <= hi ? img.bits() : nullptr;
+    const qsizetype bytesPerLine = img.bytesPerLine();
+    const bool xorMode = m_drawMode == DrawMode::Xor;
     for (long long i = lo; i <= hi; ++i) {
         if (dotted && (phase + i) % 2 != 0)
             continue;
@@ -162,8 +166,10 @@ void DrawingSurface::rasterLine(QImage& img, QPoint a, QPoint b, quint32 rgb, in
         const long long across = minorSign * ((2 * i * minor + major) / (2 * major));
         const long long x = xMajor ? along : a.x() + across;
         const long long y = xMajor ? a.y() + across : along;
-        if (y >= 0 && y < img.height() && x >= 0 && x < img.width())
-            plot(img, static_cast<int>(x), static_cast<int>(y), rgb);
+        if (y >= 0 && y < img.height() && x >= 0 && x < img.width()) {
+            auto* pixel = reinterpret_cast<quint32*>(bits + y * bytesPerLine) + x;
+            *pixel = xorMode ? *pixel ^ (rgb & 0x00FFFFFFu) : rgb;
+        }
     }
     phase = static_cast<int>((phase + steps) % 2);
 }

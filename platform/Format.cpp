@@ -1,5 +1,7 @@
 #include "Format.h"
 
+#include "QuotedText.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -13,31 +15,6 @@ struct NumberToken {
     QString text;
     bool isDigit() const { return kind == Zero || kind == Hash; }
 };
-
-// Splits a pattern at the ";" that are neither escaped nor quoted.
-QStringList splitSections(const QString& pattern)
-{
-    QStringList sections;
-    QString current;
-    bool quoted = false;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (c == u'\\' && !quoted && i + 1 < pattern.size()) {
-            current += c;
-            current += pattern[++i];
-        } else if (c == u'"') {
-            quoted = !quoted;
-            current += c;
-        } else if (c == u';' && !quoted) {
-            sections << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    sections << current;
-    return sections;
-}
 
 QList<NumberToken> tokenizeNumber(const QString& section)
 {
@@ -235,7 +212,7 @@ QString formatNumber(double value, const QString& pattern)
         return {};
     if (pattern.isEmpty())
         return doubleText(value);
-    const QStringList sections = splitSections(pattern);
+    const QStringList sections = splitUnquoted(pattern, u';', QuoteRule::Pattern);
     if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty())
         return formatSection(value, sections[1], false);
     if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty())

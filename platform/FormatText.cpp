@@ -1,5 +1,7 @@
 #include "Format.h"
 
+#include "QuotedText.h"
+
 #include <QLocale>
 
 #include <charconv>
@@ -9,21 +11,10 @@
 
 namespace {
 
+// A pattern for text has a placeholder or a case or direction mark outside quotes.
 bool isTextPattern(const QString& pattern)
 {
-    bool quoted = false;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (c == u'"')
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == u'\\')
-            ++i;
-        else if (c == u'@' || c == u'&' || c == u'!' || c == u'<' || c == u'>')
-            return true;
-    }
-    return false;
+    return indexOfUnquoted(pattern, u"@&!<>", QuoteRule::Pattern) >= 0;
 }
 
 struct TextToken {

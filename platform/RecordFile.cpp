@@ -1,19 +1,25 @@
 #include "RecordFile.h"
 
+#include "FileError.h"
+
+#include <cerrno>
+#include <unistd.h>
+
 RecordFile::~RecordFile() { close(); }
 
 bool RecordFile::open(const QString& path, int recordLength)
 {
     close();
-    m_error.clear();
+    clearError();
     m_recordLength = recordLength;
     m_file.setFileName(path);
     if (recordLength <= 0) {
-        m_error = path + QStringLiteral(": bad record length");
+        setError(QStringLiteral("bad record length %1").arg(recordLength));
         return false;
     }
-    if (!m_file.open(QIODevice::ReadWrite)) {
-        m_error = path + QStringLiteral(": ") + m_file.errorString();
+    errno = 0;
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        setFileError(errno);
         return false;
     }
     return true;
@@ -22,11 +28,16 @@ bool RecordFile::open(const QString& path, int recordLength)
 bool RecordFile::openReadOnly(const QString& path, int recordLength)
 {
     close();
-    m_error.clear();
+    clearError();
     m_recordLength = recordLength;
     m_file.setFileName(path);
-    if (recordLength <= 0 || !m_file.open(QIODevice::ReadOnly)) {
-        m_error = path + QStringLiteral(": ") + m_file.errorString();
+    if (recordLength <= 0) {
+        setError(QStringLiteral("bad record length %1").arg(recordLength));
+        return false;
+    }
+    errno = 0;
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        setFileError(errno);
         return false;
     }
     return true;
@@ -51,21 +62,25 @@ bool RecordFile::read(qint64 n, QByteArray& out)
 {
     out.fill('\0', m_recordLength);
     if (!m_file.isOpen() || n < 1) {
-        m_error = path() + QStringLiteral(": read of record %1 from a closed file or below 1").arg(n);
+        setError(QStringLiteral("read of record %1 from a closed file or below 1").arg(n));
         return false;
     }
     const qint64 offset = m_recordLength * (n - 1);
     if (offset >= m_file.size())
         return true;
-    if (!m_file.seek(offset)) {
-        m_error = path() + QStringLiteral(": seek to %1 failed").arg(offset);
-        return false;
-    }
-    const qint64 got = m_file.read(out.data(), m_recordLength);
-    if (got < 0) {
-        out.fill('\0', m_recordLength);
-        m_error = path() + QStringLiteral(": ") + m_file.errorString();
-        return false;
+    qint64 done = 0;
+    while (done < m_recordLength) {
+        const ssize_t got = ::pread(m_file.handle(), out.data() + done, size_t(m_recordLength - done), offset + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            setSystemError(errno);
+            out.fill('\0', m_recordLength);
+            return false;
+        }
+        if (got == 0)
+            break; // the rest of a short last record reads as zeros
+        done += got;
     }
     return true;
 }
@@ -80,7 +95,7 @@ QByteArray RecordFile::read(qint64 n)
 bool RecordFile::write(qint64 n, const QByteArray& data)
 {
     if (!m_file.isOpen() || n < 1 || data.size() != m_recordLength) {
-        m_error = path() + QStringLiteral(": bad write of record %1 (%2 bytes)").arg(n).arg(data.size());
+        setError(QStringLiteral("bad write of record %1 (%2 bytes)").arg(n).arg(data.size()));
         return false;
     }
     return writeAt(m_recordLength * (n - 1), data);
@@ -88,9 +103,21 @@ bool RecordFile::write(qint64 n, const QByteArray& data)
 
 bool RecordFile::writeAt(qint64 offset, const QByteArray& data)
 {
-    if (!m_file.seek(offset) || m_file.write(data) != data.size()) {
-        m_error = path() + QStringLiteral(": write at %1 failed: ").arg(offset) + m_file.errorString();
+    if (!m_file.isOpen() || m_file.openMode() == QIODevice::ReadOnly) {
+        setError(QStringLiteral("the file is open for reading only"));
         return false;
+    }
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ssize_t put = ::pwrite(m_file.handle(), data.constData() + done, size_t(data.size() - done), offset + done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            // A write the disk takes only in part fails on its next piece, with the reason.
+            setSystemError(put < 0 ? errno : 0);
+            return false;
+        }
+        done += put;
     }
     return true;
 }
@@ -99,20 +126,29 @@ bool RecordFile::flush()
 {
     if (!m_file.isOpen())
         return false;
-    if (!m_file.flush()) {
-        m_error = path() + QStringLiteral(": ") + m_file.errorString();
-        return false;
-    }
     return true;
 }
 
 bool RecordFile::truncate(qint64 records)
 {
-    if (!m_file.isOpen() || !m_file.resize(records * m_recordLength)) {
-        m_error = path() + QStringLiteral(": cannot cut to %1 records").arg(records);
+    if (!m_file.isOpen()) {
+        setError(QStringLiteral("the file is not open"));
+        return false;
+    }
+    if (::ftruncate(m_file.handle(), records * m_recordLength) != 0) {
+        setSystemError(errno);
         return false;
     }
     return true;
 }
 
-QString RecordFile::errorString() const { return m_error; }
+QString RecordFile::errorString() const
+{
+    return m_cause.isEmpty() ? QString() : FileError::text(path(), m_cause);
+}
+
+void RecordFile::setSystemError(int errnoValue) { m_cause = FileError::cause(errnoValue); }
+
+void RecordFile::setFileError(int errnoValue) { m_cause = FileError::cause(m_file, errnoValue); }
+
+void RecordFile::setError(const QString& cause) { m_cause = cause; }

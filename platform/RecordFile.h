@@ -6,7 +6,9 @@
 
 // A random-access file of fixed-length records, numbered from 1: record n starts at
 // byte recordLength * (n - 1). Reading past the end gives a record of zero bytes;
-// writing past the end extends the file (any gap reads as zeros).
+// writing past the end extends the file (any gap reads as zeros). Every write reaches
+// the operating system before it returns, where other readers of the file see it; a
+// failure keeps the system's reason (errorCause).
 class RecordFile {
 public:
     RecordFile() = default;
@@ -34,19 +36,29 @@ public:
     QByteArray read(qint64 n);
     // Writes `data` (exactly one record) as record n (n >= 1). False on an I/O error.
     virtual bool write(qint64 n, const QByteArray& data);
-    // Pushes written data to the operating system, so other readers see it.
+    // True when the file is open: every write has already reached the operating system.
     bool flush();
     // Cuts the file to `records` whole records.
     bool truncate(qint64 records);
 
+    // Why the last operation failed, in words a user understands ("no space left on
+    // the disk"); empty when nothing failed since the file was opened.
+    QString errorCause() const { return m_cause; }
+    // The path and the cause: "<path>: <cause>".
     QString errorString() const;
 
 protected:
     // Writes raw bytes at `offset`; the one place data leaves the class.
     virtual bool writeAt(qint64 offset, const QByteArray& data);
-    QString m_error;
+    // Records the failure of a system call by its errno value.
+    void setSystemError(int errnoValue);
 
 private:
+    void setFileError(int errnoValue);
+    void setError(const QString& cause);
+    void clearError() { m_cause.clear(); }
+
+    QString m_cause;
     QFile m_file;
     int m_recordLength = 0;
 };

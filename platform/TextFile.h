@@ -1,18 +1,29 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 // Sequential text files as the program's formats use them: 8-bit text (Latin-1, a
 // character outside it is written as "?"), lines ended by CR LF. Every function
 // reports failure by its result and, when `error` is given, a text that names the
-// file and the cause; none throws.
+// file and says in plain words what went wrong (FileError); none throws.
 namespace TextFile {
 
-// Reads every line of `path`. A line ends at CR LF, at a lone LF or at a lone CR; the
-// last line needs no ending; an empty file has no lines. False when the file cannot
-// be read (`lines` is then left empty).
-bool readLines(const QString& path, QStringList& lines, QString* error = nullptr);
+// The most that is read of a file the user may put in the data root (symbol lists,
+// services.ini): a longer file is refused whole rather than read, so that a stray
+// file cannot freeze the program or fill its memory.
+inline constexpr qint64 kMaxReadBytes = qint64(1) << 20;  // 1 MB
+
+// Reads the whole of `path` into `data` when it is a plain file of at most `maxBytes`
+// bytes. A longer file is not read: false, with an error that gives its length and
+// the limit. `data` is empty unless the result is true.
+bool readWhole(const QString& path, QByteArray& data, QString* error = nullptr, qint64 maxBytes = kMaxReadBytes);
+
+// Reads every line of `path` (at most `maxBytes` bytes, as readWhole). A line ends at
+// CR LF, at a lone LF or at a lone CR; the last line needs no ending; an empty file
+// has no lines. False when the file cannot be read (`lines` is then left empty).
+bool readLines(const QString& path, QStringList& lines, QString* error = nullptr, qint64 maxBytes = kMaxReadBytes);
 
 // Replaces `path` with `lines`, each ended by CR LF. The old file stays as it was
 // when the new one cannot be written completely.

@@ -1,5 +1,7 @@
 #include "MarketCsv.h"
 
+#include "QuotedText.h"
+
 #include <QMap>
 
 #include <algorithm>
@@ -172,37 +174,6 @@ QDate parseMarketDate(const QString& input)
     return QDate();
 }
 
-QStringList splitCsvLine(const QString& line)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            fields << field;
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields << field;
-    return fields;
-}
-
 PriceTable parsePriceCsv(const QByteArray& text)
 {
     PriceTable table;
@@ -214,7 +185,7 @@ PriceTable parsePriceCsv(const QByteArray& text)
     for (int i = 0; i < lines.size(); ++i) {
         if (lines[i].trimmed().isEmpty())
             continue;
-        const QStringList fields = splitCsvLine(lines[i]);
+        const QStringList fields = splitUnquoted(lines[i], u',', QuoteRule::Csv);
         if (!haveColumns) {
             haveColumns = true;
             columns = headerColumns(fields);
@@ -251,7 +222,7 @@ QHash<QString, SymbolInfo> parseSymbolsCsv(const QByteArray& text, int* badRows)
     for (const QString& line : lines) {
         if (line.trimmed().isEmpty())
             continue;
-        const QStringList fields = splitCsvLine(line);
+        const QStringList fields = splitUnquoted(line, u',', QuoteRule::Csv);
         if (!haveHeader) {
             haveHeader = true;
             for (int i = 0; i < fields.size(); ++i) {

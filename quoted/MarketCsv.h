@@ -50,9 +50,6 @@ struct SymbolInfo {
 // order, names may be quoted and hold commas). Keys are upper-case symbols.
 QHash<QString, SymbolInfo> parseSymbolsCsv(const QByteArray& text, int* badRows = nullptr);
 
-// The fields of one CSV line; double quotes group, "" inside quotes is one quote.
-QStringList splitCsvLine(const QString& line);
-
 // A date in one of the forms parsePriceCsv reads; an invalid QDate otherwise.
 // Two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999.
 QDate parseMarketDate(const QString& text);

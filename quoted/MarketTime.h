@@ -16,10 +16,8 @@ struct MarketTime {
 constexpr int kSessionOpen = 9 * 3600 + 30 * 60;
 constexpr int kSessionClose = 16 * 3600;
 
-// True when daylight-saving time is in force in New York at the UTC instant `utc`:
-// from 2007 between the second Sunday of March and the first Sunday of November,
-// before that between the first Sunday of April and the last Sunday of October; the
-// switch happens at 2:00 local time.
+// True when daylight-saving time is in force in New York at the UTC instant `utc`,
+// by the program's one rule (isNewYorkDaylightAt).
 bool isNewYorkDaylightTime(const QDateTime& utc);
 
 // New York wall-clock time at the UTC instant `utc`.

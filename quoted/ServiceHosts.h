@@ -35,7 +35,12 @@ struct ServiceHosts {
     ServiceHosts withBuiltIn(quint16 builtInPort) const;
 };
 
-// Reads services.ini from `dataRoot`; every endpoint unset when the file is absent.
+// The most of services.ini that is read: a longer file is not read at all.
+inline constexpr qint64 kMaxServicesBytes = 64 * 1024;
+
+// Reads services.ini from `dataRoot`; every endpoint unset when the file is absent,
+// and also, with the reason in `problems`, when it cannot be read or is longer than
+// kMaxServicesBytes.
 ServiceHosts readServiceHosts(const QString& dataRoot);
 
 // Reads the text of a services.ini file.

@@ -3,6 +3,7 @@
 // Prints the address it listens on ("127.0.0.1:8580") as its first line.
 
 #include "ConnectionLimits.h"
+#include "HostPort.h"
 #include "QuoteService.h"
 #include "ServiceHosts.h"
 
@@ -70,11 +71,7 @@ int main(int argc, char* argv[])
     if (!service.load(dir) || !service.listen(address, quint16(port)))
         return fail(service.errorString());
 
-    const QHostAddress bound = service.address();
-    const QString host = bound.protocol() == QAbstractSocket::IPv6Protocol
-                             ? QLatin1Char('[') + bound.toString() + QLatin1Char(']')
-                             : bound.toString();
-    std::printf("%s:%u\n", qPrintable(host), unsigned(service.port()));
+    std::printf("%s\n", qPrintable(joinHostPort(service.address().toString(), service.port())));
     std::fflush(stdout);
     return app.exec();
 }

@@ -49,7 +49,7 @@ QStringList DownloaderLink::symbolRows() const { return m_rows ? m_rows() : QStr
 
 void DownloaderLink::Go_OffLine(const QString& tMsg) { m_main.Go_OffLine(tMsg); }
 
-void DownloaderLink::BroadCastNewData(const QString& tTicker, int tRequestType)
+void DownloaderLink::BroadCastNewData(const QString& tTicker, DataKind tRequestType)
 {
     m_main.BroadCastNewData(tTicker, tRequestType);
 }
@@ -66,7 +66,7 @@ void DownloaderLink::wentOnLine()
     m_main.statusStrip()->clearLastFailure();
 }
 
-void DownloaderLink::showSlotStatus(int slot, int status)
+void DownloaderLink::showSlotStatus(int slot, SlotStatus status)
 {
     for (DownloaderBox* box : m_main.statusStrip()->connectionBoxes()) {
         if (box->slot() == slot)

@@ -41,9 +41,9 @@ public:
     bool debug() const override;
     int updateInterval() const override;
     QStringList symbolRows() const override;
-    void showSlotStatus(int slot, int status) override;
+    void showSlotStatus(int slot, SlotStatus status) override;
     void Go_OffLine(const QString& tMsg) override;
-    void BroadCastNewData(const QString& tTicker, int tRequestType) override;
+    void BroadCastNewData(const QString& tTicker, DataKind tRequestType) override;
     void downloadFailed(const QString& ticker, const QString& reason) override;
     int failureCount() const { return m_failures; }
 

@@ -108,9 +108,9 @@ void MainMDI::connectChartCommands()
     connect(m.mnuShowGrid, &QAction::triggered, this, onChartChecked([](ChartTarget* c, bool on) { c->SetGrid(on); }));
     connect(m.mnuWrenBands, &QAction::triggered, this,
             onChartChecked([](ChartTarget* c, bool on) { c->SetWrenBands(on); }));
-    connect(m.mnuBarChart, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(0); }));
-    connect(m.mnuCandle, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(1); }));
-    connect(m.mnuLineChart, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(2); }));
+    connect(m.mnuBarChart, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(ChartType::Bars); }));
+    connect(m.mnuCandle, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(ChartType::Candles); }));
+    connect(m.mnuLineChart, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(ChartType::Line); }));
     for (int i = 0; i < 4; ++i)
         connect(m.mnuChartCopy[i], &QAction::triggered, this, [this, i] { copyChart(i); });
     connect(m.mnuAddStudy, &QAction::triggered, this, onChart([](ChartTarget* c) { c->StudyAdd(); }));
@@ -139,7 +139,7 @@ void MainMDI::deleteSymbolData(const QString& tTicker)
     if (symbol.isEmpty())
         return;
     DeleteSymbolData(symbol);
-    BroadCastNewData(symbol, 1);
+    BroadCastNewData(symbol, DataKind::Quote);
 }
 
 QMdiSubWindow* MainMDI::createChart()
@@ -291,10 +291,10 @@ void MainMDI::Go_OffLine(const QString& tMsg)
                       + tMsg + QStringLiteral("\r\n"));
 }
 
-void MainMDI::BroadCastNewData(const QString& tTicker, int tRequestType)
+void MainMDI::BroadCastNewData(const QString& tTicker, DataKind tRequestType)
 {
     const QString ticker = tTicker.trimmed();
-    if (tRequestType == 1 || tRequestType == 2) {
+    if (tRequestType == DataKind::Quote || tRequestType == DataKind::History) {
         for (QMdiSubWindow* window : m_mdi->subWindowList()) {
             ChartTarget* chart = chartOf(window);
             if (chart && chart->Ticker().trimmed() == ticker)

@@ -29,7 +29,7 @@ void MainMDI::connectLists()
     m_lists->setPopup([this](QMenu* menu, const QPoint& pos) { execPopup(menu, pos); });
     connect(m_lists, &SymbolLists::symbolChosen, this, &MainMDI::symbolChosen);
     // New data colours the symbol's rows on the quote board.
-    connect(this, &MainMDI::newData, m_lists, [this](const QString& tTicker, int) { m_lists->colourQuote(tTicker); });
+    connect(this, &MainMDI::newData, m_lists, [this](const QString& tTicker, DataKind) { m_lists->colourQuote(tTicker); });
     connect(m_ticker, &TickerBox::focusGained, m_lists, &SymbolLists::leaveEditMode);
 }
 

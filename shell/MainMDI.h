@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChartTarget.h"
+#include "DataKind.h"
 #include "MainMenus.h"
 
 #include <QMainWindow>
@@ -45,7 +46,7 @@ public:
     // New data arrived for a symbol (1 quote, 2 history, 4 details): every open chart
     // of the symbol loads it again (quote and history); newData is emitted for the
     // windows that show the symbol otherwise.
-    void BroadCastNewData(const QString& tTicker, int tRequestType);
+    void BroadCastNewData(const QString& tTicker, DataKind tRequestType);
     // As if Enter had been pressed in `mTicker`.
     void CrMticker();
 
@@ -74,7 +75,7 @@ public:
 
 signals:
     // A symbol got new data: the details window and the data grid refresh when they show it.
-    void newData(const QString& tTicker, int tRequestType);
+    void newData(const QString& tTicker, DataKind tRequestType);
     // The update planner should look at this symbol.
     void updateTickerRequested(const QString& tTicker);
     // Ticks of the downloader pump (dNetTimer), the automatic update (UpdateTimer) and

@@ -2,11 +2,14 @@
 
 #include "AppFolders.h"
 #include "Dialogs.h"
+#include "FileError.h"
 #include "QuoteIndex.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 
@@ -49,10 +52,11 @@ bool createDefaultLists(const QString& listsFolder, QString* error)
         const QString path = QDir(listsFolder).filePath(QStringLiteral("MyStocks%1.txt").arg(n));
         QFile file(path);
         const QByteArray text(kDefaultListText);
+        errno = 0;
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()
             || !file.flush()) {
-            *error = QStringLiteral("The symbol list %1 cannot be written: %2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QStringLiteral("The symbol list cannot be written: %1.")
+                         .arg(FileError::text(path, FileError::cause(file, errno)));
             return false;
         }
     }

@@ -23,7 +23,7 @@ void encodeBar(const DailyBar& bar, char* out)
     putF32(out + 12, bar.Low);
     putF32(out + 16, bar.Close);
     putF32(out + 20, bar.Volume);
-    putI32(out + 24, bar.Status);
+    putI32(out + 24, qToUnderlying(bar.Status));
     putF32(out + 28, 0.0f);
     putF32(out + 32, 0.0f);
 }
@@ -44,7 +44,7 @@ DailyBar decodeBar(const char* p)
     bar.Low = getF32(p + 12);
     bar.Close = getF32(p + 16);
     bar.Volume = getF32(p + 20);
-    bar.Status = getI32(p + 24);
+    bar.Status = BarStatus(getI32(p + 24));
     bar.Spare1 = getF32(p + 28);
     bar.Spare2 = getF32(p + 32);
     return bar;

@@ -3,6 +3,14 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+// What a slot holds, as stored in the slot's Status field. A file may hold any other
+// value; it is kept as read.
+enum class BarStatus : qint32 {
+    Empty = 0,        // holiday or gap
+    Final = 1,        // end-of-day bar from the history service
+    Provisional = 2,  // built from a real-time quote
+};
+
 // One trading day of one symbol, as stored in a price file slot.
 //
 // On disk (little-endian, packed):
@@ -15,20 +23,13 @@ struct DailyBar {
     float Low = 0;
     float Close = 0;      // closing price, or the last traded price of a provisional bar
     float Volume = 0;
-    qint32 Status = 0;    // one of BarStatus
+    BarStatus Status = BarStatus::Empty;
     float Spare1 = 0;     // free for readers' own use in memory; stored as 0
     float Spare2 = 0;
 
     bool isEmpty() const { return Date == 0; }
     friend bool operator==(const DailyBar&, const DailyBar&) = default;
 };
-
-// What a slot holds.
-namespace BarStatus {
-constexpr qint32 Empty = 0;        // holiday or gap
-constexpr qint32 Final = 1;        // end-of-day bar from the history service
-constexpr qint32 Provisional = 2;  // built from a real-time quote
-}
 
 constexpr int kDailyBarSize = 4 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 4;
 static_assert(kDailyBarSize == 36, "a price file slot is 36 bytes");

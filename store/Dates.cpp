@@ -1,6 +1,7 @@
 #include "Dates.h"
 
 #include "Clock.h"
+#include "Daylight.h"
 #include "Dialogs.h"
 
 #include <algorithm>
@@ -156,17 +157,4 @@ void JulianToStrings(int j, QString& year, QString& month, QString& day)
     day = text.right(2);
 }
 
-bool IsDaylightSavings(DateSerial date)
-{
-    const QDate d = fromDateSerial(date).date();
-    const int month = d.month();
-    if (month >= 11 || month <= 3)
-        return false;
-    if (month >= 5 && month <= 9)
-        return true;
-    const int weekday = WeekdayOf(date);
-    if (month == 4)
-        return d.day() >= weekday; // from the first Sunday of April
-    const int w31 = WeekdayOf(toDateSerial(QDate(d.year(), 10, 31)));
-    return !(weekday <= w31 && d.day() > 24); // until the last Sunday of October
-}
+bool IsDaylightSavings(DateSerial date) { return isNewYorkDaylightDay(fromDateSerial(date).date()); }

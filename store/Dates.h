@@ -39,4 +39,6 @@ void JulianToStrings(int j, QString& year, QString& month, QString& day);
 QString UtcTimeText();
 // Current New York time as text: UTC moved back 4 hours (daylight) or 5 hours.
 QString NewYorkTime(bool daylight);
+// True when New York keeps daylight time on the whole of `date` (isNewYorkDaylightDay):
+// the main window's "New York Daylight Savings" check starts from it.
 bool IsDaylightSavings(DateSerial date);

@@ -3,6 +3,7 @@
 #include "AppFolders.h"
 #include "Dates.h"
 #include "Dialogs.h"
+#include "FileError.h"
 #include "Format.h"
 #include "PriceFileInternal.h"
 #include "RecordFile.h"
@@ -14,6 +15,7 @@
 #include <QtEndian>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -61,17 +63,44 @@ bool removeFile(const QString& path, QString* error)
     if (g_remover)
         return g_remover(path, error);
     QFile file(path);
-    if (!file.exists() || file.remove())
+    if (!file.exists())
+        return true;
+    errno = 0;
+    if (file.remove())
         return true;
     if (error)
-        *error = file.errorString();
+        *error = FileError::cause(file, errno);
     return false;
 }
 
-QString ioFailureMessage(const QString& path, const QString& error)
+int storedBarCount(const QString& path)
 {
-    const QString what = error.startsWith(path) ? error : path + QStringLiteral(": ") + error;
-    return what + QStringLiteral(". The bars stored before are kept; the rest of this update was not stored.");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(kHeaderAreaSize))
+        return -1;
+    int bars = 0;
+    for (;;) {
+        const QByteArray chunk = file.read(qint64(kDailyBarSize) * 4096);
+        if (chunk.isEmpty())
+            break;
+        for (qsizetype at = 0; at < chunk.size(); at += kDailyBarSize)
+            if (!decodeBar(chunk.mid(at, kDailyBarSize)).isEmpty())
+                ++bars;
+    }
+    return file.error() == QFileDevice::NoError ? bars : -1;
+}
+
+QString ioFailureMessage(const QString& path, const QString& cause)
+{
+    const QString what = FileError::text(path, cause);
+    if (!QFileInfo(path).isFile())
+        return what + QStringLiteral("; no price file was made.");
+    const int bars = storedBarCount(path);
+    if (bars < 0)
+        return what + QStringLiteral("; the price file was left as it was.");
+    return what
+        + QStringLiteral("; the price file keeps its %1 %2, the rest of this update was not stored.")
+              .arg(formatNumber(bars, QStringLiteral("#,##0")), bars == 1 ? QStringLiteral("bar") : QStringLiteral("bars"));
 }
 
 } // namespace pricefile
@@ -177,19 +206,25 @@ int SlotOffset(qint32 firstDate, qint32 date)
     return JulianWeekdayOffset(julianOf(weekdayOrNextMonday(a)), julianOf(weekdayOrNextMonday(d)));
 }
 
-std::unique_ptr<RecordFile> OpenPriceFile(const QString& path)
+std::unique_ptr<RecordFile> OpenPriceFile(const QString& path, QString* cause)
 {
     auto file = pricefile::newRecordFile();
-    if (!file->open(path, kDailyBarSize))
+    if (!file->open(path, kDailyBarSize)) {
+        if (cause)
+            *cause = file->errorCause();
         return nullptr;
+    }
     return file;
 }
 
-std::unique_ptr<RecordFile> OpenPriceFileReadOnly(const QString& path)
+std::unique_ptr<RecordFile> OpenPriceFileReadOnly(const QString& path, QString* cause)
 {
     auto file = pricefile::newRecordFile();
-    if (!file->openReadOnly(path, kDailyBarSize))
+    if (!file->openReadOnly(path, kDailyBarSize)) {
+        if (cause)
+            *cause = file->errorCause();
         return nullptr;
+    }
     return file;
 }
 
@@ -212,7 +247,9 @@ StoreStatus WriteHeader(const QString& path)
 
     auto file = pricefile::newRecordFile();
     if (!file->open(path, kHeaderSize) || !file->write(1, header) || !file->flush()) {
-        const QString message = pricefile::ioFailureMessage(path, file->errorString());
+        const QString cause = file->errorCause();
+        file->close();
+        const QString message = pricefile::ioFailureMessage(path, cause);
         dialogs().message(message);
         return StoreStatus::failed(message);
     }
@@ -241,12 +278,19 @@ BarLoad LoadBars(const QString& symbol, QVector<DailyBar>& out, int maxSlots)
     if (result.path.isEmpty())
         return result;
 
+    // A file of too many slots is refused by its length, before anything is read.
+    result.slotCount = CountBars(result.path);
+    if (maxSlots > 0 && result.slotCount > maxSlots) {
+        result.status = BarLoad::Status::TooManySlots;
+        return result;
+    }
     QFile file(result.path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.status = BarLoad::Status::ReadError;
         return result;
     }
-    QByteArray bytes = file.readAll();
+    const qint64 wanted = maxSlots > 0 ? kHeaderAreaSize + qint64(maxSlots + 1) * kDailyBarSize : file.size();
+    QByteArray bytes = file.read(wanted);
     if (file.error() != QFileDevice::NoError) {
         result.status = BarLoad::Status::ReadError;
         return result;

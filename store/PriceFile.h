@@ -69,10 +69,11 @@ bool isValidBarDate(qint32 date);
 // a weekend day standing for the following Monday. Negative before the anchor.
 int SlotOffset(qint32 firstDate, qint32 date);
 
-// Opens a price file for reading and writing, creating it when missing. Null on failure.
-std::unique_ptr<RecordFile> OpenPriceFile(const QString& path);
+// Opens a price file for reading and writing, creating it when missing. Null on
+// failure, with the reason in `cause` when given.
+std::unique_ptr<RecordFile> OpenPriceFile(const QString& path, QString* cause = nullptr);
 // Opens a price file for reading only. Null when it cannot be opened.
-std::unique_ptr<RecordFile> OpenPriceFileReadOnly(const QString& path);
+std::unique_ptr<RecordFile> OpenPriceFileReadOnly(const QString& path, QString* cause = nullptr);
 // Record `record` of an open price file; an all-zero bar past the end or on a read error.
 DailyBar ReadBar(RecordFile& file, qint64 record);
 
@@ -124,9 +125,9 @@ PriceFileInfo GetFileInfo(const QString& symbol);
 // Closes the file of `info`; nothing happens when it is not open.
 void ClosePriceFile(PriceFileInfo& info);
 
-enum BarPlace { BeforeFirst = 1, InsideFile = 2, AfterLast = 3 };
+enum class BarPlace { BeforeFirst = 1, InsideFile = 2, AfterLast = 3 };
 // Where `date` falls against the file's slots; sets info.Offset to its slot.
-int ClassifyBar(PriceFileInfo& info, qint32 date);
+BarPlace ClassifyBar(PriceFileInfo& info, qint32 date);
 
 enum class MergeResult {
     Stored,   // the bar is in its slot

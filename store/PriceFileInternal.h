@@ -15,9 +15,14 @@ std::unique_ptr<RecordFile> newRecordFile();
 void cancelRequestsFor(const QString& symbol);
 // The symbol a price file path belongs to (its base name).
 QString symbolOfPath(const QString& path);
-// Deletes `path`; a file that is already gone counts as deleted.
-bool removeFile(const QString& path, QString* error = nullptr);
-// The message for a failed read or write; the file keeps its earlier bars.
-QString ioFailureMessage(const QString& path, const QString& error);
+// Deletes `path`; a file that is already gone counts as deleted. `cause` says why not.
+bool removeFile(const QString& path, QString* cause = nullptr);
+// Bars (non-empty slots) in the price file at `path`; -1 when it cannot be read.
+int storedBarCount(const QString& path);
+// The message for a failed read or write of the price file `path` (never its
+// temporary copy), `cause` in FileError's words, saying what the file still holds:
+//   "<path>: no space left on the disk; the price file keeps its 1,234 bars, the rest
+//    of this update was not stored."
+QString ioFailureMessage(const QString& path, const QString& cause);
 
 } // namespace pricefile

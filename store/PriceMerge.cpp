@@ -2,6 +2,7 @@
 
 #include "Dates.h"
 #include "Dialogs.h"
+#include "FileError.h"
 #include "Format.h"
 #include "PriceFileInternal.h"
 #include "RecordFile.h"
@@ -31,9 +32,10 @@ MergeResult deleteCorruptFile(PriceFileInfo& info)
     return MergeResult::Deleted;
 }
 
-MergeResult failed(PriceFileInfo& info, const QString& error)
+// Tells the user why the merge failed; `cause` in FileError's words.
+MergeResult failed(PriceFileInfo& info, const QString& cause)
 {
-    info.Message = pricefile::ioFailureMessage(info.Path, error);
+    info.Message = pricefile::ioFailureMessage(info.Path, cause);
     dialogs().message(info.Message);
     return MergeResult::Failed;
 }
@@ -45,8 +47,8 @@ MergeResult mergeInside(PriceFileInfo& info, const DailyBar& bar)
     const qint64 record = info.FirstRecord + info.Offset;
     QByteArray old;
     if (!file.read(record, old))
-        return failed(info, file.errorString());
-    const qint32 oldStatus = decodeBar(old).Status;
+        return failed(info, file.errorCause());
+    const BarStatus oldStatus = decodeBar(old).Status;
     switch (oldStatus) {
     case BarStatus::Empty:
     case BarStatus::Provisional:
@@ -56,12 +58,12 @@ MergeResult mergeInside(PriceFileInfo& info, const DailyBar& bar)
             return MergeResult::Kept;
         break;
     default:
-        info.Message = QStringLiteral("dont know how to merge original status = %1").arg(oldStatus);
+        info.Message = QStringLiteral("dont know how to merge original status = %1").arg(qToUnderlying(oldStatus));
         dialogs().message(info.Message);
         return MergeResult::Refused;
     }
     if (!file.write(record, encodeBar(bar)) || !file.flush())
-        return failed(info, file.errorString());
+        return failed(info, file.errorCause());
     if (info.Offset == info.LastIndex)
         info.LastDate = bar.Date;
     return MergeResult::Stored;
@@ -76,10 +78,10 @@ MergeResult mergeAfter(PriceFileInfo& info, const DailyBar& bar)
     const bool ok = FillEmptyBars(info.FirstRecord + info.LastIndex + 1, info.FirstRecord + info.Offset - 1, file)
         && file.write(info.FirstRecord + info.Offset, encodeBar(bar)) && file.flush();
     if (!ok) {
-        const QString error = file.errorString();
+        const QString cause = file.errorCause();
         ClosePriceFile(info);
         QFile::resize(info.Path, oldSize);
-        return failed(info, error);
+        return failed(info, cause);
     }
     const int added = info.Offset - info.Count + 1;
     info.Count += added;
@@ -104,17 +106,15 @@ PriceFileInfo GetFileInfo(const QString& symbol)
         info.Count = 0;
         return info;
     }
-    info.FileNumber = OpenPriceFile(info.Path);
-    if (!info.FileNumber) {
-        info.Error = info.Path + QStringLiteral(": cannot open the file");
+    info.FileNumber = OpenPriceFile(info.Path, &info.Error);
+    if (!info.FileNumber)
         return info;
-    }
 
     // Slot 0 holds the anchor; should it be empty, a bar in slot 1 or 2 still fixes it.
     for (int slot = 0; slot < 3 && info.FirstDate == 0; ++slot) {
         QByteArray record;
         if (!info.FileNumber->read(info.FirstRecord + slot, record)) {
-            info.Error = info.FileNumber->errorString();
+            info.Error = info.FileNumber->errorCause();
             ClosePriceFile(info);
             return info;
         }
@@ -131,7 +131,7 @@ PriceFileInfo GetFileInfo(const QString& symbol)
     }
     QByteArray last;
     if (!info.FileNumber->read(info.FirstRecord + info.LastIndex, last)) {
-        info.Error = info.FileNumber->errorString();
+        info.Error = info.FileNumber->errorCause();
         ClosePriceFile(info);
         return info;
     }
@@ -146,14 +146,14 @@ void ClosePriceFile(PriceFileInfo& info)
     info.FileNumber.reset();
 }
 
-int ClassifyBar(PriceFileInfo& info, qint32 date)
+BarPlace ClassifyBar(PriceFileInfo& info, qint32 date)
 {
     info.Offset = SlotOffset(info.FirstDate, date);
     if (info.Offset < 0)
-        return BeforeFirst;
+        return BarPlace::BeforeFirst;
     if (info.Offset > info.LastIndex)
-        return AfterLast;
-    return InsideFile;
+        return BarPlace::AfterLast;
+    return BarPlace::InsideFile;
 }
 
 MergeResult MergeBar(PriceFileInfo& info, const DailyBar& bar)
@@ -175,9 +175,9 @@ MergeResult MergeBar(PriceFileInfo& info, const DailyBar& bar)
         return MergeResult::Refused;
     }
     switch (ClassifyBar(info, bar.Date)) {
-    case BeforeFirst:
+    case BarPlace::BeforeFirst:
         return ShiftBars(info, -info.Offset, bar) ? MergeResult::Stored : MergeResult::Failed;
-    case InsideFile:
+    case BarPlace::InsideFile:
         return mergeInside(info, bar);
     default:
         return mergeAfter(info, bar);
@@ -189,17 +189,19 @@ bool ShiftBars(PriceFileInfo& info, int n, const DailyBar& front)
     if (!info.FileNumber || n < 1)
         return false;
     if (!info.FileNumber->flush()) {
-        failed(info, info.FileNumber->errorString());
+        failed(info, info.FileNumber->errorCause());
         return false;
     }
     QFile old(info.Path);
+    errno = 0;
     if (!old.open(QIODevice::ReadOnly)) {
-        failed(info, old.errorString());
+        failed(info, FileError::cause(old, errno));
         return false;
     }
-    const QByteArray bytes = old.readAll();
+    errno = 0;
+    const QByteArray bytes = old.read(kHeaderAreaSize + qint64(info.Count) * kDailyBarSize);
     if (old.error() != QFileDevice::NoError) {
-        failed(info, old.errorString());
+        failed(info, FileError::cause(old, errno));
         return false;
     }
     old.close();
@@ -218,28 +220,30 @@ bool ShiftBars(PriceFileInfo& info, int n, const DailyBar& front)
     pricefile::removeFile(tmpPath);
     auto tmp = pricefile::newRecordFile();
     if (!tmp->open(tmpPath, int(image.size())) || !tmp->write(1, image) || !tmp->flush()) {
-        const QString error = tmp->errorString();
+        // Said of the price file itself: its new copy is the program's own business.
+        const QString cause = tmp->errorCause();
         tmp->close();
         pricefile::removeFile(tmpPath);
-        failed(info, error);
+        failed(info, cause);
         return false;
     }
     tmp->close();
 
     info.FileNumber->close();
     if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(info.Path).constData()) != 0) {
-        const QString error = QString::fromLocal8Bit(std::strerror(errno));
+        const QString cause = FileError::cause(errno);
         pricefile::removeFile(tmpPath);
         info.FileNumber = OpenPriceFile(info.Path);
-        failed(info, QStringLiteral("cannot replace the file: ") + error);
+        failed(info, cause);
         return false;
     }
     info.LastIndex += n;
     info.Count += n;
     info.FirstDate = front.Date;
-    info.FileNumber = OpenPriceFile(info.Path);
+    QString cause;
+    info.FileNumber = OpenPriceFile(info.Path, &cause);
     if (!info.FileNumber) {
-        failed(info, QStringLiteral("cannot reopen the file"));
+        failed(info, cause);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Dates.h"
+#include "FileError.h"
 #include "PriceFileInternal.h"
 #include "QuoteIndex.h"
 #include "QuoteRecord.h"
@@ -32,20 +33,21 @@ StoreStatus writeFirstSlot(const QString& path, const DailyBar& bar)
     const QFileInfo before(path);
     const bool existed = before.isFile();
     const qint64 oldSize = existed ? before.size() : 0;
-    auto file = OpenPriceFile(path);
+    QString cause;
+    auto file = OpenPriceFile(path, &cause);
     if (!file)
-        return failed(pricefile::ioFailureMessage(path, QStringLiteral("cannot open the file")));
+        return failed(pricefile::ioFailureMessage(path, cause));
     if (file->write(kFirstSlotRecord, encodeBar(bar)) && file->flush()) {
         file->close();
         return {};
     }
-    const QString error = file->errorString();
+    cause = file->errorCause();
     file->close();
     if (existed)
         QFile::resize(path, oldSize);
     else
         pricefile::removeFile(path);
-    return failed(pricefile::ioFailureMessage(path, error));
+    return failed(pricefile::ioFailureMessage(path, cause));
 }
 
 } // namespace
@@ -130,9 +132,10 @@ bool DeleteSymbolData(const QString& symbol)
     const QString path = PriceFileName(ticker);
     if (!path.isEmpty()) {
         pricefile::cancelRequestsFor(ticker);
-        QString error;
-        if (!pricefile::removeFile(path, &error)) {
-            dialogs().message(QStringLiteral("Cannot delete %1: %2").arg(path, error));
+        QString cause;
+        if (!pricefile::removeFile(path, &cause)) {
+            dialogs().message(QStringLiteral("The price file cannot be deleted: %1; it keeps its data.")
+                                  .arg(FileError::text(path, cause)));
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #include "AppFolders.h"
 #include "Dates.h"
 #include "Dialogs.h"
+#include "FileError.h"
 #include "Format.h"
 
 #include <QCoreApplication>
@@ -17,12 +18,51 @@ namespace {
 
 constexpr int kEventsEvery = 300;
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 bool fitsLatin1(const QString& s)
 {
     for (QChar c : s)
         if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
+bool isAsciiSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// The normalised key of a symbol of plain ASCII characters, as normalisedTicker()
+// would make it, without building a text; false for any other symbol.
+template <typename Key>
+bool asciiKey(const QString& ticker, Key& key)
+{
+    const char16_t* c = reinterpret_cast<const char16_t*>(ticker.constData());
+    qsizetype from = 0;
+    qsizetype to = ticker.size();
+    while (from < to && isAsciiSpace(c[from]))
+        ++from;
+    while (to > from && isAsciiSpace(c[to - 1]))
+        --to;
+    if (to - from > Key::kCapacity)
+        return false;
+    key.size = int(to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        char16_t ch = c[i];
+        if (ch >= 0x80)
+            return false;
+        if (ch >= u'a' && ch <= u'z')
+            ch = char16_t(ch - (u'a' - u'A'));
+        key.bytes[size_t(i - from)] = char(ch);
+    }
+    return true;
+}
+
+// True when `ticker` already reads as the key, so the caller's text stays as it is.
+template <typename Key>
+bool spells(const QString& ticker, const Key& key)
+{
+    if (ticker.size() != key.size)
+        return false;
+    for (int i = 0; i < key.size; ++i)
+        if (ticker[i].unicode() != char16_t(uchar(key.bytes[size_t(i)])))
             return false;
     return true;
 }
@@ -36,8 +76,10 @@ bool QuoteIndex::open(const QString& path)
     close();
     m_error.clear();
     m_file.setFileName(path);
+    errno = 0;
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        m_error = QStringLiteral("Cannot open the quote index %1: %2").arg(path, m_file.errorString());
+        m_error = QStringLiteral("The quote index cannot be opened: %1.")
+                      .arg(FileError::text(path, FileError::cause(m_file, errno)));
         return false;
     }
     return reload();
@@ -50,6 +92,9 @@ void QuoteIndex::close()
         m_file.close();
     m_links.clear();
     m_keys.clear();
+    m_positionKeys.clear();
+    m_writes.reset();
+    m_writesSeen = 0;
     m_size = 0;
     m_count = 0;
     m_damaged = false;
@@ -60,12 +105,11 @@ bool QuoteIndex::flush()
 {
     if (!isOpen())
         return false;
-    if (m_map && ::msync(m_map, size_t(m_mapLength), MS_SYNC) != 0) {
-        fail(QStringLiteral("%1: cannot write to disk: %2").arg(path(), systemError()), false);
-        return false;
-    }
-    if (::fdatasync(m_file.handle()) != 0) {
-        fail(QStringLiteral("%1: cannot write to disk: %2").arg(path(), systemError()), false);
+    if ((m_map && ::msync(m_map, size_t(m_mapLength), MS_SYNC) != 0) || ::fdatasync(m_file.handle()) != 0) {
+        const int code = errno;
+        fail(FileError::text(path(), FileError::cause(code))
+                 + QStringLiteral("; the latest quotes may not have reached the disk."),
+             false);
         return false;
     }
     return true;
@@ -79,10 +123,19 @@ qint32 QuoteIndex::count()
 
 qint32 QuoteIndex::find(QString& ticker)
 {
-    ticker = normalisedTicker(ticker);
-    if (ticker.isEmpty() || !syncWithFile())
+    Key key;
+    if (asciiKey(ticker, key)) {
+        if (!spells(ticker, key))
+            ticker = QString::fromLatin1(key.bytes.data(), key.size);
+    } else {
+        ticker = normalisedTicker(ticker);
+        if (ticker.size() > Key::kCapacity)
+            return 0; // no stored symbol is that long
+        key = Key::of(ticker.toLatin1());
+    }
+    if (key.size == 0 || !syncWithFile(Sync::AfterWritesHere))
         return 0;
-    return findKey(ticker.toLatin1());
+    return findKey(key);
 }
 
 QuoteRecord QuoteIndex::read(qint32 n)
@@ -93,7 +146,7 @@ QuoteRecord QuoteIndex::read(qint32 n)
     return decodeQuote(bytes);
 }
 
-bool QuoteIndex::store(QuoteRecord& q, int kind)
+bool QuoteIndex::store(QuoteRecord& q, DataKind kind)
 {
     if (!syncWithFile())
         return false;
@@ -113,7 +166,7 @@ bool QuoteIndex::store(QuoteRecord& q, int kind)
     if (!checkWritable())
         return false;
     q.Ticker = ticker;
-    const QByteArray key = ticker.toLatin1();
+    const Key key = Key::of(ticker.toLatin1());
     const qint32 p = findKey(key);
     return p == 0 ? insert(q, kind, key) : update(p, q, kind);
 }
@@ -152,9 +205,9 @@ QStringList QuoteIndex::symbols()
         }
         if (i > m_count)
             break;
-        const QByteArray key = keyOfRecord(m_links[size_t(i - 1)]);
-        if (!key.isEmpty())
-            out.append(QString::fromLatin1(key));
+        const Key& key = m_positionKeys[size_t(i - 1)];
+        if (key.size > 0)
+            out.append(QString::fromLatin1(key.bytes.data(), key.size));
     }
     return out;
 }
@@ -176,14 +229,14 @@ bool QuoteIndex::changeRecord(const QString& ticker, Change change)
     return writeRecord(p, encodeQuote(r));
 }
 
-bool QuoteIndex::insert(QuoteRecord& q, int kind, const QByteArray& key)
+bool QuoteIndex::insert(QuoteRecord& q, DataKind kind, const Key& key)
 {
     const qint32 n = m_count;
     const qint32 position = insertionPosition(key);
     q.OrderLink = position <= n ? m_links[size_t(n - 1)] : n + 1;
 
     QuoteRecord written = q;
-    if (kind == QuoteKind::History) {
+    if (kind == DataKind::History) {
         EmptyQuote(written);
         written.Ticker = q.Ticker;
         written.HistoryCount = q.HistoryCount;
@@ -202,20 +255,36 @@ bool QuoteIndex::insert(QuoteRecord& q, int kind, const QByteArray& key)
     m_count = n + 1;
     m_keys.push_back(key);
     m_links.insert(m_links.begin() + (position - 1), n + 1);
-    return writeLinks(position, n);
+    m_positionKeys.insert(m_positionKeys.begin() + (position - 1), key);
+    if (writeLinks(position, n))
+        return true;
+    // A link did not reach the file: undo the insertion, so that no symbol is lost from
+    // the sorted order and the new one is not half stored. The old links go back over
+    // bytes the file already holds, then the new record is cut off. When that fails
+    // too, the file is the truth.
+    m_links.erase(m_links.begin() + (position - 1));
+    m_keys.pop_back();
+    m_positionKeys.erase(m_positionKeys.begin() + (position - 1));
+    m_count = n;
+    if (writeLinks(position, n) && ::ftruncate(m_file.handle(), qint64(kQuoteRecordLength) * n) == 0) {
+        m_size = qint64(kQuoteRecordLength) * n;
+        noteWrite();
+    } else
+        reload();
+    return false;
 }
 
-bool QuoteIndex::update(qint32 p, QuoteRecord& q, int kind)
+bool QuoteIndex::update(qint32 p, QuoteRecord& q, DataKind kind)
 {
-    if (kind != QuoteKind::Quote && kind != QuoteKind::History && kind != QuoteKind::Details) {
-        fail(QStringLiteral("Store of kind %1 for %2 writes nothing.").arg(kind).arg(q.Ticker), false);
+    if (kind != DataKind::Quote && kind != DataKind::History && kind != DataKind::Details) {
+        fail(QStringLiteral("Store of kind %1 for %2 writes nothing.").arg(qToUnderlying(kind)).arg(q.Ticker), false);
         return false;
     }
     QByteArray bytes;
     if (!readBytes(p, bytes))
         return false;
     QuoteRecord r = decodeQuote(bytes);
-    if (kind == QuoteKind::Quote) {
+    if (kind == DataKind::Quote) {
         r.Ticker = q.Ticker;
         r.LastTraded = q.LastTraded;
         r.Open = q.Open;
@@ -232,7 +301,7 @@ bool QuoteIndex::update(qint32 p, QuoteRecord& q, int kind)
         r.EcnChange = q.EcnChange;
         r.EcnPercent = q.EcnPercent;
         r.QuoteUpdated = Now();
-    } else if (kind == QuoteKind::Details) {
+    } else if (kind == DataKind::Details) {
         q.OrderLink = r.OrderLink;
         q.DetailsUpdated = Now();
         q.QuoteUpdated = q.DetailsUpdated;
@@ -246,27 +315,26 @@ bool QuoteIndex::update(qint32 p, QuoteRecord& q, int kind)
     return writeRecord(p, encodeQuote(r));
 }
 
-qint32 QuoteIndex::findKey(const QByteArray& key) const
+qint32 QuoteIndex::findKey(const Key& key) const
 {
     qint32 lo = 1;
     qint32 hi = m_count;
     while (hi >= lo) {
         const qint32 mid = lo + (hi - lo) / 2;
-        const qint32 p = m_links[size_t(mid - 1)];
-        const int c = key.compare(keyOfRecord(p));
+        const int c = compare(key, m_positionKeys[size_t(mid - 1)]);
         if (c < 0)
             hi = mid - 1;
         else if (c > 0)
             lo = mid + 1;
         else
-            return p;
+            return m_links[size_t(mid - 1)];
     }
     return 0;
 }
 
 // The first position whose symbol sorts after `key`, or count + 1. Positions are
 // scanned one by one unless the table is known to be in order.
-qint32 QuoteIndex::insertionPosition(const QByteArray& key)
+qint32 QuoteIndex::insertionPosition(const Key& key)
 {
     const qint32 n = m_count;
     if (m_sorted) {
@@ -274,7 +342,7 @@ qint32 QuoteIndex::insertionPosition(const QByteArray& key)
         qint32 hi = n + 1;
         while (lo < hi) {
             const qint32 mid = lo + (hi - lo) / 2;
-            if (key < keyOfRecord(m_links[size_t(mid - 1)]))
+            if (compare(key, m_positionKeys[size_t(mid - 1)]) < 0)
                 hi = mid;
             else
                 lo = mid + 1;
@@ -286,7 +354,7 @@ qint32 QuoteIndex::insertionPosition(const QByteArray& key)
     for (qint32 i = 1; i <= n; ++i) {
         const qint32 link = m_links[size_t(i - 1)];
         screwed = screwed || link < 1 || link > n;
-        if (key < keyOfRecord(link)) {
+        if (compare(key, keyOfRecord(link)) < 0) {
             position = i;
             break;
         }
@@ -296,12 +364,22 @@ qint32 QuoteIndex::insertionPosition(const QByteArray& key)
     return position;
 }
 
-QByteArray QuoteIndex::keyOfRecord(qint32 record) const
+const QuoteIndex::Key& QuoteIndex::keyOfRecord(qint32 record) const
 {
+    static const Key none;
     if (record < 1 || record > m_count)
-        return QByteArray();
+        return none;
     return m_keys[size_t(record - 1)];
 }
+
+QuoteIndex::Key QuoteIndex::Key::of(const QByteArray& text)
+{
+    Key key;
+    key.size = int(std::min<qsizetype>(text.size(), kCapacity));
+    std::memcpy(key.bytes.data(), text.constData(), size_t(key.size));
+    return key;
+}
+
 
 namespace {
 QuoteIndex g_index;
@@ -339,7 +417,7 @@ qint32 FindQuote(QString& ticker) { return g_index.find(ticker); }
 
 QuoteRecord ReadQuote(qint32 n) { return g_index.read(n); }
 
-StoreStatus StoreQuote(QuoteRecord& q, int kind)
+StoreStatus StoreQuote(QuoteRecord& q, DataKind kind)
 {
     if (g_index.store(q, kind))
         return {};

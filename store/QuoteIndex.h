@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataKind.h"
 #include "QuoteRecord.h"
 #include "StoreStatus.h"
 
@@ -8,6 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <cstring>
 #include <vector>
 
 // The quote index file Index4.dat: one 423-byte QuoteRecord per symbol, numbered from 1
@@ -18,8 +24,12 @@
 //
 // The handle stays open until the program ends; every write reaches the file (the
 // operating system) before the call returns, so another reader of the file sees it.
-// The order-link column and the symbols are also kept in memory; the copy is rebuilt
-// whenever the file's length differs from what this handle last wrote.
+// The order-link column and the symbols, in sorted order, are also kept in memory and
+// changed in step with every write, so find() is a binary search that touches no file.
+// Handles of one file in this program see each other's writes at once; a record added
+// by another program is taken in at this handle's next count, read, store or symbol
+// list (the table is read again whenever the file's length differs from what this
+// handle last saw).
 class QuoteIndex {
 public:
     QuoteIndex() = default;
@@ -42,10 +52,10 @@ public:
     qint32 find(QString& ticker);
     // Record n; a zero record when n is not a record of the file.
     QuoteRecord read(qint32 n);
-    // Inserts or updates q (kind 1 quote, 2 history summary, 4 details). Normalises
+    // Inserts or updates q (a quote, a history summary or details). Normalises
     // q.Ticker and sets q.OrderLink as stored. False, with nothing written, for a blank
     // symbol, a symbol longer than 10 characters, a damaged file or an I/O failure.
-    bool store(QuoteRecord& q, int kind);
+    bool store(QuoteRecord& q, DataKind kind);
     // Clears the time stamps and the history summary. False when not written.
     bool reset(const QString& ticker);
     // QuoteUpdated = now; NoDataStamp = now. False when not written.
@@ -60,19 +70,39 @@ public:
     QString errorString() const { return m_error; }
 
 private:
-    bool syncWithFile();
+    // A normalised symbol as the table keeps it: its Latin-1 bytes, zero-padded.
+    // A 10-character field upper-cases to at most 20 bytes ("ß" becomes "SS").
+    struct Key {
+        static constexpr int kCapacity = 2 * kTickerWidth;
+        std::array<char, kCapacity> bytes{};
+        int size = 0;
+        QByteArray toByteArray() const { return QByteArray(bytes.data(), size); }
+        static Key of(const QByteArray& text);
+        // Byte order, a key before every longer key it begins.
+        friend int compare(const Key& a, const Key& b)
+        {
+            const int c = std::memcmp(a.bytes.data(), b.bytes.data(), size_t(std::min(a.size, b.size)));
+            return c != 0 ? c : a.size - b.size;
+        }
+    };
+
+    // Always checks the file's length; AfterWritesHere only when a handle of this
+    // program has written to the file since this one last looked.
+    enum class Sync { AfterWritesHere, Always };
+    bool syncWithFile(Sync how = Sync::Always);
+    void noteWrite();
     bool reload();
     bool mapAtLeast(qint64 bytes);
     void unmap();
-    QByteArray keyOfRecord(qint32 record) const;
-    qint32 findKey(const QByteArray& key) const;
-    qint32 insertionPosition(const QByteArray& key);
+    const Key& keyOfRecord(qint32 record) const;
+    qint32 findKey(const Key& key) const;
+    qint32 insertionPosition(const Key& key);
     bool readBytes(qint32 n, QByteArray& out);
     bool writeRecord(qint32 n, const QByteArray& bytes);
     bool writeLinks(qint32 fromPosition, qint32 toPosition);
     bool checkWritable();
-    bool insert(QuoteRecord& q, int kind, const QByteArray& key);
-    bool update(qint32 p, QuoteRecord& q, int kind);
+    bool insert(QuoteRecord& q, DataKind kind, const Key& key);
+    bool update(qint32 p, QuoteRecord& q, DataKind kind);
     template <typename Change>
     bool changeRecord(const QString& ticker, Change change);
     void fail(const QString& text, bool tellUser);
@@ -82,8 +112,13 @@ private:
     qint32 m_count = 0;
     bool m_damaged = false;
     bool m_sorted = true;           // links form a permutation that sorts the symbols
-    std::vector<qint32> m_links;    // m_links[p - 1] = OrderLink of record p
-    std::vector<QByteArray> m_keys; // m_keys[r - 1] = normalised symbol of record r
+    std::vector<qint32> m_links;      // m_links[p - 1] = OrderLink of record p
+    std::vector<Key> m_keys;          // m_keys[r - 1] = normalised symbol of record r
+    std::vector<Key> m_positionKeys;  // m_positionKeys[p - 1] = keyOfRecord(m_links[p - 1])
+    // Counts the writes to this file by every handle of the program; the table is
+    // checked against the file when it moved since this handle last looked.
+    std::shared_ptr<std::atomic<quint64>> m_writes;
+    quint64 m_writesSeen = 0;
     uchar* m_map = nullptr;         // shared writable mapping of the file's first m_mapLength bytes
     qint64 m_mapLength = 0;
     QString m_error;
@@ -104,7 +139,7 @@ qint32 CountQuotes();
 qint32 FindQuote(QString& ticker);
 QuoteRecord ReadQuote(qint32 n);
 // QuoteIndex::store on the program's index; a failure carries the index's error text.
-StoreStatus StoreQuote(QuoteRecord& q, int kind);
+StoreStatus StoreQuote(QuoteRecord& q, DataKind kind);
 bool ResetQuote(const QString& ticker);
 bool MarkQuoted(const QString& ticker);
 bool MarkNoData(const QString& ticker);

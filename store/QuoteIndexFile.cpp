@@ -8,12 +8,16 @@
 #include "QuoteIndex.h"
 
 #include "Dialogs.h"
+#include "FileError.h"
+#include "Format.h"
 
 #include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,9 +29,9 @@ constexpr qint64 kMinimumMap = qint64(1) << 20;
 
 qint64 recordOffset(qint64 n) { return kRecord * (n - 1); }
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString systemError() { return FileError::cause(errno); }
 
-QByteArray keyOfField(const char* field)
+QByteArray textOfField(const char* field)
 {
     int n = kTickerWidth;
     while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0'))
@@ -43,23 +47,52 @@ qint64 fileLength(int fd)
     return st.st_size;
 }
 
+// The write counter shared by every handle of the file open on `fd`.
+std::shared_ptr<std::atomic<quint64>> writeCounterOf(int fd)
+{
+    static std::mutex lock;
+    static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<std::atomic<quint64>>> counters;
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return std::make_shared<std::atomic<quint64>>(0);
+    const std::lock_guard<std::mutex> guard(lock);
+    std::erase_if(counters, [](const auto& entry) { return entry.second.expired(); });
+    auto& slot = counters[{st.st_dev, st.st_ino}];
+    auto counter = slot.lock();
+    if (!counter) {
+        counter = std::make_shared<std::atomic<quint64>>(0);
+        slot = counter;
+    }
+    return counter;
+}
+
 } // namespace
 
-bool QuoteIndex::syncWithFile()
+bool QuoteIndex::syncWithFile(Sync how)
 {
     if (!isOpen()) {
         m_error = QStringLiteral("The quote index is not open.");
         return false;
     }
+    const quint64 writes = m_writes->load(std::memory_order_acquire);
+    if (how == Sync::AfterWritesHere && writes == m_writesSeen)
+        return true;
+    m_writesSeen = writes;
     if (fileLength(m_file.handle()) != m_size)
         return reload();
     return true;
 }
 
+void QuoteIndex::noteWrite() { m_writesSeen = m_writes->fetch_add(1, std::memory_order_acq_rel) + 1; }
+
 bool QuoteIndex::reload()
 {
+    if (!m_writes)
+        m_writes = writeCounterOf(m_file.handle());
+    m_writesSeen = m_writes->load(std::memory_order_acquire);
     m_links.clear();
     m_keys.clear();
+    m_positionKeys.clear();
     m_count = 0;
     m_sorted = true;
     const bool wasDamaged = m_damaged;
@@ -67,7 +100,9 @@ bool QuoteIndex::reload()
     if (m_size < 0) {
         // An unreadable length counts as an empty file, which must then not be written.
         m_damaged = true;
-        fail(QStringLiteral("%1: cannot read the file length: %2").arg(path(), systemError()), !wasDamaged);
+        fail(FileError::text(path(), systemError())
+                 + QStringLiteral("; the length of the quote index cannot be read, so it is not written."),
+             !wasDamaged);
         return true;
     }
     m_count = qint32((m_size + kRecord / 2) / kRecord);
@@ -90,7 +125,8 @@ bool QuoteIndex::reload()
             continue;
         if (got <= 0) {
             m_damaged = true;
-            fail(QStringLiteral("%1: cannot read: %2").arg(path(), got < 0 ? systemError() : QStringLiteral("file shrank")),
+            fail(FileError::text(path(), got < 0 ? systemError() : QStringLiteral("the file shrank while it was read"))
+                     + QStringLiteral("; the quote index is read but not written."),
                  true);
             break;
         }
@@ -102,18 +138,14 @@ bool QuoteIndex::reload()
     for (qint32 r = 0; r < m_count; ++r) {
         const char* record = all.constData() + qsizetype(r) * kRecord;
         m_links[size_t(r)] = qFromLittleEndian<qint32>(record + kOrderLinkOffset);
-        m_keys[size_t(r)] = keyOfField(record + kTickerOffset);
+        m_keys[size_t(r)] = Key::of(textOfField(record + kTickerOffset));
     }
-    QByteArray previous;
-    for (qint32 p = 0; p < m_count && m_sorted; ++p) {
+    m_positionKeys.resize(size_t(m_count));
+    for (qint32 p = 0; p < m_count; ++p) {
         const qint32 link = m_links[size_t(p)];
-        if (link < 1 || link > m_count) {
+        m_positionKeys[size_t(p)] = keyOfRecord(link);
+        if (link < 1 || link > m_count || (p > 0 && compare(m_positionKeys[size_t(p - 1)], m_positionKeys[size_t(p)]) >= 0))
             m_sorted = false;
-            break;
-        }
-        const QByteArray& key = m_keys[size_t(link - 1)];
-        m_sorted = p == 0 || previous < key;
-        previous = key;
     }
     if (m_map && m_mapLength < m_size)
         unmap();
@@ -155,7 +187,7 @@ bool QuoteIndex::readBytes(qint32 n, QByteArray& out)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            fail(QStringLiteral("%1: cannot read record %2: %3").arg(path()).arg(n).arg(systemError()), true);
+            fail(FileError::text(path(), systemError()) + QStringLiteral("; record %1 was not read.").arg(n), true);
             return false;
         }
         if (got == 0)
@@ -172,6 +204,7 @@ bool QuoteIndex::writeRecord(qint32 n, const QByteArray& bytes)
         fail(QStringLiteral("%1: record %2 is outside the file").arg(path()).arg(n), true);
         return false;
     }
+    noteWrite();
     qint64 done = 0;
     while (done < kRecord) {
         const ssize_t put = ::pwrite(m_file.handle(), bytes.constData() + done, size_t(kRecord - done),
@@ -179,7 +212,14 @@ bool QuoteIndex::writeRecord(qint32 n, const QByteArray& bytes)
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0) {
-            fail(QStringLiteral("%1: cannot write record %2: %3").arg(path()).arg(n).arg(systemError()), true);
+            const QString cause = systemError();
+            const QString symbol = decodeQuote(bytes).Ticker;
+            fail(FileError::text(path(), cause)
+                     + QStringLiteral("; %1 was not stored, the quote index keeps its %2 %3.")
+                           .arg(symbol.isEmpty() ? QStringLiteral("the quote") : symbol,
+                                formatNumber(m_count, QStringLiteral("#,##0")),
+                                m_count == 1 ? QStringLiteral("symbol") : QStringLiteral("symbols")),
+                 true);
             return false;
         }
         done += put;
@@ -196,6 +236,7 @@ bool QuoteIndex::writeLinks(qint32 from, qint32 to)
         fail(QStringLiteral("%1: order links %2 to %3 are outside the file").arg(path()).arg(from).arg(to), true);
         return false;
     }
+    noteWrite();
     if (mapAtLeast(m_size)) {
         for (qint32 p = from; p <= to; ++p)
             qToLittleEndian<qint32>(m_links[size_t(p - 1)], m_map + recordOffset(p) + kOrderLinkOffset);
@@ -206,9 +247,9 @@ bool QuoteIndex::writeLinks(qint32 from, qint32 to)
         char b[4];
         qToLittleEndian<qint32>(m_links[size_t(p - 1)], b);
         if (::pwrite(m_file.handle(), b, 4, recordOffset(p) + kOrderLinkOffset) != 4) {
-            fail(QStringLiteral("%1: cannot write the order link of record %2: %3").arg(path()).arg(p).arg(systemError()),
+            fail(FileError::text(path(), systemError())
+                     + QStringLiteral("; the sorted order of the quote index was not completed (record %1).").arg(p),
                  true);
-            reload(); // the file is the truth: take back what did not reach it
             return false;
         }
     }

@@ -87,13 +87,6 @@ static_assert(kQuoteRecordLength == 423, "a quote record is 423 bytes");
 constexpr int kOrderLinkOffset = 0;
 constexpr int kTickerOffset = 4;
 
-// What a store writes: the numbers double as the downloader's request types.
-namespace QuoteKind {
-constexpr int Quote = 1;
-constexpr int History = 2;
-constexpr int Details = 4;
-}
-
 // The 423 bytes of `q`. A null text field is written as zero bytes, any other text
 // (even an empty one) is padded with spaces; longer texts are cut to the field width
 // and characters outside Latin-1 become '?'.

@@ -1,5 +1,7 @@
 #include "ListFile.h"
 
+#include "FileError.h"
+#include "Format.h"
 #include "TextFile.h"
 
 #include <QFileInfo>
@@ -79,11 +81,25 @@ bool readListFile(const QString& path, QVector<ListEntry>& entries, QString* err
     if (repaired)
         *repaired = false;
     QStringList lines;
-    if (QFileInfo::exists(path) && !TextFile::readLines(path, lines, error))
+    if (QFileInfo::exists(path) && !TextFile::readLines(path, lines, error, kMaxListBytes)) {
+        if (error)
+            *error += QStringLiteral("; the list was not loaded and nothing was changed.");
         return false;
-    for (const QString& line : lines)
-        for (const QString& field : splitListFields(line))
+    }
+    for (const QString& line : lines) {
+        for (const QString& field : splitListFields(line)) {
+            if (entries.size() == kMaxListEntries) {
+                entries.clear();
+                if (error)
+                    *error = FileError::text(path, QStringLiteral("the list holds more than %1 symbols, more than a "
+                                                                  "symbol list may hold; it was not loaded and "
+                                                                  "nothing was changed.")
+                                                       .arg(formatNumber(kMaxListEntries, QStringLiteral("#,##0"))));
+                return false;
+            }
             entries.append(parseListEntry(field));
+        }
+    }
     if (!entries.isEmpty())
         return true;
     if (!TextFile::writeLines(path, {QString::fromLatin1(kRepairLine)}, error))

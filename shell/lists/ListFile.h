@@ -39,10 +39,15 @@ QStringList splitListFields(const QString& line);
 // One field split into label and symbol.
 ListEntry parseListEntry(const QString& field);
 
+// The most a list file may hold: a longer file is refused whole, with a message.
+inline constexpr qint64 kMaxListBytes = qint64(1) << 20;  // 1 MB
+inline constexpr int kMaxListEntries = 20000;
+
 // Reads the entries of a list file. A file without any entry (empty, or only blank
 // lines, or missing) is given the placeholder line " empty" and read as holding it;
-// `repaired` then says so. False with a message when the file cannot be read, or
-// cannot be repaired: nothing is changed then.
+// `repaired` then says so. False with a message when the file cannot be read, is
+// longer than kMaxListBytes or holds more than kMaxListEntries entries, or cannot be
+// repaired: nothing is changed then and `entries` is empty.
 bool readListFile(const QString& path, QVector<ListEntry>& entries, QString* error = nullptr,
                   bool* repaired = nullptr);
 

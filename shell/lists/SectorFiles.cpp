@@ -1,10 +1,13 @@
 #include "SectorFiles.h"
 
+#include "FileError.h"
 #include "TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace SectorFiles {
 
@@ -99,9 +102,10 @@ Outcome remove(const QString& folder, const QString& name, QString* message)
     QFile file(filePath(folder, name));
     if (!file.exists())
         return Outcome::Unchanged;
+    errno = 0;
     if (!file.remove())
         return set(message, QStringLiteral("The symbol list %1 cannot be deleted.\r\n%2")
-                                .arg(quoted(name), file.errorString())),
+                                .arg(quoted(name), FileError::text(file.fileName(), FileError::cause(file, errno)))),
                Outcome::Failed;
     return Outcome::Done;
 }
@@ -121,9 +125,10 @@ Outcome rename(const QString& folder, const QString& rawOld, const QString& rawN
                                 .arg(quoted(newName), quoted(oldName))),
                Outcome::Refused;
     QFile file(filePath(folder, oldName));
+    errno = 0;
     if (!file.rename(to))
         return set(message, QStringLiteral("The symbol list %1 cannot be renamed.\r\n%2")
-                                .arg(quoted(oldName), file.errorString())),
+                                .arg(quoted(oldName), FileError::text(file.fileName(), FileError::cause(file, errno)))),
                Outcome::Failed;
     return Outcome::Done;
 }

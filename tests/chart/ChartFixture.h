@@ -7,6 +7,9 @@
 #include "Dialogs.h"
 #include "PriceFile.h"
 #include "QuoteIndex.h"
+#include "QuoteIndexScope.h"
+#include "ScopedGlobals.h"
+#include "TestBars.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 // A fresh data root with an open quote index, the clock standing on Monday 15 March
@@ -25,32 +29,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        m_savedFolders = appFolders();
-        setAppFolders(foldersUnder(m_root.path() + QLatin1Char('/')));
-        QDir().mkpath(appFolders().data);
-        ASSERT_TRUE(openQuoteIndexAt(appFolders().data + QStringLiteral("Index4.dat")));
-        setClock(&m_clock);
-        setDialogs(&m_dialogs);
-    }
-    void TearDown() override
-    {
-        setDialogs(nullptr);
-        setClock(nullptr);
-        CloseQuoteIndex();
-        setAppFolders(m_savedFolders);
-    }
-
-    static DailyBar bar(qint32 date, float open, float high, float low, float close, float volume = 0)
-    {
-        DailyBar b;
-        b.Date = date;
-        b.Open = open;
-        b.High = high;
-        b.Low = low;
-        b.Close = close;
-        b.Volume = volume;
-        b.Status = BarStatus::Final;
-        return b;
+        ASSERT_TRUE(QDir().mkpath(appFolders().data));
+        m_index.emplace(appFolders().data + QStringLiteral("Index4.dat"));
+        ASSERT_TRUE(m_index->isOpen());
     }
 
     // Writes the symbol's price file with `bars` (oldest first) in their weekday slots.
@@ -86,18 +67,18 @@ protected:
             if (f.size() < 6)
                 continue;
             const qint32 date = QString(f[0]).remove(QLatin1Char('-')).toInt();
-            out.push_back(bar(date, f[1].toFloat(), f[2].toFloat(), f[3].toFloat(), f[4].toFloat(), f[5].toFloat()));
+            out.push_back(makeBar(date, f[1].toFloat(), f[2].toFloat(), f[3].toFloat(), f[4].toFloat(), f[5].toFloat()));
         }
         return out;
     }
 
-    static void storeQuote(QuoteRecord q)
-    {
-        ASSERT_TRUE(StoreQuote(q, QuoteKind::Quote));
-    }
+    [[nodiscard]] static bool storeQuote(QuoteRecord q) { return StoreQuote(q, DataKind::Quote).ok(); }
 
     QTemporaryDir m_root;
-    AppFolders m_savedFolders;
+    FoldersScope m_folders{foldersUnder(m_root.path() + QLatin1Char('/'))};
     SettableClock m_clock{QDateTime(QDate(2004, 3, 15), QTime(15, 30), Qt::UTC)};
     ScriptedDialogs m_dialogs;
+    ClockScope m_clockScope{m_clock};
+    DialogsScope m_dialogsScope{m_dialogs};
+    std::optional<QuoteIndexScope> m_index;
 };

@@ -23,7 +23,7 @@ protected:
         for (const char* symbol : {"AAA", "BBB"}) {
             std::vector<DailyBar> bars;
             for (int k = 9; k >= 0; --k)
-                bars.push_back(bar(AddWeekdaysJulian(kFriday, -k), 10, 12, 9, 11, 100));
+                bars.push_back(makeBar(AddWeekdaysJulian(kFriday, -k), 10, 12, 9, 11, 100));
             writePriceFile(QString::fromLatin1(symbol), bars);
         }
         m_window = std::make_unique<MainMDI>();
@@ -40,7 +40,6 @@ protected:
     void TearDown() override
     {
         m_window.reset();
-        ChartEnvironment::TearDown();
     }
 
     void enterSymbol(const QString& text)
@@ -94,11 +93,11 @@ TEST_F(ChartInMainWindow, MenusAndToolbarActOnTheCurrentChart)
     const MainMenus& m = m_window->menus();
 
     m.mnuCandle->trigger();
-    EXPECT_EQ(chart->model().view.chartType, 1);
+    EXPECT_EQ(chart->model().view.chartType, ChartType::Candles);
     m.mnuLineChart->trigger();
-    EXPECT_EQ(chart->model().view.chartType, 2);
+    EXPECT_EQ(chart->model().view.chartType, ChartType::Line);
     m.mnuBarChart->trigger();
-    EXPECT_EQ(chart->model().view.chartType, 0);
+    EXPECT_EQ(chart->model().view.chartType, ChartType::Bars);
 
     m.mnuShowGrid->trigger();
     EXPECT_FALSE(chart->model().showGrid);
@@ -161,7 +160,7 @@ TEST_F(ChartInMainWindow, ResizingLoadsTheSymbolAgainButMinimisingDoesNot)
     // Today's bar arrives in the file.
     std::vector<DailyBar> bars;
     for (int k = 10; k >= 0; --k)
-        bars.push_back(bar(AddWeekdaysJulian(20040315, -k), 10, 12, 9, 11, 100));
+        bars.push_back(makeBar(AddWeekdaysJulian(20040315, -k), 10, 12, 9, 11, 100));
     writePriceFile(QStringLiteral("AAA"), bars);
 
     window->showMinimized();

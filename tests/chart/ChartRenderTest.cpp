@@ -18,10 +18,10 @@ protected:
         // Twenty-nine weekdays up to Friday 12 March 2004, Tuesday the 9th a holiday.
         std::vector<DailyBar> bars;
         for (int k = 29; k >= 4; --k)
-            bars.push_back(bar(AddWeekdaysJulian(kFriday, -k), 20, 22, 19, 21, 1000));
-        bars.push_back(bar(20040310, 21, 22, 20, 21, 1000));    // open = close
-        bars.push_back(bar(20040311, 23, 25, 19, 20, 1200));    // down
-        bars.push_back(bar(kFriday, 20, 24, 18, 23, 5000));     // up, on a volume spike
+            bars.push_back(makeBar(AddWeekdaysJulian(kFriday, -k), 20, 22, 19, 21, 1000));
+        bars.push_back(makeBar(20040310, 21, 22, 20, 21, 1000));    // open = close
+        bars.push_back(makeBar(20040311, 23, 25, 19, 20, 1200));    // down
+        bars.push_back(makeBar(kFriday, 20, 24, 18, 23, 5000));     // up, on a volume spike
         writePriceFile(QStringLiteral("TEST"), bars);
 
         QuoteRecord q;
@@ -30,7 +30,7 @@ protected:
         q.Open = 20, q.High = 24, q.Low = 18, q.LastPrice = 23;
         q.PointChange = 3, q.PercentChange = -1.5f;
         q.Bid = 23.4f, q.ECN = 23.5f, q.Ask = 23.6f;
-        storeQuote(q);
+        ASSERT_TRUE(storeQuote(q));
 
         m_chart = std::make_unique<NetChart>();
         m_chart->resize(600, 400);
@@ -42,20 +42,20 @@ protected:
     void TearDown() override
     {
         m_chart.reset();
-        ChartEnvironment::TearDown();
     }
 
     ColorValue pixel(int x, int y) const { return m_chart->picChart()->surface().point(x, y); }
     const ChartView& view() const { return m_chart->model().view; }
     int y(double price) const { return priceY(m_chart->model().scale, price); }
     int x(int i) const { return barX(view(), i); }
-    void zoomTo(int spacing)
+    // Zooms until the bars stand `spacing` pixels apart; false when no zoom step gets there.
+    [[nodiscard]] bool zoomTo(int spacing)
     {
         while (view().barSpacing < spacing)
             m_chart->SpacingBigger();
         while (view().barSpacing > spacing)
             m_chart->SpacingSmaller();
-        ASSERT_EQ(view().barSpacing, spacing);
+        return view().barSpacing == spacing;
     }
 
     std::unique_ptr<NetChart> m_chart;
@@ -79,8 +79,8 @@ TEST_F(ChartRender, LayoutOfALoadedChart)
 
 TEST_F(ChartRender, CandlesShowTheirBodies)
 {
-    m_chart->SetChartType(1);
-    zoomTo(12);  // half body width 4
+    m_chart->SetChartType(ChartType::Candles);
+    ASSERT_TRUE(zoomTo(12));  // half body width 4
     const ColorValue white = ChartColour::kWhite, red = ChartColour::kRed;
 
     // Up (20 -> 23): a white body.
@@ -111,8 +111,8 @@ TEST_F(ChartRender, BarsHaveOpenAndCloseTicks)
     const Row rows[] = {{4, ChartColour::kWhite, 1}, {12, ChartColour::kLightGrey, 4}, {27, ChartColour::kLightGrey, 9}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.spacing);
-        m_chart->SetChartType(0);
-        zoomTo(row.spacing);
+        m_chart->SetChartType(ChartType::Bars);
+        ASSERT_TRUE(zoomTo(row.spacing));
         // Bar 1: open 23 left, close 20 right, from 25 down to 19.
         EXPECT_EQ(pixel(x(1) - row.tick, y(23)), row.colour);
         EXPECT_EQ(pixel(x(1) + row.tick + 1, y(20)), row.colour);
@@ -123,8 +123,8 @@ TEST_F(ChartRender, BarsHaveOpenAndCloseTicks)
 
 TEST_F(ChartRender, LineJoinsTheCloses)
 {
-    m_chart->SetChartType(2);
-    zoomTo(8);
+    m_chart->SetChartType(ChartType::Line);
+    ASSERT_TRUE(zoomTo(8));
     for (int i : {1, 2, 4, 10})
         EXPECT_EQ(pixel(x(i), y(m_chart->model().bars[i].Close)), ChartColour::kWhite) << i;
     // No bars are drawn in a close-line chart: bar 1's open tick is missing.
@@ -133,7 +133,7 @@ TEST_F(ChartRender, LineJoinsTheCloses)
 
 TEST_F(ChartRender, PriceLabelAndTodaysMarks)
 {
-    zoomTo(12);
+    ASSERT_TRUE(zoomTo(12));
     const ChartView& v = view();
     // The label of the latest price 23.50 in a navy box framed in blue.
     const int yp = y(23.5);
@@ -152,14 +152,14 @@ TEST_F(ChartRender, PriceLabelAndTodaysMarks)
     for (int k = 0; k < 3; ++k)
         QTest::keyClick(m_chart->picChart(), Qt::Key_Left);
     ASSERT_EQ(v.newestVisible, 2);
-    m_chart->SetChartType(0);
+    m_chart->SetChartType(ChartType::Bars);
     EXPECT_NE(pixel(from, y(23.4)), qbColor(PaletteIndex::Red));
     EXPECT_EQ(pixel(v.width - 3, y(21)), qbColor(PaletteIndex::Navy));
 }
 
 TEST_F(ChartRender, VolumeBarsAndSpike)
 {
-    zoomTo(12);
+    ASSERT_TRUE(zoomTo(12));
     const ChartModel& m = m_chart->model();
     const BarSeries bars = m.series();
     VolumeStats stats = m.volume;
@@ -185,7 +185,7 @@ TEST_F(ChartRender, VolumeBarsAndSpike)
 
 TEST_F(ChartRender, MonthMarkOnTheFirstTradingDay)
 {
-    zoomTo(12);
+    ASSERT_TRUE(zoomTo(12));
     const ChartView& v = view();
     // Monday 1 March is ten weekdays before the right edge.
     const int xMarch = rightSlotX(v) - 10 * 12;

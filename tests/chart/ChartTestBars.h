@@ -2,6 +2,7 @@
 
 #include "ChartRange.h"
 #include "Dates.h"
+#include "TestBars.h"
 
 #include <vector>
 
@@ -15,18 +16,10 @@ struct TestBars {
     // Adds a bar for `date` (yyyymmdd), which must not be newer than the first bar added.
     TestBars& add(qint32 date, float open, float high, float low, float close, float volume = 0)
     {
-        DailyBar bar;
-        bar.Date = date;
-        bar.Open = open;
-        bar.High = high;
-        bar.Low = low;
-        bar.Close = close;
-        bar.Volume = volume;
-        bar.Status = 1;
         const int index = days.empty() ? 0 : JulianWeekdayOffset(date, days.front().Date);
         if (index >= int(days.size()))
             days.resize(index + 1);
-        days[index] = bar;
+        days[index] = makeBar(date, open, high, low, close, volume);
         return *this;
     }
 

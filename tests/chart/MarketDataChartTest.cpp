@@ -29,7 +29,6 @@ protected:
     void TearDown() override
     {
         m_chart.reset();
-        ChartEnvironment::TearDown();
     }
 
     ColorValue pixel(int x, int y) const { return m_chart->picChart()->surface().point(x, y); }
@@ -56,7 +55,7 @@ TEST_F(MarketDataChart, EveryStyleAtEveryZoomStepScrolledBackYears)
 {
     const int spacings[] = {1, 2, 3, 4, 5, 8, 12, 18, 27, 40};
     const int offsets[] = {0, -260, -2600, -5000};
-    for (int type = 0; type < 3; ++type) {
+    for (const ChartType type : {ChartType::Bars, ChartType::Candles, ChartType::Line}) {
         m_chart->SetChartType(type);
         for (int spacing : spacings) {
             while (m_chart->model().view.barSpacing < spacing)
@@ -64,7 +63,7 @@ TEST_F(MarketDataChart, EveryStyleAtEveryZoomStepScrolledBackYears)
             while (m_chart->model().view.barSpacing > spacing)
                 m_chart->SpacingSmaller();
             for (int offset : offsets) {
-                SCOPED_TRACE(testing::Message() << "type " << type << " spacing " << spacing << " offset " << offset);
+                SCOPED_TRACE(testing::Message() << "type " << qToUnderlying(type) << " spacing " << spacing << " offset " << offset);
                 m_chart->scrollTo(offset);
 
                 const ChartModel& m = m_chart->model();
@@ -87,10 +86,10 @@ TEST_F(MarketDataChart, EveryStyleAtEveryZoomStepScrolledBackYears)
                         continue;
                     const int yHigh = priceY(m.scale, b.High);
                     const int yLow = priceY(m.scale, b.Low);
-                    const int y = type == 2 ? priceY(m.scale, b.Close) : (yHigh + yLow) / 2;
+                    const int y = type == ChartType::Line ? priceY(m.scale, b.Close) : (yHigh + yLow) / 2;
                     const ColorValue c = pixel(x, y);
                     const bool drawn = c == ChartColour::kWhite || c == ChartColour::kLightGrey
-                        || (type == 1 && c == ChartColour::kRed);
+                        || (type == ChartType::Candles && c == ChartColour::kRed);
                     EXPECT_TRUE(drawn) << "bar " << i << " at " << x << "," << y << " colour " << std::hex << c;
                     if (!drawn || ++probed >= 40)
                         break;

@@ -21,7 +21,7 @@ protected:
         ChartEnvironment::SetUp();
         std::vector<DailyBar> bars;
         for (int k = 59; k >= 0; --k)
-            bars.push_back(bar(AddWeekdaysJulian(kFriday, -k), 20, 22, 19, 21, 1000));
+            bars.push_back(makeBar(AddWeekdaysJulian(kFriday, -k), 20, 22, 19, 21, 1000));
         writePriceFile(QStringLiteral("TEST"), bars);
 
         QuoteRecord q;
@@ -30,7 +30,7 @@ protected:
         q.Open = 20, q.High = 24, q.Low = 18, q.LastPrice = 1234.5f;
         q.PointChange = 3, q.PercentChange = -1.5f;
         q.Bid = 23.4f, q.ECN = 23.5f, q.Ask = 23.6f;
-        storeQuote(q);
+        ASSERT_TRUE(storeQuote(q));
 
         m_host = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(m_host.get());
@@ -48,7 +48,6 @@ protected:
     void TearDown() override
     {
         m_host.reset();
-        ChartEnvironment::TearDown();
     }
 
     const ChartView& view() const { return m_chart->model().view; }
@@ -192,11 +191,11 @@ TEST_F(ChartWindow, ZoomAndOffsetSurviveAnotherSymbol)
     m_chart->SpacingBigger();
     m_chart->SpacingBigger();
     QTest::keyClick(pic(), Qt::Key_Left);
-    m_chart->SetChartType(1);
+    m_chart->SetChartType(ChartType::Candles);
     m_chart->DrawChart(QStringLiteral("NONE"));
     EXPECT_EQ(view().barSpacing, 8);
     EXPECT_EQ(view().dayOffset, -1);
-    EXPECT_EQ(view().chartType, 1);
+    EXPECT_EQ(view().chartType, ChartType::Candles);
     EXPECT_EQ(m_chart->Ticker(), QStringLiteral("NONE"));
     // No price file and no quote: no bars, the scale 0 to 1 with head room.
     EXPECT_TRUE(m_chart->model().bars.isEmpty());
@@ -233,7 +232,7 @@ TEST_F(ChartWindow, FileOfMoreThan6001SlotsIsOfferedForDeletion)
         SCOPED_TRACE(row.name);
         m_dialogs.clear();
         const qint32 first = AddWeekdaysJulian(kFriday, -(row.slotCount - 1));
-        const QString path = writePriceFile(QStringLiteral("BIG"), {bar(first, 5, 6, 4, 5), bar(kFriday, 5, 6, 4, 5)});
+        const QString path = writePriceFile(QStringLiteral("BIG"), {makeBar(first, 5, 6, 4, 5), makeBar(kFriday, 5, 6, 4, 5)});
         m_dialogs.queueAnswer(row.answer);
         m_chart->DrawChart(QStringLiteral("BIG"));
         const auto& entries = m_dialogs.entries();

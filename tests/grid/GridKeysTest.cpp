@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 #include "GridFixture.h"
 #include "GridKeys.h"
+#include "ScopedGlobals.h"
 
 #include <QtCore/qnamespace.h>
 
@@ -22,11 +23,6 @@ public:
     bool shown = false;
 };
 
-struct DialogsScope {
-    ScriptedDialogs scripted;
-    DialogsScope() { setDialogs(&scripted); }
-    ~DialogsScope() { setDialogs(nullptr); }
-};
 
 } // namespace
 
@@ -124,7 +120,8 @@ TEST(GridEdit, StartEditRefusals)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        DialogsScope d;
+        ScriptedDialogs scripted;
+        DialogsScope d(scripted);
         GridData g = makeGrid(3);
         g.CurRow = row.row;
         g.CurCol = row.col;
@@ -134,7 +131,7 @@ TEST(GridEdit, StartEditRefusals)
         box.shown = true;
         EXPECT_FALSE(StartEdit(g, mouse, box));
         EXPECT_EQ(box.shown, row.pressed) << "hidden unless a press is under way";
-        EXPECT_EQ(d.scripted.beeps(), row.beeps);
+        EXPECT_EQ(scripted.beeps(), row.beeps);
     }
 }
 

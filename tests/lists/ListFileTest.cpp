@@ -67,7 +67,7 @@ using ListFileOnDisk = ListsFolderTest;
 
 TEST_F(ListFileOnDisk, ReadsEveryEntryOfEveryLine)
 {
-    writeList("Tech", "Microsoft Corp:MSFT\r\nIBM,ORCL\r\n  empty\r\nintc\n\r\nAAPL");
+    ASSERT_TRUE(writeList("Tech", "Microsoft Corp:MSFT\r\nIBM,ORCL\r\n  empty\r\nintc\n\r\nAAPL"));
     QVector<ListEntry> entries;
     bool repaired = true;
     ASSERT_TRUE(readListFile(listPath("Tech"), entries, nullptr, &repaired));
@@ -97,7 +97,7 @@ TEST_F(ListFileOnDisk, AListWithoutEntriesGetsThePlaceholder)
         SCOPED_TRACE(row.name);
         QFile::remove(listPath("Empty"));
         if (row.exists)
-            writeList("Empty", row.bytes);
+            ASSERT_TRUE(writeList("Empty", row.bytes));
         QVector<ListEntry> entries;
         bool repaired = false;
         ASSERT_TRUE(readListFile(listPath("Empty"), entries, nullptr, &repaired));
@@ -118,10 +118,50 @@ TEST_F(ListFileOnDisk, UnreadableAndUnwritableFilesReportAndKeepEverything)
     EXPECT_TRUE(entries.isEmpty());
     EXPECT_TRUE(error.contains("Folder.txt")) << error.toStdString();
 
-    writeList("Kept", "IBM\r\n");
+    ASSERT_TRUE(writeList("Kept", "IBM\r\n"));
     EXPECT_FALSE(writeListFile(lists() + "missing/Kept.txt", {"MSFT"}, &error));
     EXPECT_FALSE(writeListFile(listPath("Folder"), {"MSFT"}, &error));
     EXPECT_TRUE(QFileInfo(listPath("Folder")).isDir());
     EXPECT_TRUE(writeListFile(listPath("Kept"), {"MSFT", "empty"}, &error));
     EXPECT_EQ(readList("Kept"), "MSFT\r\nempty\r\n");
+}
+
+TEST_F(ListFileOnDisk, OversizeListIsRefusedWholeAndLeftAsItIs)
+{
+    QByteArray overLength;
+    while (overLength.size() <= kMaxListBytes)
+        overLength += "Some Company Inc:ABCD\r\n";
+    QByteArray entries;
+    for (int i = 0; i < kMaxListEntries; ++i)
+        entries += "A,";
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        const char* says;  // empty when the list is read
+    };
+    const Row rows[] = {
+        {"longer than 1 MB", overLength, "the file is too large to read ("},
+        {"20,001 entries on one line", entries + "B", "the list holds more than 20,000 symbols"},
+        {"20,001 entries on two lines", entries + "\r\nB\r\n", "the list holds more than 20,000 symbols"},
+        {"exactly 20,000 entries", entries, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeList("Big", row.bytes);
+        QVector<ListEntry> read{parseListEntry("stale")};
+        QString error;
+        const bool ok = readListFile(listPath("Big"), read, &error);
+        EXPECT_EQ(readList("Big"), row.bytes);
+        if (*row.says == '\0') {
+            EXPECT_TRUE(ok) << error.toStdString();
+            EXPECT_EQ(read.size(), kMaxListEntries);
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(read.isEmpty());
+        EXPECT_TRUE(error.startsWith(QDir::toNativeSeparators(listPath("Big")) + ": " + row.says)) << error.toStdString();
+        EXPECT_TRUE(error.endsWith("it was not loaded and nothing was changed.")
+                    || error.endsWith("the list was not loaded and nothing was changed."))
+            << error.toStdString();
+    }
 }

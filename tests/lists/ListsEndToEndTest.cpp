@@ -14,10 +14,11 @@ namespace {
 const QDateTime kNow(QDate(2010, 3, 3), QTime(18, 0), Qt::UTC);
 
 // A market-data folder of three symbols with 60 weekdays of history each, at prices
-// far apart (about 10, 50 and 200).
-void writeMarket(const QString& dir)
+// far apart (about 10, 50 and 200); false when it cannot be written.
+bool writeMarket(const QString& dir)
 {
-    ASSERT_TRUE(QDir().mkpath(dir));
+    if (!QDir().mkpath(dir))
+        return false;
     const QList<QPair<QByteArray, double>> symbols = {{"AAA", 10}, {"BBB", 50}, {"CCC", 200}};
     QByteArray listing = "Symbol,Name,Exchange,MarketCapMillions\n";
     for (const auto& [symbol, base] : symbols) {
@@ -33,14 +34,11 @@ void writeMarket(const QString& dir)
                 + '\n';
             ++i;
         }
-        QFile prices(dir + '/' + symbol + ".csv");
-        ASSERT_TRUE(prices.open(QIODevice::WriteOnly));
-        prices.write(text);
+        if (!writeFileBytes(dir + '/' + symbol + ".csv", text))
+            return false;
         listing += symbol + ',' + symbol + " Corp,NYSE,100\n";
     }
-    QFile listings(dir + "/symbols.csv");
-    ASSERT_TRUE(listings.open(QIODevice::WriteOnly));
-    listings.write(listing);
+    return writeFileBytes(dir + "/symbols.csv", listing);
 }
 
 bool isGreen(ColorValue c) { return greenOf(c) > 0 && redOf(c) == 0 && blueOf(c) == 0; }
@@ -51,30 +49,29 @@ protected:
     void SetUp() override
     {
         ListsWindowTest::SetUp();
-        setClock(&m_clock);
-        writeMarket(m_folders.root + "market");
+        ASSERT_TRUE(writeMarket(m_folders.root + "market"));
         QuoteServiceOptions options;
         options.replay = true;
         options.log = [](const QString&) {};
         m_service = std::make_unique<QuoteService>(options);
         ASSERT_TRUE(m_service->load(m_folders.root + "market"));
         ASSERT_TRUE(m_service->listen());
-        writeList("Trio", "AAA\r\nBBB\r\nCCC\r\n");
+        ASSERT_TRUE(writeList("Trio", "AAA\r\nBBB\r\nCCC\r\n"));
     }
-    void TearDown() override
+    ~ListsEndToEnd() override
     {
         m_link.reset();
         m_window.reset();
         m_service.reset();
-        setClock(nullptr);
-        ListsWindowTest::TearDown();
     }
 
-    void start()
+    [[nodiscard]] testing::AssertionResult start()
     {
-        openWindow();
+        if (testing::AssertionResult opened = openWindow(); !opened)
+            return opened;
         const QString host = QStringLiteral("127.0.0.1:%1").arg(m_service->port());
         m_link = std::make_unique<DownloaderLink>(*m_window, ServiceEndpoints{host, host, host});
+        return testing::AssertionSuccess();
     }
     QString stored(const QString& symbol) const
     {
@@ -83,6 +80,7 @@ protected:
     }
 
     SettableClock m_clock{kNow};
+    ClockScope m_clockScope{m_clock};
     std::unique_ptr<QuoteService> m_service;
     std::unique_ptr<DownloaderLink> m_link;
 };
@@ -91,7 +89,7 @@ protected:
 
 TEST_F(ListsEndToEnd, UpdateCycleRefreshesAndColoursTheBoard)
 {
-    start();
+    ASSERT_TRUE(start());
     ASSERT_EQ(lists()->loadedSector(), "Trio");
     const GridData& g = symbols()->data();
     const QStringList trio{"AAA", "BBB", "CCC"};

@@ -2,6 +2,8 @@
 
 #include "AppFolders.h"
 #include "Dialogs.h"
+#include "ScopedGlobals.h"
+#include "TestFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -26,26 +28,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        m_folders = foldersUnder(m_root.path() + QLatin1Char('/'));
         ASSERT_TRUE(QDir().mkpath(m_folders.lists));
-        m_oldFolders = appFolders();
-        setAppFolders(m_folders);
-        setDialogs(&m_dialogs);
-    }
-    void TearDown() override
-    {
-        setDialogs(nullptr);
-        setAppFolders(m_oldFolders);
     }
 
     QString lists() const { return m_folders.lists; }
     QString listPath(const QString& name) const { return m_folders.lists + name + QStringLiteral(".txt"); }
 
-    void writeList(const QString& name, const QByteArray& bytes) const
+    [[nodiscard]] bool writeList(const QString& name, const QByteArray& bytes) const
     {
-        QFile f(listPath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
+        return writeFileBytes(listPath(name), bytes);
     }
     QByteArray readList(const QString& name) const
     {
@@ -69,7 +60,8 @@ protected:
     }
 
     QTemporaryDir m_root;
-    AppFolders m_folders;
-    AppFolders m_oldFolders;
+    AppFolders m_folders = foldersUnder(m_root.path() + QLatin1Char('/'));
     ScriptedDialogs m_dialogs;
+    FoldersScope m_foldersScope{m_folders};
+    DialogsScope m_dialogsScope{m_dialogs};
 };

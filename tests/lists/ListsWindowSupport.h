@@ -6,6 +6,7 @@
 #include "ListsTestSupport.h"
 #include "MainMDI.h"
 #include "QuoteIndex.h"
+#include "QuoteIndexScope.h"
 #include "QuoteRecord.h"
 #include "ShellSettings.h"
 #include "SurfaceWidget.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A chart that notes the calls that matter to the lists.
 class NotingChart : public QWidget, public ChartTarget {
@@ -32,7 +34,7 @@ public:
         *m_log << QStringLiteral("DrawChart(%1)").arg(t);
     }
     void ResetOffset(bool r) override { *m_log << QStringLiteral("ResetOffset(%1)").arg(r); }
-    void SetChartType(int) override {}
+    void SetChartType(ChartType) override {}
     void SetGrid(bool) override {}
     void SetCursorTracking(bool) override {}
     void SetWrenBands(bool) override {}
@@ -75,16 +77,16 @@ protected:
         ListsFolderTest::SetUp();
         shellSettings() = ShellSettings{};
         ASSERT_TRUE(QDir().mkpath(m_folders.data));
-        ASSERT_TRUE(openQuoteIndexAt(m_folders.data + QStringLiteral("Index4.dat")));
+        m_index.emplace(m_folders.data + QStringLiteral("Index4.dat"));
+        ASSERT_TRUE(m_index->isOpen());
     }
-    void TearDown() override
+    ~ListsWindowTest() override
     {
         m_window.reset();
-        CloseQuoteIndex();
-        ListsFolderTest::TearDown();
+        shellSettings() = ShellSettings{};
     }
 
-    void openWindow()
+    [[nodiscard]] testing::AssertionResult openWindow()
     {
         m_window = std::make_unique<ListsMainMDI>();
         m_window->setChartFactory([this](QMdiArea* area) {
@@ -95,11 +97,13 @@ protected:
         });
         m_window->resize(1000, 700);
         m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            return testing::AssertionFailure() << "the main window was never shown";
         m_window->firstActivation();
         QApplication::processEvents();
         sectors()->RefreshGrid();
         symbols()->RefreshGrid();
+        return testing::AssertionSuccess();
     }
 
     SymbolLists* lists() const { return m_window->symbolLists(); }
@@ -147,14 +151,15 @@ protected:
         };
     }
 
-    void storePrice(const QString& symbol, float price)
+    [[nodiscard]] bool storePrice(const QString& symbol, float price)
     {
         QuoteRecord q;
         q.Ticker = symbol;
         q.LastPrice = price;
-        ASSERT_TRUE(StoreQuote(q, 1));
+        return StoreQuote(q, DataKind::Quote).ok();
     }
 
+    std::optional<QuoteIndexScope> m_index;
     std::unique_ptr<ListsMainMDI> m_window;
     QStringList m_chartLog;
 };

@@ -1,3 +1,4 @@
+#include "ListFile.h"
 #include "ListsWindowSupport.h"
 #include "Panels.h"
 
@@ -16,16 +17,19 @@ protected:
     void SetUp() override
     {
         ListsWindowTest::SetUp();
-        writeList("Banks", "C\r\nJPM\r\n");
-        writeList("Tech", "Microsoft Corp:MSFT\r\nIBM\r\n  empty\r\nORCL\r\n");
+        ASSERT_TRUE(writeList("Banks", "C\r\nJPM\r\n"));
+        ASSERT_TRUE(writeList("Tech", "Microsoft Corp:MSFT\r\nIBM\r\n  empty\r\nORCL\r\n"));
     }
     QTimer* quotesTimer() const { return m_window->findChild<QTimer*>("QuotesTimer"); }
     QString ticker() const { return m_window->findChild<QLineEdit*>("mTicker")->text(); }
-    void openTech()
+    [[nodiscard]] testing::AssertionResult openTech()
     {
-        openWindow();
+        if (testing::AssertionResult opened = openWindow(); !opened)
+            return opened;
         click(sectors(), 1);
-        ASSERT_EQ(lists()->loadedSector(), "Tech");
+        if (lists()->loadedSector() != "Tech")
+            return testing::AssertionFailure() << "the sector loaded is " << lists()->loadedSector().toStdString();
+        return testing::AssertionSuccess();
     }
 };
 
@@ -33,7 +37,7 @@ protected:
 
 TEST_F(SymbolListsWindow, FirstActivationFillsBothGridsAndStartsTheBoard)
 {
-    openWindow();
+    ASSERT_TRUE(openWindow());
     EXPECT_EQ(column(sectors()), (QStringList{" Banks", " Tech"}));
     EXPECT_EQ(sectors()->data().Cell(0, -1).Text, "Sector");
     EXPECT_EQ(column(symbols()), (QStringList{" C", " JPM"}));
@@ -48,7 +52,7 @@ TEST_F(SymbolListsWindow, FirstActivationFillsBothGridsAndStartsTheBoard)
 
 TEST_F(SymbolListsWindow, ClickingASectorShowsItsSymbols)
 {
-    openWindow();
+    ASSERT_TRUE(openWindow());
     lists()->board().setCursor(1);
     quotesTimer()->stop();
     click(sectors(), 1);
@@ -61,7 +65,7 @@ TEST_F(SymbolListsWindow, ClickingASectorShowsItsSymbols)
     ASSERT_EQ(lists()->loadedSector(), "Banks");
     const GridRect last = CellRect(sectors()->data(), 0, 1);
     const QPoint below(5, last.bottom + 30);
-    writeList("Banks", "BAC\r\n");
+    ASSERT_TRUE(writeList("Banks", "BAC\r\n"));
     send(sectors(), QEvent::MouseButtonPress, below, Qt::LeftButton, Qt::LeftButton);
     send(sectors(), QEvent::MouseButtonRelease, below, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(column(symbols()), (QStringList{" BAC"}));
@@ -72,7 +76,7 @@ TEST_F(SymbolListsWindow, ClickingASectorShowsItsSymbols)
 
 TEST_F(SymbolListsWindow, ChoosingSymbolsChartsThem)
 {
-    openTech();
+    ASSERT_TRUE(openTech());
     QSignalSpy planned(m_window.get(), &MainMDI::updateTickerRequested);
     click(symbols(), 0);
     EXPECT_EQ(ticker(), "MSFT");
@@ -100,7 +104,7 @@ TEST_F(SymbolListsWindow, ChoosingSymbolsChartsThem)
 
 TEST_F(SymbolListsWindow, ClickWithAutomaticLinesRunsThem)
 {
-    openTech();
+    ASSERT_TRUE(openTech());
     m_window->findChild<QCheckBox*>("chkWrenLines")->setChecked(true);
     click(symbols(), 3);
     EXPECT_TRUE(m_chartLog.contains("ClearTrendLines"));
@@ -109,7 +113,7 @@ TEST_F(SymbolListsWindow, ClickWithAutomaticLinesRunsThem)
 
 TEST_F(SymbolListsWindow, EveryEditIsWrittenAtOnce)
 {
-    openTech();
+    ASSERT_TRUE(openTech());
     click(symbols(), 1);
     key(symbols(), Qt::Key_Insert);
     QLineEdit* box = m_window->findChild<QLineEdit*>("tbEditBox");
@@ -141,8 +145,8 @@ TEST_F(SymbolListsWindow, EveryEditIsWrittenAtOnce)
 
 TEST_F(SymbolListsWindow, TheLastRowCannotBeDeleted)
 {
-    writeList("Banks", "C\r\n");
-    openWindow();
+    ASSERT_TRUE(writeList("Banks", "C\r\n"));
+    ASSERT_TRUE(openWindow());
     key(symbols(), Qt::Key_Delete);
     EXPECT_EQ(m_dialogs.beeps(), 1);
     EXPECT_EQ(readList("Banks"), "C\r\n");
@@ -151,7 +155,7 @@ TEST_F(SymbolListsWindow, TheLastRowCannotBeDeleted)
 
 TEST_F(SymbolListsWindow, TickerMenuOfASymbolRow)
 {
-    openTech();
+    ASSERT_TRUE(openTech());
     m_window->prepareTickerMenu(QStringLiteral("XYZ"));  // the symbol box disables items 0-2
     click(symbols(), 3, Qt::RightButton);
     ASSERT_EQ(m_window->popups, QStringList{"mnuTicker"});
@@ -177,7 +181,7 @@ TEST_F(SymbolListsWindow, TickerMenuOfASymbolRow)
 
 TEST_F(SymbolListsWindow, SectorMenuAddsSectors)
 {
-    openWindow();
+    ASSERT_TRUE(openWindow());
     pickOnPopup("mnuSectorInsert");
     m_dialogs.queueInput(QStringLiteral("Oil"));
     click(sectors(), 0, Qt::RightButton);
@@ -206,7 +210,7 @@ TEST_F(SymbolListsWindow, SectorMenuAddsSectors)
 
 TEST_F(SymbolListsWindow, SectorMenuDeletesAfterAsking)
 {
-    openWindow();
+    ASSERT_TRUE(openWindow());
     pickOnPopup("mnuSectorDelete");
     m_dialogs.queueAnswer(Answer::No);
     click(sectors(), 1, Qt::RightButton);
@@ -244,7 +248,7 @@ TEST_F(SymbolListsWindow, SectorMenuDeletesAfterAsking)
 
 TEST_F(SymbolListsWindow, RenamingASectorInPlace)
 {
-    openTech();
+    ASSERT_TRUE(openTech());
     QLineEdit* box = m_window->findChild<QLineEdit*>("stbEditBox");
     pickOnPopup("mnuSectorRename");
     click(sectors(), 1, Qt::RightButton);
@@ -279,7 +283,7 @@ TEST_F(SymbolListsWindow, RenamingASectorInPlace)
 TEST_F(SymbolListsWindow, AListThatCannotBeReadChangesNothing)
 {
     ASSERT_TRUE(QDir().mkpath(listPath("Broken")));  // a folder where the file should be
-    openWindow();
+    ASSERT_TRUE(openWindow());
     ASSERT_EQ(lists()->loadedSector(), "Banks");
     m_window->LoadGridTickers(listPath("Broken"));
     ASSERT_EQ(m_dialogs.messages().size(), 1);
@@ -298,9 +302,29 @@ TEST_F(SymbolListsWindow, AListThatCannotBeReadChangesNothing)
     EXPECT_EQ(lists()->loadedSector(), "Banks");
 }
 
+TEST_F(SymbolListsWindow, AnOversizeListIsRefusedWithAMessageAndChangesNothing)
+{
+    QByteArray huge;
+    while (huge.size() <= kMaxListBytes)
+        huge += "MSFT,IBM,ORCL,AAPL,C,JPM\r\n";
+    writeList("Huge", huge);
+    openWindow();
+    ASSERT_EQ(lists()->loadedSector(), "Banks");
+    const QStringList sectorsBefore = column(sectors());
+    m_window->LoadGridTickers(listPath("Huge"));
+    ASSERT_EQ(m_dialogs.messages().size(), 1);
+    const QString said = m_dialogs.messages().first();
+    EXPECT_TRUE(said.startsWith("The symbol list \"Huge\" cannot be read.")) << said.toStdString();
+    EXPECT_TRUE(said.contains("the file is too large to read")) << said.toStdString();
+    EXPECT_EQ(lists()->loadedSector(), "Banks");
+    EXPECT_EQ(column(symbols()), (QStringList{" C", " JPM"}));
+    EXPECT_EQ(column(sectors()), sectorsBefore);
+    EXPECT_EQ(readList("Huge"), huge);
+}
+
 TEST_F(SymbolListsWindow, SavingOverTheListOnShowReloadsIt)
 {
-    openTech();
+    ASSERT_TRUE(openTech());
     m_window->SaveSymbolList({"AMD", " NVDA "}, QStringLiteral("Tech"));
     EXPECT_EQ(readList("Tech"), "AMD\r\nNVDA\r\n");
     EXPECT_EQ(column(symbols()), (QStringList{" AMD", " NVDA"}));
@@ -317,16 +341,16 @@ TEST_F(SymbolListsWindow, SavingOverTheListOnShowReloadsIt)
 
 TEST_F(SymbolListsWindow, NewQuotesColourBothRowsOfASymbol)
 {
-    writeList("Banks", "C\r\nJPM\r\nc\r\n");
-    storePrice("C", 41.5f);
-    storePrice("JPM", 30.0f);
-    openWindow();
+    ASSERT_TRUE(writeList("Banks", "C\r\nJPM\r\nc\r\n"));
+    ASSERT_TRUE(storePrice("C", 41.5f));
+    ASSERT_TRUE(storePrice("JPM", 30.0f));
+    ASSERT_TRUE(openWindow());
     lists()->quotesTick();
     EXPECT_EQ(column(symbols(), 1), (QStringList{"41.50 ", "30.00 ", "41.50 "}));
 
-    storePrice("C", 43.25f);
+    ASSERT_TRUE(storePrice("C", 43.25f));
     quotesTimer()->stop();
-    m_window->BroadCastNewData(QStringLiteral("C"), 1);
+    m_window->BroadCastNewData(QStringLiteral("C"), DataKind::Quote);
     EXPECT_TRUE(quotesTimer()->isActive()) << "new data for a listed symbol starts the board";
     const GridData& g = symbols()->data();
     for (int row : {0, 2}) {
@@ -335,10 +359,10 @@ TEST_F(SymbolListsWindow, NewQuotesColourBothRowsOfASymbol)
     }
     EXPECT_EQ(g.Cell(1, 1).ForeColor, 0u);
 
-    storePrice("C", 40.0f);
-    m_window->BroadCastNewData(QStringLiteral(" C "), 4);
+    ASSERT_TRUE(storePrice("C", 40.0f));
+    m_window->BroadCastNewData(QStringLiteral(" C "), DataKind::Details);
     EXPECT_EQ(g.Cell(1, 0).ForeColor, rgbValue(190, 0, 0));
-    m_window->BroadCastNewData(QStringLiteral("JPM"), 1);
+    m_window->BroadCastNewData(QStringLiteral("JPM"), DataKind::Quote);
     EXPECT_EQ(g.Cell(1, 1).ForeColor, rgbValue(0, 0, 170));
 
     // The board's ticks fade the marks: red 190 is black after 21 ticks.
@@ -353,10 +377,10 @@ TEST_F(SymbolListsWindow, NewQuotesColourBothRowsOfASymbol)
 
 TEST_F(SymbolListsWindow, ShuttingDownStopsTheBoardForGood)
 {
-    openWindow();
+    ASSERT_TRUE(openWindow());
     ASSERT_TRUE(quotesTimer()->isActive());
     lists()->stopQuoteBoard();
-    storePrice("C", 1.0f);
+    ASSERT_TRUE(storePrice("C", 1.0f));
     lists()->colourQuote(QStringLiteral("C"));
     click(sectors(), 1);
     EXPECT_FALSE(quotesTimer()->isActive());
@@ -364,7 +388,7 @@ TEST_F(SymbolListsWindow, ShuttingDownStopsTheBoardForGood)
 
 TEST_F(SymbolListsWindow, PortfolioPanel)
 {
-    openWindow();
+    ASSERT_TRUE(openWindow());
     QWidget* panel = m_window->findChild<QWidget*>("picPortFolio");
     QAction* menu = m_window->findChild<QAction*>("mnuPortfolio");
     ASSERT_TRUE(panel && menu);

@@ -45,7 +45,7 @@ TEST_F(SectorFilesOnDisk, CreateWritesThePlaceholderAndKeepsExistingLists)
     EXPECT_EQ(readList("Banks"), "empty\r\n");
     EXPECT_TRUE(message.isEmpty());
 
-    writeList("Tech", "MSFT\r\nIBM\r\n");
+    ASSERT_TRUE(writeList("Tech", "MSFT\r\nIBM\r\n"));
     EXPECT_EQ(create(lists(), "Tech", &message), Outcome::Unchanged);
     EXPECT_EQ(readList("Tech"), "MSFT\r\nIBM\r\n");
     EXPECT_EQ(message, "The sector \"Tech\" already exists.");
@@ -57,7 +57,7 @@ TEST_F(SectorFilesOnDisk, CreateWritesThePlaceholderAndKeepsExistingLists)
 
 TEST_F(SectorFilesOnDisk, BadNamesTouchNothing)
 {
-    writeList("Tech", "MSFT\r\n");
+    ASSERT_TRUE(writeList("Tech", "MSFT\r\n"));
     const QStringList before = allFiles();
     for (const char* name : {"../Escape", "..\\x", "sub/dir", "../../etc/passwd", "", ".profile"}) {
         SCOPED_TRACE(name);
@@ -76,8 +76,8 @@ TEST_F(SectorFilesOnDisk, BadNamesTouchNothing)
 
 TEST_F(SectorFilesOnDisk, RenameNeverOverwritesAList)
 {
-    writeList("Tech", "MSFT\r\n");
-    writeList("Banks", "C\r\n");
+    ASSERT_TRUE(writeList("Tech", "MSFT\r\n"));
+    ASSERT_TRUE(writeList("Banks", "C\r\n"));
     QString message;
     EXPECT_EQ(rename(lists(), "Tech", " Tech ", &message), Outcome::Unchanged);
     EXPECT_EQ(rename(lists(), "Tech", "Banks", &message), Outcome::Refused);
@@ -95,7 +95,7 @@ TEST_F(SectorFilesOnDisk, RenameNeverOverwritesAList)
 
 TEST_F(SectorFilesOnDisk, SaveReplacesAndRemoveDeletes)
 {
-    writeList("Picks", "OLD\r\n");
+    ASSERT_TRUE(writeList("Picks", "OLD\r\n"));
     QString message;
     EXPECT_EQ(save(lists(), "Picks", {" IBM ", "MSFT"}, &message), Outcome::Done);
     EXPECT_EQ(readList("Picks"), "IBM\r\nMSFT\r\n");
@@ -110,9 +110,9 @@ TEST_F(SectorFilesOnDisk, SaveReplacesAndRemoveDeletes)
 
 TEST_F(SectorFilesOnDisk, ListingTakesOnlyListFiles)
 {
-    writeList("beta", "");
-    writeList("Alpha", "");
-    writeList("Gamma", "");
+    ASSERT_TRUE(writeList("beta", ""));
+    ASSERT_TRUE(writeList("Alpha", ""));
+    ASSERT_TRUE(writeList("Gamma", ""));
     QFile(lists() + "Upper.TXT").open(QIODevice::WriteOnly);
     QFile(lists() + "notes.csv").open(QIODevice::WriteOnly);
     QFile(lists() + ".txt").open(QIODevice::WriteOnly);

@@ -2,6 +2,8 @@
 #include "NetTestSupport.h"
 #include "ScriptedServer.h"
 
+#include <QFile>
+#include <QHostInfo>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -30,7 +32,7 @@ public:
         conn.setOffLineHandler([this](const QString& msg) { offLine.append(msg); });
     }
     bool waitForReports(int n) { return QTest::qWaitFor([&] { return reports.size() >= n; }, 10000); }
-    bool waitForStatus(int slot, int status)
+    bool waitForStatus(int slot, SlotStatus status)
     {
         return QTest::qWaitFor([&] { return conn.slotAt(slot).Status == status; }, 10000);
     }
@@ -39,6 +41,36 @@ public:
     QList<Report> reports;
     QStringList offLine;
 };
+
+// Host lookups of one name are answered in the order they were asked for: once a
+// lookup of 127.0.0.1 asked now has answered, any lookup of it asked before has
+// answered (or was dropped), and its answer has been handled.
+bool lookupOfTheSameHostAnswered()
+{
+    bool answered = false;
+    QObject receiver;
+    QHostInfo::lookupHost(QStringLiteral("127.0.0.1"), &receiver, [&answered](const QHostInfo&) { answered = true; });
+    if (!QTest::qWaitFor([&] { return answered; }, 10000))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Connects from this machine to 127.0.0.1:`port` whose opening SYN has had no answer
+// (SYN_SENT in the kernel's table).
+int connectsUnanswered(quint16 port)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray remote = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    int n = 0;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        n += f.size() > 3 && f[2] == remote && f[3] == "02";
+    }
+    return n;
+}
 
 QString url(const ScriptedServer& server, const QString& path = "d/table.csv?s=MSFT&f=s0")
 {
@@ -70,7 +102,7 @@ TEST(ConnSlots, RoundRobinAndIdleShare)
 TEST(ConnSlots, TimeoutRules)
 {
     struct Row {
-        int status;
+        SlotStatus status;
         double elapsed;
         SlotTimeout action;
     };
@@ -82,7 +114,7 @@ TEST(ConnSlots, TimeoutRules)
         {SlotStatus::Idle, 1000, SlotTimeout::None},          {SlotStatus::NeverUsed, 1000, SlotTimeout::None},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.status << " for " << r.elapsed);
+        SCOPED_TRACE(testing::Message() << int(r.status) << " for " << r.elapsed);
         EXPECT_EQ(slotTimeout(r.status, r.elapsed), r.action);
     }
 }
@@ -107,10 +139,10 @@ TEST(ConnSlots, FetchSendsTheRequestAndHandsOverTheWholeReply)
     EXPECT_EQ(t.reports[0].reqN, 7);
     EXPECT_EQ(t.reports[0].slot, 2);
     EXPECT_EQ(t.conn.slotAt(2).Status, SlotStatus::Complete) << "until the reply handler releases it";
-    QList<int> seen;
+    QList<SlotStatus> seen;
     for (const QList<QVariant>& s : statuses)
-        seen << s.at(1).toInt();
-    EXPECT_EQ(seen, (QList<int>{SlotStatus::LookingUp, SlotStatus::Fetching, SlotStatus::Complete}));
+        seen << s.at(1).value<SlotStatus>();
+    EXPECT_EQ(seen, (QList<SlotStatus>{SlotStatus::LookingUp, SlotStatus::Fetching, SlotStatus::Complete}));
     EXPECT_EQ(t.conn.openSockets(), 0);
     t.conn.ReleaseSlot(2);
     EXPECT_EQ(t.conn.IdleSlotPercent(), 100);
@@ -143,8 +175,12 @@ TEST(ConnSlots, ReplyBeyondTheLimitFailsLikeATimeOut)
     EXPECT_TRUE(t.conn.slotAt(1).Reply.isEmpty());
     EXPECT_EQ(t.conn.slotAt(1).Failure, "the reply from " + server.host() + " was too large");
     EXPECT_EQ(t.conn.openSockets(), 0);
-    QTest::qWait(50);
-    EXPECT_TRUE(t.reports.isEmpty());
+    // Once the server has seen the connection end and every event queued by then has
+    // run, no byte of the reply is left to arrive.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.connections() == 1 && server.openConnections() == 0; }, 10000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(t.reports.isEmpty()) << "the failure is reported by the time-out rule only";
     root.clock().advanceSeconds(3);
     t.conn.CheckSlotTimeouts();
     ASSERT_EQ(t.reports.size(), 1);
@@ -197,7 +233,8 @@ TEST(ConnSlots, LateLookupOfATimedOutFetchIsIgnored)
     root.clock().advanceSeconds(16);
     t.conn.CheckSlotTimeouts();   // before the lookup could report
     EXPECT_EQ(t.conn.slotAt(1).Status, SlotStatus::TimedOut);
-    QTest::qWait(200);
+    ASSERT_TRUE(lookupOfTheSameHostAnswered());
+    EXPECT_EQ(t.conn.openSockets(), 0);
     EXPECT_EQ(server.connections(), 0);
     EXPECT_EQ(t.conn.slotAt(1).Status, SlotStatus::TimedOut);
     root.clock().advanceSeconds(3);
@@ -285,7 +322,9 @@ TEST(ConnSlots, ConnectThatNeverOpensIsAFailedConnect)
     t.conn.setSocketLog(true);
     ASSERT_TRUE(t.conn.StartFetch(QString("http://127.0.0.1:%1/x").arg(listener.port()), 1));
     ASSERT_TRUE(t.waitForStatus(1, SlotStatus::Fetching));
-    QTest::qWait(200);
+    // The connect is under way and cannot open: the system holds it unanswered.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connectsUnanswered(listener.port()) == 1; }, 10000));
+    QCoreApplication::processEvents();
     EXPECT_FALSE(root.exists("wsock.txt")) << "the connection did not open";
     EXPECT_EQ(t.conn.openSockets(), 1);
 
@@ -336,7 +375,7 @@ TEST(ConnSlots, ResetConnectionIsASocketError)
     SlotsUnderTest t(1);
     ASSERT_TRUE(t.conn.StartFetch(url(server), 1));
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        const int s = t.conn.slotAt(1).Status;
+        const SlotStatus s = t.conn.slotAt(1).Status;
         return s == SlotStatus::SocketError || s == SlotStatus::Complete;
     }, 10000));
     // A reset right after the connect ends the fetch either as an error or as an empty

@@ -1,6 +1,7 @@
 #include "BuiltInQuoteService.h"
 #include "DownloaderServices.h"
 #include "NetTestSupport.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,13 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void writeServicesIni(const QString& root, const QByteArray& text)
-{
-    QFile f(QDir(root).filePath("services.ini"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
 
 // Asks the service behind `authority` ("127.0.0.1:port") for a quote line the way
 // the program does, and gives the whole reply.
@@ -68,7 +62,7 @@ TEST(DownloaderServices, HostsOfServicesIni)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDataRoot root;
-        writeServicesIni(root.root(), c.ini);
+        ASSERT_TRUE(writeFileBytes(QDir(root.root()).filePath("services.ini"), c.ini));
         const DownloaderServices services = startDownloaderServices(root.root());
         EXPECT_EQ(services.problems.size(), c.problems);
         EXPECT_EQ(services.builtIn != nullptr, c.builtIn);

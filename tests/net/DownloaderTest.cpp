@@ -17,15 +17,6 @@ namespace {
 // Wednesday 3 March 2010, 18:00, local time equal to UTC.
 const QDateTime kNow(QDate(2010, 3, 3), QTime(18, 0), Qt::UTC);
 
-DownloadRequest req(qint16 type, const QString& ticker, qint32 date = 0)
-{
-    DownloadRequest r;
-    r.Type = type;
-    r.Ticker = ticker;
-    r.Date = date;
-    return r;
-}
-
 // A downloader over a fresh data root, its hosts all pointing at one scripted server.
 class DownloaderTest : public testing::Test {
 protected:
@@ -44,7 +35,7 @@ protected:
         for (int i = 0; i < RequestQueue::kSize; ++i) {
             const DownloadRequest& r = downloader.requests().at(i);
             if (r.Status != RequestStatus::Free)
-                out << QString("%1 %2 %3").arg(r.Type).arg(r.Ticker).arg(r.Date);
+                out << QString("%1 %2 %3").arg(qToUnderlying(r.Type)).arg(r.Ticker).arg(r.Date);
         }
         return out;
     }
@@ -67,17 +58,17 @@ protected:
 TEST_F(DownloaderTest, NothingIsQueuedOffLineAndAFullTableIsToldInDebug)
 {
     shell.m_online = false;
-    downloader.AddRequest(req(RequestType::Quote, "MSFT"));
+    downloader.AddRequest(request(DataKind::Quote, "MSFT"));
     EXPECT_EQ(downloader.requests().used(), 0);
 
     shell.m_online = true;
     for (int i = 0; i < RequestQueue::kSize; ++i)
-        downloader.AddRequest(req(RequestType::Quote, QString("S%1").arg(i)));
+        downloader.AddRequest(request(DataKind::Quote, QString("S%1").arg(i)));
     downloader.requests().at(0).Status = RequestStatus::Started;
-    downloader.AddRequest(req(RequestType::Quote, "LATE"));
+    downloader.AddRequest(request(DataKind::Quote, "LATE"));
     EXPECT_TRUE(root.dialogs().messages().isEmpty());
     shell.m_debug = true;
-    downloader.AddRequest(req(RequestType::Quote, "LATE"));
+    downloader.AddRequest(request(DataKind::Quote, "LATE"));
     EXPECT_EQ(root.dialogs().messages(), QStringList{"Request not added, is already in progress"});
 }
 
@@ -126,10 +117,10 @@ TEST_F(DownloaderTest, PlannerForKnownSymbols)
         EmptyQuote(q);
         q.Ticker = "ORCL";
         q.QuoteUpdated = toDateSerial(kNow.addSecs(-r.quoteAgeSeconds));
-        ASSERT_TRUE(StoreQuote(q, 1));
+        ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
         q.HistoricalUpdated = r.historyUpdated.isValid() ? toDateSerial(r.historyUpdated) : 0;
         q.HistoryLast = r.historyLast;
-        ASSERT_TRUE(StoreQuote(q, 2));
+        ASSERT_TRUE(StoreQuote(q, DataKind::History));
         if (r.noData.isValid()) {
             fresh.clock().setUtc(r.noData);
             ASSERT_TRUE(MarkNoData("ORCL"));
@@ -165,8 +156,8 @@ TEST_F(DownloaderTest, NewSymbolIsLoadedAndBackFilled)
     EXPECT_EQ(table(), (QStringList{"2 ORCL 20100303", "4 ORCL 0"}));
     ASSERT_TRUE(pumpUntil([&] { return downloader.requests().used() == 0 && idle(); }));
 
-    EXPECT_TRUE(shell.broadcasts.contains(qMakePair(QString("ORCL"), 2)));
-    EXPECT_TRUE(shell.broadcasts.contains(qMakePair(QString("ORCL"), 4)));
+    EXPECT_TRUE(shell.broadcasts.contains(qMakePair(QString("ORCL"), DataKind::History)));
+    EXPECT_TRUE(shell.broadcasts.contains(qMakePair(QString("ORCL"), DataKind::Details)));
     EXPECT_TRUE(server.requests().value(0).startsWith("GET /table.csv?a=11&b=03&c=2009&d=2&e=03&f=2010&s=ORCL&"));
     EXPECT_EQ(GetFirstDate("ORCL"), 20090601);
     QVector<DailyBar> bars;
@@ -196,9 +187,9 @@ TEST_F(DownloaderTest, QuoteStoresAProvisionalBar)
     ASSERT_TRUE(StoreHistory("MSFT", {b}));
     server.setAnswer(httpReply(R"("MSFT","3/3/2010","1:15pm",28.5,28.9,28.1,28.7,1000,+0.2,"+0.7%",N/A,N/A,N/A,N/A,N/A,N/A)"
                                "\r\n"));
-    downloader.AddRequest(req(RequestType::Quote, "MSFT"));
+    downloader.AddRequest(request(DataKind::Quote, "MSFT"));
     ASSERT_TRUE(pumpUntil([&] { return !shell.broadcasts.isEmpty() && idle(); }));
-    EXPECT_EQ(shell.broadcasts.first(), qMakePair(QString("MSFT"), 1));
+    EXPECT_EQ(shell.broadcasts.first(), qMakePair(QString("MSFT"), DataKind::Quote));
     QVector<DailyBar> bars;
     ASSERT_EQ(LoadBars("MSFT", bars).status, BarLoad::Status::Loaded);
     ASSERT_EQ(bars.size(), 2);
@@ -215,10 +206,10 @@ TEST_F(DownloaderTest, UnknownSymbolIsMarkedQuoted)
     EmptyQuote(q);
     q.Ticker = "ZZZZ";
     root.clock().setUtc(kNow.addDays(-1));
-    ASSERT_TRUE(StoreQuote(q, 1));
+    ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
     root.clock().setUtc(kNow);
     server.setAnswer(httpReply("\"ZZZZ\",N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A\r\n"));
-    downloader.AddRequest(req(RequestType::Quote, "ZZZZ"));
+    downloader.AddRequest(request(DataKind::Quote, "ZZZZ"));
     ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 1 && idle(); }));
     QString t = "ZZZZ";
     EXPECT_DOUBLE_EQ(ReadQuote(FindQuote(t)).QuoteUpdated, toDateSerial(kNow.date(), kNow.time()));
@@ -230,22 +221,22 @@ TEST_F(DownloaderTest, UnusableReplyIsKeptInFailedTxt)
 {
     struct Row {
         const char* name;
-        qint16 type;
+        DataKind type;
         QByteArray answer;
         QByteArray kept;
     };
     const QByteArray junk = "HTTP/1.0 500 Oops\r\n\r\n" + QByteArray(150, '#');
     const QByteArray empty = httpReply("Date,Open,High,Low,Close,Volume,Adj Close\n");
     const Row rows[] = {
-        {"no table", RequestType::History, junk, junk + "\r\n"},
-        {"a table without rows", RequestType::History, empty, empty + "\r\n"},
+        {"no table", DataKind::History, junk, junk + "\r\n"},
+        {"a table without rows", DataKind::History, empty, empty + "\r\n"},
     };
     shell.m_debug = true;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         root.dialogs().clear();
         server.setAnswer(r.answer);
-        downloader.AddRequest(req(r.type, "MSFT", 20100303));
+        downloader.AddRequest(request(r.type, "MSFT", 20100303));
         ASSERT_TRUE(pumpUntil([&] { return root.exists("Database/failed.txt") && idle(); }));
         EXPECT_EQ(root.read("Database/failed.txt"), r.kept);
         QFile::remove(root.folders().data + "failed.txt");
@@ -262,25 +253,25 @@ TEST_F(DownloaderTest, RepliesWithoutData)
     const QString filler = "<html><body>" + QString(120, ' ') + "</body></html>";
     struct Row {
         const char* name;
-        qint16 type;
+        DataKind type;
         QByteArray answer;
         const char* message;   // shown with debug on, "" for none
         bool noDataStamp;
         int fetches;
     };
     const Row rows[] = {
-        {"no prices in the range", RequestType::History,
+        {"no prices in the range", DataKind::History,
          httpReply(filler + "No Prices in this date range for MSFT."), "No Prices in this date range", true, 1},
-        {"no data for the symbol", RequestType::History, httpReply(filler + "No data available for MSFT"),
+        {"no data for the symbol", DataKind::History, httpReply(filler + "No data available for MSFT"),
          "No Quote/Details Found or no Historical Data", true, 1},
-        {"history reply too short", RequestType::History, httpReply("Date,Close\n"),
+        {"history reply too short", DataKind::History, httpReply("Date,Close\n"),
          "No Quote/Details Found or no Historical Data", false, 1},
-        {"details of an unknown symbol", RequestType::Details,
+        {"details of an unknown symbol", DataKind::Details,
          httpReply(R"("MSFT",N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,"N/A",N/A,"N/A",N/A)"),
          "No Quote/Details Found or no Historical Data", false, 1},
-        {"quote without a trade date", RequestType::Quote, httpReply(R"("MSFT","soon","4:00pm",1,2,3,4,5,6,7)"), "",
+        {"quote without a trade date", DataKind::Quote, httpReply(R"("MSFT","soon","4:00pm",1,2,3,4,5,6,7)"), "",
          false, 5},
-        {"details without a trade date", RequestType::Details, httpReply(R"("MSFT","-","4:00pm",1,2,3,4,5,6,7)"), "",
+        {"details without a trade date", DataKind::Details, httpReply(R"("MSFT","-","4:00pm",1,2,3,4,5,6,7)"), "",
          false, 5},
     };
     shell.m_debug = true;
@@ -290,14 +281,14 @@ TEST_F(DownloaderTest, RepliesWithoutData)
         EmptyQuote(q);
         q.Ticker = "MSFT";
         root.clock().setUtc(kNow.addDays(-7));
-        ASSERT_TRUE(StoreQuote(q, RequestType::Details));
+        ASSERT_TRUE(StoreQuote(q, DataKind::Details));
         ResetQuote("MSFT");
         root.clock().setUtc(kNow);
         root.dialogs().clear();
         const qsizetype fetchedBefore = server.requests().size();
         server.setAnswer(r.answer);
 
-        downloader.AddRequest(req(r.type, "MSFT", 20100303));
+        downloader.AddRequest(request(r.type, "MSFT", 20100303));
         ASSERT_TRUE(pumpUntil([&] { return downloader.requests().used() == 0 && idle(); }));
         EXPECT_EQ(server.requests().size() - fetchedBefore, r.fetches);
         EXPECT_EQ(root.dialogs().messages(), *r.message ? QStringList{r.message} : QStringList{});
@@ -311,7 +302,7 @@ TEST_F(DownloaderTest, RepliesWithoutData)
 TEST_F(DownloaderTest, ServerThatNeverClosesIsRetriedFourTimesThenDropped)
 {
     server.setMode(ScriptedServer::Mode::Silent);
-    downloader.AddRequest(req(RequestType::Quote, "MSFT"));
+    downloader.AddRequest(request(DataKind::Quote, "MSFT"));
     QList<int> retries;
     for (int fetch = 1; fetch <= 5; ++fetch) {
         ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == fetch; }));
@@ -326,8 +317,10 @@ TEST_F(DownloaderTest, ServerThatNeverClosesIsRetriedFourTimesThenDropped)
     }
     EXPECT_EQ(retries, (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(downloader.requests().used(), 0);
-    QTest::qWait(50);
+    // Every connection has ended at the server: nothing of the fetches is left to come.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 15000));
     downloader.tick();
+    EXPECT_TRUE(idle()) << "the tick started no sixth fetch";
     EXPECT_EQ(server.requests().size(), 5);
     EXPECT_TRUE(shell.offLine.isEmpty());
     const QString late = server.host() + " did not answer in time";
@@ -340,10 +333,14 @@ TEST_F(DownloaderTest, ServerThatNeverClosesIsRetriedFourTimesThenDropped)
 TEST_F(DownloaderTest, RetryAnswerIsQueuedAgainLikeAFailedFetch)
 {
     server.setAnswer(httpReply("<html><body>The requested URL was not found on this server.</body></html>\n"));
-    downloader.AddRequest(req(RequestType::History, "ZZZZ", 20100303));
-    ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 5 && downloader.requests().used() == 0 && idle(); }));
-    QTest::qWait(100);
+    downloader.AddRequest(request(DataKind::History, "ZZZZ", 20100303));
+    ASSERT_TRUE(pumpUntil([&] {
+        return server.requests().size() == 5 && server.openConnections() == 0 && downloader.requests().used() == 0
+            && idle();
+    }));
     downloader.tick();
+    EXPECT_TRUE(idle()) << "the tick started no sixth fetch";
+    EXPECT_EQ(downloader.requests().used(), 0);
     EXPECT_EQ(server.requests().size(), 5);
     EXPECT_TRUE(shell.broadcasts.isEmpty());
 }
@@ -351,7 +348,7 @@ TEST_F(DownloaderTest, RetryAnswerIsQueuedAgainLikeAFailedFetch)
 TEST_F(DownloaderTest, ReplyOfAClearedRequestOnlyFreesTheSlot)
 {
     server.setAnswer(httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2))));
-    downloader.AddRequest(req(RequestType::History, "ORCL", 20100303));
+    downloader.AddRequest(request(DataKind::History, "ORCL", 20100303));
     downloader.StartNextRequest();
     downloader.ClearRequests();
     ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 1 && idle(); }));
@@ -364,15 +361,15 @@ TEST_F(DownloaderTest, ReplyOfAClearedRequestOnlyFreesTheSlot)
 TEST_F(DownloaderTest, ReplyNeverReachesALaterRequestInTheSameEntry)
 {
     server.setAnswer(httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2))));
-    downloader.AddRequest(req(RequestType::History, "ORCL", 20100303));
+    downloader.AddRequest(request(DataKind::History, "ORCL", 20100303));
     for (int i = 1; i < RequestQueue::kSize; ++i) {
-        downloader.AddRequest(req(RequestType::Quote, QString("S%1").arg(i)));
+        downloader.AddRequest(request(DataKind::Quote, QString("S%1").arg(i)));
         downloader.requests().at(i).Status = RequestStatus::Free;
     }
     ASSERT_EQ(downloader.requests().nextReq(), 0);
     downloader.StartNextRequest();
     downloader.CancelRequestsFor("ORCL");
-    downloader.AddRequest(req(RequestType::History, "MSFT", 20100303));
+    downloader.AddRequest(request(DataKind::History, "MSFT", 20100303));
     ASSERT_EQ(downloader.requests().at(0).Ticker, "MSFT");
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1 && idle(); }, 15000));
@@ -389,9 +386,9 @@ TEST_F(DownloaderTest, PlannerMayReuseTheEntryOfTheReplyItFollows)
         return request.startsWith("GET /table.csv") ? httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2)))
                                                     : QByteArray();
     });
-    downloader.AddRequest(req(RequestType::History, "ORCL", 20100303));
+    downloader.AddRequest(request(DataKind::History, "ORCL", 20100303));
     for (int i = 1; i < RequestQueue::kSize; ++i) {
-        downloader.AddRequest(req(RequestType::Quote, QString("S%1").arg(i)));
+        downloader.AddRequest(request(DataKind::Quote, QString("S%1").arg(i)));
         downloader.requests().at(i).Status = RequestStatus::Free;
     }
     downloader.StartNextRequest();
@@ -404,7 +401,7 @@ TEST_F(DownloaderTest, FailedConnectGoesOffLineAndEmptiesTheTable)
     const QString dead = QString("127.0.0.1:%1").arg(closedPort());
     downloader.setEndpoints({dead, dead, dead});
     UpdateTicker("ORCL");
-    downloader.AddRequest(req(RequestType::Quote, "MSFT"));
+    downloader.AddRequest(request(DataKind::Quote, "MSFT"));
     ASSERT_TRUE(pumpUntil([&] { return !shell.offLine.isEmpty(); }));
     EXPECT_EQ(shell.offLine.first(), "Cant open socket waited 0 seconds on Server - 127.0.0.1");
     // The fetch whose connect failed is told before the table is emptied; the slots'
@@ -414,7 +411,7 @@ TEST_F(DownloaderTest, FailedConnectGoesOffLineAndEmptiesTheTable)
         EXPECT_EQ(failure, qMakePair(QString("ORCL"), "cannot connect to " + dead));
     EXPECT_EQ(downloader.requests().used(), 0);
     EXPECT_EQ(downloader.connections().openSockets(), 0);
-    downloader.AddRequest(req(RequestType::Quote, "MSFT"));
+    downloader.AddRequest(request(DataKind::Quote, "MSFT"));
     EXPECT_EQ(downloader.requests().used(), 0) << "off line";
     const qsizetype told = shell.failures.size();
     root.clock().advanceSeconds(3);
@@ -430,27 +427,27 @@ TEST_F(DownloaderTest, FailedRepliesAreToldWithTheSymbolAndAReason)
     const QString notFound = "the reply of the history service could not be read";
     struct Row {
         const char* name;
-        qint16 type;
+        DataKind type;
         QByteArray answer;
         bool hasPrices;          // the symbol has a price file before the reply
         QStringList reasons;     // told, in order; empty for nothing
     };
     const Row rows[] = {
-        {"history that cannot be read", RequestType::History, "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(150, '#'), false,
+        {"history that cannot be read", DataKind::History, "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(150, '#'), false,
          {"the reply of the history service could not be read"}},
-        {"an HTTP error", RequestType::History, "HTTP/1.0 503 Service Unavailable\r\n\r\n" + QByteArray(150, '#'), false,
+        {"an HTTP error", DataKind::History, "HTTP/1.0 503 Service Unavailable\r\n\r\n" + QByteArray(150, '#'), false,
          {"the history service answered 503 Service Unavailable"}},
-        {"a quote of an unknown symbol", RequestType::Quote,
+        {"a quote of an unknown symbol", DataKind::Quote,
          httpReply("\"MSFT\",N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A\r\n"), false,
          {"no data from the quote service"}},
-        {"details of an unknown symbol", RequestType::Details,
+        {"details of an unknown symbol", DataKind::Details,
          httpReply(R"("MSFT",N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,"N/A",N/A,"N/A",N/A)"), false,
          {"no details from the quote service"}},
-        {"no history for a symbol without prices", RequestType::History,
+        {"no history for a symbol without prices", DataKind::History,
          httpReply(filler + "No data available for MSFT"), false, {"no price history from the history service"}},
-        {"the end of the back-fill", RequestType::History,
+        {"the end of the back-fill", DataKind::History,
          httpReply(filler + "No Prices in this date range for MSFT."), true, {}},
-        {"a not-found page, asked again until given up", RequestType::History,
+        {"a not-found page, asked again until given up", DataKind::History,
          httpReply(filler + "The requested URL was not found on this server."), false,
          {notFound, notFound, notFound, notFound, notFound + "; given up after 5 tries"}},
     };
@@ -467,7 +464,7 @@ TEST_F(DownloaderTest, FailedRepliesAreToldWithTheSymbolAndAReason)
         const qsizetype fetchedBefore = server.requests().size();
         server.setAnswer(r.answer);
 
-        downloader.AddRequest(req(r.type, "MSFT", 20100303));
+        downloader.AddRequest(request(r.type, "MSFT", 20100303));
         ASSERT_TRUE(pumpUntil([&] { return downloader.requests().used() == 0 && idle(); }));
         EXPECT_EQ(server.requests().size() - fetchedBefore, qMax<qsizetype>(1, r.reasons.size()));
         QList<QPair<QString, QString>> expected;
@@ -484,16 +481,16 @@ TEST_F(DownloaderTest, StoreFailureIsAFailedFetchAndTheRetryStores)
 {
     struct Row {
         const char* name;
-        qint16 type;
+        DataKind type;
         QString ticker;
         QByteArray answer;
     };
     const Row rows[] = {
-        {"quote", RequestType::Quote, "MSFT",
+        {"quote", DataKind::Quote, "MSFT",
          httpReply(R"("MSFT","3/3/2010","1:15pm",28.5,28.9,28.1,28.7,1000,+0.2,"+0.7%",N/A,N/A,N/A,N/A,N/A,N/A)"
                    "\r\n")},
-        {"history", RequestType::History, "ORCL", httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2)))},
-        {"details", RequestType::Details, "IBM",
+        {"history", DataKind::History, "ORCL", httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2)))},
+        {"details", DataKind::Details, "IBM",
          httpReply(R"("IBM","3/3/2010","1:00pm",24.50,24.90,24.10,24.70,19000000,+0.20,"+0.82%","INTL BUSINESS MACH",)"
                    R"(1,300,000,000,"NYSE",25.35,13.80,36000000,123.9B,N/A,N/A,N/A,N/A,"N/A","N/A",N/A)"
                    "\r\n")},
@@ -504,18 +501,18 @@ TEST_F(DownloaderTest, StoreFailureIsAFailedFetchAndTheRetryStores)
         shell.broadcasts.clear();
         root.dialogs().clear();
         server.setAnswer(r.answer);
-        const qint32 date = r.type == RequestType::History ? 20100303 : 0;
+        const qint32 date = r.type == DataKind::History ? 20100303 : 0;
         {
             FullDisk disk;
-            downloader.AddRequest(req(r.type, r.ticker, date));
+            downloader.AddRequest(request(r.type, r.ticker, date));
             ASSERT_TRUE(pumpUntil([&] { return !shell.failures.isEmpty(); }));
             EXPECT_TRUE(shell.broadcasts.isEmpty());
             ASSERT_EQ(shell.failures.size(), 1);
             EXPECT_EQ(shell.failures[0].first, r.ticker);
             const QString reason = shell.failures[0].second;
             EXPECT_TRUE(reason.startsWith("the data could not be saved: ")) << reason.toStdString();
-            EXPECT_TRUE(reason.contains("No space left on device")) << reason.toStdString();
-            EXPECT_EQ(table(), QStringList{QString("%1 %2 %3").arg(r.type).arg(r.ticker).arg(date)})
+            EXPECT_TRUE(reason.contains(": no space left on the disk; ")) << reason.toStdString();
+            EXPECT_EQ(table(), QStringList{QString("%1 %2 %3").arg(qToUnderlying(r.type)).arg(r.ticker).arg(date)})
                 << "the request is queued again";
             int retries = -1;
             for (int i = 0; i < RequestQueue::kSize; ++i) {
@@ -528,7 +525,7 @@ TEST_F(DownloaderTest, StoreFailureIsAFailedFetchAndTheRetryStores)
             disk.setFull(false);
             ASSERT_TRUE(pumpUntil([&] { return !shell.broadcasts.isEmpty(); }));
         }
-        EXPECT_EQ(shell.broadcasts.first(), qMakePair(r.ticker, int(r.type)));
+        EXPECT_EQ(shell.broadcasts.first(), qMakePair(r.ticker, r.type));
         EXPECT_EQ(shell.failures.size(), 1);
         EXPECT_GT(GetFirstDate(r.ticker), 0) << "the retry stored the bars";
         downloader.ClearRequests();
@@ -540,7 +537,7 @@ TEST_F(DownloaderTest, StoreThatKeepsFailingIsGivenUpAfterTheRetries)
 {
     FullDisk disk;
     server.setAnswer(httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2))));
-    downloader.AddRequest(req(RequestType::History, "ORCL", 20100303));
+    downloader.AddRequest(request(DataKind::History, "ORCL", 20100303));
     ASSERT_TRUE(pumpUntil([&] { return downloader.requests().used() == 0 && idle(); }));
     EXPECT_EQ(server.requests().size(), Downloader::kMaxRetries + 1);
     ASSERT_EQ(shell.failures.size(), Downloader::kMaxRetries + 1);
@@ -552,7 +549,7 @@ TEST_F(DownloaderTest, StoreThatKeepsFailingIsGivenUpAfterTheRetries)
 
 TEST_F(DownloaderTest, UrlsAreLoggedOnRequest)
 {
-    downloader.AddRequest(req(RequestType::Quote, "^GSPC"));
+    downloader.AddRequest(request(DataKind::Quote, "^GSPC"));
     downloader.setLogSwitches(false, true);
     const QString url = downloader.BuildRequestUrl(0);
     EXPECT_EQ(root.read("urls.txt"), (url + "\r\n").toLatin1());

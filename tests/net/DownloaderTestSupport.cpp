@@ -5,6 +5,8 @@
 
 #include <QUrlQuery>
 
+#include <cerrno>
+
 namespace {
 
 class FullDiskFile final : public RecordFile {
@@ -16,7 +18,7 @@ protected:
     {
         if (!*m_full)
             return RecordFile::writeAt(offset, data);
-        m_error = path() + QStringLiteral(": No space left on device");
+        setSystemError(ENOSPC);
         return false;
     }
 

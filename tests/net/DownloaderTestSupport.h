@@ -18,7 +18,7 @@ public:
     bool debug() const override { return m_debug; }
     int updateInterval() const override { return m_interval; }
     QStringList symbolRows() const override { return rows; }
-    void showSlotStatus(int slot, int status) override { slotStatuses << qMakePair(slot, status); }
+    void showSlotStatus(int slot, SlotStatus status) override { slotStatuses << qMakePair(slot, status); }
     void Go_OffLine(const QString& tMsg) override
     {
         m_online = false;
@@ -26,7 +26,7 @@ public:
         if (downloader)
             downloader->GoOffLineCleanup();
     }
-    void BroadCastNewData(const QString& tTicker, int tRequestType) override
+    void BroadCastNewData(const QString& tTicker, DataKind tRequestType) override
     {
         broadcasts << qMakePair(tTicker, tRequestType);
     }
@@ -40,10 +40,10 @@ public:
     int m_interval = 60;
     Downloader* downloader = nullptr;
     QStringList offLine;
-    QList<QPair<QString, int>> broadcasts;
+    QList<QPair<QString, DataKind>> broadcasts;
     QList<QPair<QString, QString>> failures;   // (ticker, reason) per downloadFailed
     QStringList rows;
-    QList<QPair<int, int>> slotStatuses;
+    QList<QPair<int, SlotStatus>> slotStatuses;
 };
 
 // A history table as the service sends it: every weekday from `from` to `to`, newest
@@ -68,7 +68,7 @@ QByteArray httpReply(const QString& body);
 QString queryValue(const QByteArray& request, const QString& key);
 
 // A full disk for price files while it lives: every write of a price file fails with
-// "No space left on device" while full() is set. The plain files come back on destruction.
+// no space left on the disk while full() is set. The plain files come back on destruction.
 class FullDisk {
 public:
     FullDisk();

@@ -11,6 +11,7 @@
 #include "QuoteService.h"
 #include "Replay.h"
 #include "ShellSettings.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,12 +30,10 @@ namespace {
 const QDateTime kNow(QDate(2010, 3, 3), QTime(18, 0), Qt::UTC);
 constexpr int kFixtureDays = 200;
 
-// A market-data folder of one symbol, ABCD, with kFixtureDays weekdays of history.
-void writeMarketFolder(const QString& dir)
+// A market-data folder of one symbol, ABCD, with kFixtureDays weekdays of history;
+// false when it cannot be written.
+bool writeMarketFolder(const QString& dir)
 {
-    QDir().mkpath(dir);
-    QFile prices(dir + "/ABCD.csv");
-    ASSERT_TRUE(prices.open(QIODevice::WriteOnly));
     QByteArray text = "Date,Open,High,Low,Close,Volume,Adj Close\n";
     QDate day(2009, 5, 1);
     for (int i = 0; i < kFixtureDays; day = day.addDays(1)) {
@@ -47,10 +46,9 @@ void writeMarketFolder(const QString& dir)
             + QByteArray::number(open + 0.5, 'f', 2) + '\n';
         ++i;
     }
-    prices.write(text);
-    QFile listings(dir + "/symbols.csv");
-    ASSERT_TRUE(listings.open(QIODevice::WriteOnly));
-    listings.write("Symbol,Name,Exchange,MarketCapMillions\nABCD,Abcd Holdings Inc,NasdaqNM,1234.5\n");
+    return QDir().mkpath(dir) && writeFileBytes(dir + "/ABCD.csv", text)
+        && writeFileBytes(dir + "/symbols.csv",
+                          "Symbol,Name,Exchange,MarketCapMillions\nABCD,Abcd Holdings Inc,NasdaqNM,1234.5\n");
 }
 
 // The program's main window and downloader over a fresh data root, talking to the
@@ -60,7 +58,7 @@ protected:
     EndToEnd() : root(kNow)
     {
         shellSettings() = ShellSettings{};
-        writeMarketFolder(root.root() + "market");
+        EXPECT_TRUE(writeMarketFolder(root.root() + "market"));
         QuoteServiceOptions options;
         options.replay = true;
         options.log = [](const QString&) {};
@@ -181,8 +179,11 @@ TEST_F(EndToEnd, SymbolTheServiceDoesNotKnow)
 {
     type("ZZZZ");
     ASSERT_TRUE(runUntil([&] { return quiet(); }));
-    QTest::qWait(500);
-    ASSERT_TRUE(runUntil([&] { return quiet(); }));
+    // The downloader's timer has ticked twice since and started nothing: a fetch would
+    // have taken a connection slot at once.
+    QSignalSpy ticks(main.findChild<QTimer*>("dNetTimer"), &QTimer::timeout);
+    ASSERT_TRUE(runUntil([&] { return ticks.size() >= 2 || !quiet(); }));
+    EXPECT_TRUE(quiet());
     EXPECT_TRUE(PriceFileName(QString("ZZZZ")).isEmpty());
     QString unknown = "ZZZZ";
     EXPECT_EQ(FindQuote(unknown), 0);
@@ -202,13 +203,7 @@ TEST_F(EndToEnd, ReplyCutInTheMiddle)
     });
     downloader().setEndpoints({cutter.host(), cutter.host(), cutter.host()});
     main.findChild<QTimer*>("dNetTimer")->stop();
-    downloader().AddRequest([] {
-        DownloadRequest r;
-        r.Type = RequestType::History;
-        r.Ticker = "CUT";
-        r.Date = 20100303;
-        return r;
-    }());
+    downloader().AddRequest(request(DataKind::History, "CUT", 20100303));
     main.findChild<QTimer*>("dNetTimer")->start();
     ASSERT_TRUE(runUntil([&] { return GetFirstDate("CUT") != 0 && quiet(); }));
     QVector<DailyBar> bars;
@@ -232,7 +227,7 @@ TEST_F(EndToEnd, ServerThatNeverClosesIsDroppedAfterRetries)
     int connections = 0;
     QObject counter;
     QObject::connect(&downloader().connections(), &ConnSlots::slotStatusChanged, &counter,
-                     [&](int, int status) { connections += status == SlotStatus::Fetching; });
+                     [&](int, SlotStatus status) { connections += status == SlotStatus::Fetching; });
     type("ABCD");
     // Each fetch waits for the 20-second limit, then 2 seconds in the error state.
     ASSERT_TRUE(runUntil([&] {

@@ -3,6 +3,7 @@
 #include "AppFolders.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "DownloadRequest.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,6 +33,19 @@ private:
     ScriptedDialogs m_dialogs;
     SettableClock m_clock;
 };
+
+// A request as the planner or a test queues it: of `type` for `ticker`, `date` the last
+// day of a history block, after `retries` failed fetches.
+inline DownloadRequest request(decltype(DownloadRequest::Type) type, const QString& ticker, qint32 date = 0,
+                               qint16 retries = 0)
+{
+    DownloadRequest r;
+    r.Type = type;
+    r.Ticker = ticker;
+    r.Date = date;
+    r.Retries = retries;
+    return r;
+}
 
 // The recorded history reply body, read from the project's data folder.
 QString recordedHistoryReply();

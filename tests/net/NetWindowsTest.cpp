@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -81,8 +82,13 @@ TEST_F(NetWindows, WinsockMenuShowsTheReportWindow)
     auto* text = frm->findChild<QPlainTextEdit*>("Text1");
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->toPlainText().contains("If wVersion = 257 then everything is cool"));
+    auto* timer = frm->findChild<QTimer*>("Timer1");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 100);
     const int before = frm->blue();
-    QTest::qWait(250);
+    QSignalSpy pulses(timer, &QTimer::timeout);
+    ASSERT_TRUE(pulses.wait(10000));
     EXPECT_NE(frm->blue(), before) << "Timer1 pulses the background";
     EXPECT_EQ(frm->palette().color(QPalette::Window), QColor(0, 0, frm->blue()));
     frm->UnloadMe();
@@ -136,7 +142,7 @@ TEST_F(NetWindows, StatusStripShowsTheLatestFailedDownloadAndTheCount)
     for (const char* symbol : {"AAA", "BBB", "CCC"}) {
         const int before = link.failureCount();
         DownloadRequest r;
-        r.Type = RequestType::Quote;
+        r.Type = DataKind::Quote;
         r.Ticker = symbol;
         d.AddRequest(r);
         ASSERT_TRUE(QTest::qWaitFor([&] {

@@ -44,7 +44,7 @@ TEST(ParseStockQuote, ResultCodes)
     struct Row {
         const char* name;
         QString line;
-        int result;
+        ParseResult result;
         double lastTraded;
     };
     const double day = toDateSerial(QDate(2007, 10, 1));
@@ -202,22 +202,22 @@ TEST(ParseDetails, Variants)
     struct Row {
         const char* name;
         QString from, to;   // a replacement in kDetails
-        int result;
+        ParseResult result;
         QString company, exchange, splits;
         float shares, marketcap;
     };
     const Row rows[] = {
-        {"shares not known", "  9,375,492,000", "N/A", 1, "Microsoft Cp", "NasdaqNM", kSplit, 0, float(279100000000.0)},
-        {"millions", "279.1B", "850M", 1, "Microsoft Cp", "NasdaqNM", kSplit, 9375492000.0f, 850000000.0f},
-        {"thousands", "279.1B", "950K", 1, "Microsoft Cp", "NasdaqNM", kSplit, 9375492000.0f, 0},
-        {"no name", "\"MICROSOFT CP\"", "\"  \"", 1, "Name Not Found", "NasdaqNM", kSplit, 9375492000.0f,
+        {"shares not known", "  9,375,492,000", "N/A", ParseResult::Parsed, "Microsoft Cp", "NasdaqNM", kSplit, 0, float(279100000000.0)},
+        {"millions", "279.1B", "850M", ParseResult::Parsed, "Microsoft Cp", "NasdaqNM", kSplit, 9375492000.0f, 850000000.0f},
+        {"thousands", "279.1B", "950K", ParseResult::Parsed, "Microsoft Cp", "NasdaqNM", kSplit, 9375492000.0f, 0},
+        {"no name", "\"MICROSOFT CP\"", "\"  \"", ParseResult::Parsed, "Name Not Found", "NasdaqNM", kSplit, 9375492000.0f,
          float(279100000000.0)},
-        {"long name cut", "MICROSOFT CP", "INTERNATIONAL BUSINESS MACHINES", 1, "International Busin", "NasdaqNM",
+        {"long name cut", "MICROSOFT CP", "INTERNATIONAL BUSINESS MACHINES", ParseResult::Parsed, "International Busin", "NasdaqNM",
          kSplit, 9375492000.0f, float(279100000000.0)},
-        {"split note is a link", "<a>Split: 2:1", "<a href=http://x/y>2:1", 1, "Microsoft Cp", "NasdaqNM", "none",
+        {"split note is a link", "<a>Split: 2:1", "<a href=http://x/y>2:1", ParseResult::Parsed, "Microsoft Cp", "NasdaqNM", "none",
          9375492000.0f, float(279100000000.0)},
-        {"symbol unknown", "\"10/1/2007\"", "\"N/A\"", 4, "", "", "", 0, 0},
-        {"date is no date", "\"10/1/2007\"", "\"later\"", 2, "", "", "", 0, 0},
+        {"symbol unknown", "\"10/1/2007\"", "\"N/A\"", ParseResult::NoData, "", "", "", 0, 0},
+        {"date is no date", "\"10/1/2007\"", "\"later\"", ParseResult::Retry, "", "", "", 0, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -255,10 +255,10 @@ TEST(ParseDetails, CutAnywhere)
     const QString reply = detailsReply(kDetails);
     for (int n = 0; n <= reply.size(); ++n) {
         QuoteRecord q;
-        const int r = ParseDetails(reply.left(n), q);
+        const ParseResult r = ParseDetails(reply.left(n), q);
         EXPECT_TRUE(r == ParseResult::Parsed || r == ParseResult::Retry) << n;
         QuoteRecord line;
-        const int s = ParseStockQuote(ReplyBody(reply.left(n)), line);
+        const ParseResult s = ParseStockQuote(ReplyBody(reply.left(n)), line);
         EXPECT_TRUE(s == ParseResult::Parsed || s == ParseResult::Retry) << n;
     }
     EXPECT_TRUE(root.dialogs().messages().isEmpty());

@@ -5,15 +5,6 @@
 
 namespace {
 
-DownloadRequest req(qint16 type, const QString& ticker, qint32 date = 0)
-{
-    DownloadRequest r;
-    r.Type = type;
-    r.Ticker = ticker;
-    r.Date = date;
-    return r;
-}
-
 const ServiceEndpoints kHosts{"quotes.example.net", "127.0.0.1:8580", "history.example.net:81"};
 
 TEST(RequestUrl, UrlOfEachRequestType)
@@ -24,17 +15,17 @@ TEST(RequestUrl, UrlOfEachRequestType)
         QString url;
     };
     const Row rows[] = {
-        {"quote", req(RequestType::Quote, "MSFT"),
+        {"quote", request(DataKind::Quote, "MSFT"),
          "http://quotes.example.net/d/table.csv?s=MSFT&f=s0d1t1o0h0g0l1v0c1p2t5b1a3l9c6p4"},
-        {"index quote", req(RequestType::Quote, "^GSPC"),
+        {"index quote", request(DataKind::Quote, "^GSPC"),
          "http://127.0.0.1:8580/d/table.csv?s=%5EGSPC&f=s0d1t1o0h0g0l1v0c1p2"},
-        {"details", req(RequestType::Details, "ORCL"),
+        {"details", request(DataKind::Details, "ORCL"),
          "http://quotes.example.net/d/table.csv?s=ORCL&f=sd1t1ohgl1vc1p2nj2xkja2j1redyqr1t2"},
-        {"history", req(RequestType::History, "ORCL", 20070315),
+        {"history", request(DataKind::History, "ORCL", 20070315),
          "http://history.example.net:81/table.csv?a=11&b=15&c=2006&d=2&e=15&f=2007&s=ORCL&y=0&g=d&ignore=.csv"},
-        {"history in January", req(RequestType::History, "GOOG", 20080131),
+        {"history in January", request(DataKind::History, "GOOG", 20080131),
          "http://history.example.net:81/table.csv?a=9&b=31&c=2007&d=00&e=31&f=2008&s=GOOG&y=0&g=d&ignore=.csv"},
-        {"unknown type", req(3, "MSFT"), ""},
+        {"unknown type", request(DataKind(3), "MSFT"), ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -51,7 +42,7 @@ TEST(RequestUrl, SymbolCannotAddKeysOrLeaveThePath)
         const QString q = queryTicker(t);
         for (const char c : {'&', '=', '?', '#', '/', ' ', '\r', '\n'})
             EXPECT_FALSE(q.contains(QLatin1Char(c))) << q.toStdString();
-        const QString url = requestUrl(req(RequestType::Quote, t), kHosts);
+        const QString url = requestUrl(request(DataKind::Quote, t), kHosts);
         EXPECT_EQ(HostFromUrl(url), "quotes.example.net");
         EXPECT_EQ(url.count('&'), 1);
     }
@@ -75,38 +66,6 @@ TEST(RequestUrl, UrlSplitting)
         SCOPED_TRACE(r.name);
         EXPECT_EQ(HostFromUrl(r.url), r.host);
         EXPECT_EQ(PathFromUrl(r.url), r.path);
-    }
-}
-
-TEST(RequestUrl, HostAndPort)
-{
-    struct Row {
-        const char* text;
-        bool ok;
-        QString host;
-        quint16 port;
-    };
-    const Row rows[] = {
-        {"quotes.example.net", true, "quotes.example.net", 80},
-        {"127.0.0.1:8580", true, "127.0.0.1", 8580},
-        {"[::1]:8580", true, "::1", 8580},
-        {"[::1]", true, "::1", 80},
-        {"::1", true, "::1", 80},
-        {"h:0", false, "h", 80},
-        {"h:65536", false, "h", 80},
-        {"h:x", false, "h", 80},
-        {":80", false, "", 80},
-        {"", false, "", 80},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.text);
-        QString host;
-        quint16 port = 1;
-        EXPECT_EQ(splitHostPort(QString::fromLatin1(r.text), host, port), r.ok);
-        if (r.ok) {
-            EXPECT_EQ(host, r.host);
-            EXPECT_EQ(port, r.port);
-        }
     }
 }
 

@@ -15,6 +15,7 @@ void ScriptedServer::accept()
         socket->setProperty("answered", false);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            ++m_closed;
             if (!socket->property("closedHere").toBool())
                 ++m_closedByClient;
             socket->deleteLater();

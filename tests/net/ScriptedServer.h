@@ -37,6 +37,8 @@ public:
     // Connections the client closed (or reset).
     int closedByClient() const { return m_closedByClient; }
     int connections() const { return m_connections; }
+    // Connections accepted and not yet closed at either end.
+    int openConnections() const { return m_connections - m_closed; }
 
 private:
     void accept();
@@ -48,6 +50,7 @@ private:
     QList<QByteArray> m_requests;
     int m_closedByClient = 0;
     int m_connections = 0;
+    int m_closed = 0;
 };
 
 // A port on 127.0.0.1 where nothing listens.

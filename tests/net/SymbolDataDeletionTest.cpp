@@ -1,3 +1,4 @@
+#include "FileError.h"
 #include "ChartModel.h"
 #include "Downloader.h"
 #include "DownloaderTestSupport.h"
@@ -7,6 +8,7 @@
 #include "PriceFile.h"
 #include "QuoteIndex.h"
 
+#include <cerrno>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -19,7 +21,7 @@ const QDateTime kNow(QDate(2010, 3, 3), QTime(18, 0), Qt::UTC);
 DownloadRequest quoteRequest(const QString& ticker)
 {
     DownloadRequest r;
-    r.Type = RequestType::Quote;
+    r.Type = DataKind::Quote;
     r.Ticker = ticker;
     return r;
 }
@@ -59,12 +61,12 @@ protected:
         q.Ticker = ticker;
         q.LastPrice = 12.0f;
         q.QuoteUpdated = toDateSerial(kNow);
-        EXPECT_TRUE(StoreQuote(q, RequestType::Quote));
+        EXPECT_TRUE(StoreQuote(q, DataKind::Quote));
         q.HistoryCount = 41;
         q.HistoryFirst = first;
         q.HistoryLast = historyLast;
         q.HistoricalUpdated = toDateSerial(kNow.addDays(-historyAgeDays));
-        EXPECT_TRUE(StoreQuote(q, RequestType::History));
+        EXPECT_TRUE(StoreQuote(q, DataKind::History));
         EXPECT_TRUE(StoreHistory(ticker, {barOn(first), barOn(last)}));
     }
     QuoteRecord record(const QString& ticker)
@@ -79,7 +81,7 @@ protected:
         for (int i = 0; i < RequestQueue::kSize; ++i) {
             const DownloadRequest& r = downloader.requests().at(i);
             if (r.Status != RequestStatus::Free)
-                out << QString("%1 %2").arg(r.Type).arg(r.Ticker);
+                out << QString("%1 %2").arg(int(r.Type)).arg(r.Ticker);
         }
         return out;
     }
@@ -172,13 +174,14 @@ TEST_F(SymbolDataDeletion, StaleHistoryWhoseFileCannotBeDeletedIsReportedAndNoth
     QStringList refused;
     setPriceFileRemover([&](const QString& p, QString* error) {
         refused << p;
-        *error = QStringLiteral("Operation not permitted");
+        *error = FileError::cause(EPERM);
         return false;
     });
 
     EXPECT_FALSE(downloader.UpdateTicker("ORCL"));
     EXPECT_EQ(refused, QStringList{path});
-    EXPECT_EQ(root.dialogs().messages(), QStringList{"Cannot delete " + path + ": Operation not permitted"});
+    EXPECT_EQ(root.dialogs().messages(),
+              QStringList{"The price file cannot be deleted: " + path + ": permission denied; it keeps its data."});
     EXPECT_TRUE(table().isEmpty()) << "no history and no quote is fetched into the old file";
     EXPECT_EQ(fileBytes(path), bytesBefore);
     const QuoteRecord after = record("ORCL");

@@ -1,11 +1,12 @@
 #include "Dialogs.h"
+#include "ScopedGlobals.h"
 
 #include <gtest/gtest.h>
 
 TEST(ScriptedDialogs, RecordsMessagesAndAnswersFromTheScript)
 {
     ScriptedDialogs d;
-    setDialogs(&d);
+    DialogsScope scope(d);
     d.queueAnswer(Answer::No);
     d.queueInput(QStringLiteral("12"));
 
@@ -20,5 +21,4 @@ TEST(ScriptedDialogs, RecordsMessagesAndAnswersFromTheScript)
     EXPECT_EQ(d.entries().size(), 6);
     EXPECT_EQ(d.entries().front().icon, MessageIcon::Exclamation);
     EXPECT_EQ(d.beeps(), 1);
-    setDialogs(nullptr);
 }

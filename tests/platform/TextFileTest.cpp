@@ -1,4 +1,5 @@
 #include "TextFile.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +12,6 @@ QByteArray readRaw(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeRaw(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(data), data.size());
 }
 
 TEST(TextFile, ReadsEveryLineEnding)
@@ -42,7 +36,7 @@ TEST(TextFile, ReadsEveryLineEnding)
     const QString path = dir.filePath(QStringLiteral("list.txt"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeRaw(path, c.bytes);
+        ASSERT_TRUE(writeFileBytes(path, c.bytes));
         QStringList lines{QStringLiteral("stale")};
         QString error;
         EXPECT_TRUE(TextFile::readLines(path, lines, &error)) << error.toStdString();
@@ -58,16 +52,47 @@ TEST(TextFile, UnreadableFileFailsWithItsName)
     QString error;
     EXPECT_FALSE(TextFile::readLines(missing, lines, &error));
     EXPECT_TRUE(lines.isEmpty());
-    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+    EXPECT_EQ(error, missing + QStringLiteral(": the file is missing"));
 
     EXPECT_FALSE(TextFile::readLines(dir.path(), lines, &error)) << "a folder is not a text file";
+    EXPECT_EQ(error, dir.path() + QStringLiteral(": it is a folder, not a file"));
+}
+
+TEST(TextFile, FileLongerThanTheLimitIsNotRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.txt"));
+    struct Row {
+        const char* name;
+        qint64 length;
+        bool read;
+    };
+    const Row rows[] = {{"empty", 0, true}, {"exactly the limit", 100, true}, {"one byte more", 101, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(writeFileBytes(path, QByteArray(row.length, 'A')));
+        QByteArray data("stale");
+        QString error;
+        EXPECT_EQ(TextFile::readWhole(path, data, &error, 100), row.read);
+        EXPECT_EQ(data, row.read ? QByteArray(row.length, 'A') : QByteArray());
+        if (!row.read)
+            EXPECT_EQ(error, path + QStringLiteral(": the file is too large to read (101 bytes; at most 100 bytes are read)"));
+    }
+
+    // The default limit for lines, 1 MB: a file of a million and one lines is refused.
+    ASSERT_TRUE(writeFileBytes(path, QByteArray(TextFile::kMaxReadBytes + 2, '\n')));
+    QStringList lines{QStringLiteral("stale")};
+    QString error;
+    EXPECT_FALSE(TextFile::readLines(path, lines, &error));
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(error, path + QStringLiteral(": the file is too large to read (1,048,578 bytes; at most 1,048,576 bytes are read)"));
 }
 
 TEST(TextFile, WriteReplacesAndEndsEveryLineWithCrLf)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
-    writeRaw(path, "old content that is longer\r\n");
+    ASSERT_TRUE(writeFileBytes(path, "old content that is longer\r\n"));
     ASSERT_TRUE(TextFile::writeLines(path, {QStringLiteral("A"), QString(), QStringLiteral("B")}));
     EXPECT_EQ(readRaw(path), QByteArray("A\r\n\r\nB\r\n"));
     ASSERT_TRUE(TextFile::writeLines(path, {}));

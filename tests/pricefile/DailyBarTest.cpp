@@ -29,11 +29,11 @@ TEST(DailyBar, EncodesFieldsLittleEndianAtTheirOffsets)
 
 TEST(DailyBar, ShortRecordDecodesAsZeroPadded)
 {
-    const QByteArray full = encodeBar(DailyBar{20040315, 1, 2, 3, 4, 5, 1, 0, 0});
+    const QByteArray full = encodeBar(DailyBar{20040315, 1, 2, 3, 4, 5, BarStatus::Final, 0, 0});
     const DailyBar bar = decodeBar(full.left(8));
     EXPECT_EQ(bar.Date, 20040315);
     EXPECT_EQ(bar.Open, 1.0f);
     EXPECT_EQ(bar.High, 0.0f);
-    EXPECT_EQ(bar.Status, 0);
+    EXPECT_EQ(bar.Status, BarStatus::Empty);
     EXPECT_TRUE(decodeBar(QByteArray()).isEmpty());
 }

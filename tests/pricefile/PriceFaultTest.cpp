@@ -57,39 +57,46 @@ class PriceFaultTest : public PriceFileTest {
 protected:
     QString path() const { return appFolders().data + "O/ORCL.std"; }
 
-    void prepare(bool withFile)
+    // The data folder as the scenario starts: ORCL's March 2004 file, or no file.
+    testing::AssertionResult prepare(bool withFile)
     {
         QDir(appFolders().data + "O").removeRecursively();
-        if (withFile)
-            ASSERT_TRUE(StoreHistory(QStringLiteral("ORCL"), oldBars()));
+        if (withFile && !StoreHistory(QStringLiteral("ORCL"), oldBars()))
+            return testing::AssertionFailure() << "the starting file could not be written";
         m_dialogs.clear();
+        return testing::AssertionSuccess();
     }
 
-    // Every bar in the file sits in the slot its date belongs to.
-    void expectConsistent()
+    // Every bar in the file sits in the slot its date belongs to, and the file starts
+    // and ends with a bar: no half-done append is left behind.
+    testing::AssertionResult consistent() const
     {
         const QVector<DailyBar> slotBars = fileSlots(path());
         if (slotBars.isEmpty())
-            return;
-        // A file starts and ends with a bar: no half-done append is left behind.
-        ASSERT_FALSE(slotBars.first().isEmpty());
-        ASSERT_FALSE(slotBars.last().isEmpty());
+            return testing::AssertionSuccess();
+        if (slotBars.first().isEmpty() || slotBars.last().isEmpty())
+            return testing::AssertionFailure() << "the file starts or ends with an empty slot";
         for (int s = 0; s < slotBars.size(); ++s) {
-            if (!slotBars[s].isEmpty())
-                EXPECT_EQ(SlotOffset(slotBars.first().Date, slotBars[s].Date), s) << "slot " << s;
+            if (!slotBars[s].isEmpty() && SlotOffset(slotBars.first().Date, slotBars[s].Date) != s)
+                return testing::AssertionFailure() << "slot " << s << " holds " << slotBars[s].Date;
         }
+        return testing::AssertionSuccess();
     }
 
     // Every bar the file held before is still there, in the slot of its date.
-    void expectOldBarsKept(const QVector<DailyBar>& old)
+    testing::AssertionResult keeps(const QVector<DailyBar>& old) const
     {
         const QVector<DailyBar> slotBars = fileSlots(path());
-        ASSERT_FALSE(slotBars.isEmpty());
+        if (slotBars.isEmpty())
+            return testing::AssertionFailure() << "the file is gone";
         for (const DailyBar& bar : old) {
             const int s = SlotOffset(slotBars.first().Date, bar.Date);
-            ASSERT_TRUE(s >= 0 && s < slotBars.size()) << bar.Date;
-            EXPECT_EQ(slotBars[s], bar) << bar.Date;
+            if (s < 0 || s >= slotBars.size())
+                return testing::AssertionFailure() << bar.Date << " is outside the file";
+            if (!(slotBars[s] == bar))
+                return testing::AssertionFailure() << bar.Date << " changed";
         }
+        return testing::AssertionSuccess();
     }
 };
 
@@ -101,7 +108,7 @@ TEST_F(PriceFaultTest, FullDiskAtAnyWriteKeepsTheStoredBarsAndARetryCompletes)
 
     for (const Scenario& scenario : kScenarios) {
         SCOPED_TRACE(scenario.name);
-        prepare(scenario.startWithFile);
+        ASSERT_TRUE(prepare(scenario.startWithFile));
         int writes = 0;
         {
             FailingWrites count(INT_MAX);
@@ -114,7 +121,7 @@ TEST_F(PriceFaultTest, FullDiskAtAnyWriteKeepsTheStoredBarsAndARetryCompletes)
 
         for (int good = 0; good < writes; ++good) {
             SCOPED_TRACE(good);
-            prepare(scenario.startWithFile);
+            ASSERT_TRUE(prepare(scenario.startWithFile));
             const QByteArray before = fileBytes(path());
             StoreStatus failed;
             {
@@ -124,17 +131,28 @@ TEST_F(PriceFaultTest, FullDiskAtAnyWriteKeepsTheStoredBarsAndARetryCompletes)
             }
             ASSERT_FALSE(m_dialogs.messages().isEmpty());
             EXPECT_EQ(failed.message(), m_dialogs.messages().last()) << "the caller learns what the user was told";
-            EXPECT_TRUE(m_dialogs.messages().last().contains(QStringLiteral("No space left on device")))
-                << m_dialogs.messages().last().toStdString();
+            // The user is told, in words, about the price file itself (not its temporary
+            // copy) and what it still holds.
+            const QString said = m_dialogs.messages().last();
+            EXPECT_TRUE(said.startsWith(QDir::toNativeSeparators(path()) + QStringLiteral(": no space left on the disk; ")))
+                << said.toStdString();
+            int bars = 0;
+            for (const DailyBar& bar : fileSlots(path()))
+                bars += bar.isEmpty() ? 0 : 1;
+            const QString kept = QFileInfo::exists(path())
+                ? QStringLiteral("; the price file keeps its %1, the rest of this update was not stored.")
+                      .arg(bars == 1 ? QStringLiteral("1 bar") : QStringLiteral("%1 bars").arg(bars))
+                : QStringLiteral("; no price file was made.");
+            EXPECT_TRUE(said.endsWith(kept)) << said.toStdString();
             EXPECT_TRUE(QDir(appFolders().data + "O").entryList({QStringLiteral("*.tmp")}).isEmpty());
             if (scenario.startWithFile) {
-                expectOldBarsKept(old);
+                EXPECT_TRUE(keeps(old));
                 // Nothing was lost and nothing half-done was left behind.
                 EXPECT_EQ(fileBytes(path()).left(251), before.left(251));
             } else if (good == 0) {
                 EXPECT_FALSE(QFileInfo::exists(path()));
             }
-            expectConsistent();
+            EXPECT_TRUE(consistent());
 
             EXPECT_TRUE(scenario.store());
             EXPECT_EQ(fileBytes(path()), complete);

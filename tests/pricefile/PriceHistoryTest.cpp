@@ -4,6 +4,7 @@
 #include "AppFolders.h"
 #include "Dates.h"
 #include "QuoteIndex.h"
+#include "QuoteIndexScope.h"
 
 #include <QDate>
 #include <QDir>
@@ -103,9 +104,9 @@ TEST_F(PriceFileTest, ThreeDayFileMatchesItsDocumentedBytes)
 {
     m_clock.setUtc(QDateTime(QDate(2004, 3, 15), QTime(22, 0), Qt::UTC));
     const QVector<DailyBar> bars = {
-        {20040311, 10.5f, 11.25f, 10.25f, 11.0f, 150000.0f, 0, 0, 0},
-        {20040312, 11.0f, 11.5f, 10.75f, 11.25f, 98000.0f, 0, 0, 0},
-        {20040315, 11.25f, 12.0f, 11.0f, 11.75f, 201000.0f, 0, 0, 0},
+        {20040311, 10.5f, 11.25f, 10.25f, 11.0f, 150000.0f, BarStatus::Empty, 0, 0},
+        {20040312, 11.0f, 11.5f, 10.75f, 11.25f, 98000.0f, BarStatus::Empty, 0, 0},
+        {20040315, 11.25f, 12.0f, 11.0f, 11.75f, 201000.0f, BarStatus::Empty, 0, 0},
     };
     ASSERT_TRUE(StoreHistory(QStringLiteral("XYZ"), bars));
 
@@ -131,7 +132,7 @@ TEST_F(PriceFileTest, FirstQuoteMakesAOneSlotFileWithAZeroHeader)
     ASSERT_EQ(bytes.size(), 468);
     EXPECT_EQ(bytes.left(432), QByteArray(432, '\0'));
     EXPECT_EQ(CountBars(path), 1);
-    EXPECT_EQ(fileSlots(path).first(), (DailyBar{20040315, 11.5f, 14.5f, 9.5f, 12.5f, 123456.0f, 2, 0, 0}));
+    EXPECT_EQ(fileSlots(path).first(), (DailyBar{20040315, 11.5f, 14.5f, 9.5f, 12.5f, 123456.0f, BarStatus::Provisional, 0, 0}));
 }
 
 TEST_F(PriceFileTest, QuotesNeverReplaceFinalBarsButHistoryReplacesQuotes)
@@ -225,7 +226,7 @@ TEST_F(PriceFileTest, LoadBarsGivesSlotsNewestFirstKeepingEmptySlots)
     EXPECT_EQ(LoadBars(QStringLiteral("ABC"), out).status, BarLoad::Status::NoFile);
     EXPECT_TRUE(out.isEmpty());
 
-    const QVector<DailyBar> slotBars = {barOn(20040315), DailyBar(), barOn(20040317), barOn(20040318, 2)};
+    const QVector<DailyBar> slotBars = {barOn(20040315), DailyBar(), barOn(20040317), barOn(20040318, BarStatus::Provisional)};
     const QString path = writeFile(QStringLiteral("ABC"), slotBars);
     const BarLoad load = LoadBars(QStringLiteral("ABC"), out, 4);
     EXPECT_EQ(load.status, BarLoad::Status::Loaded);
@@ -234,11 +235,11 @@ TEST_F(PriceFileTest, LoadBarsGivesSlotsNewestFirstKeepingEmptySlots)
     EXPECT_EQ(out, (QVector<DailyBar>{slotBars[3], slotBars[2], slotBars[1], slotBars[0]}));
 
     // A last slot cut short reads as if padded with zeros.
-    writeBytes(path, fileBytes(path).left(432 + 3 * 36 + 20));
+    ASSERT_TRUE(writeBytes(path, fileBytes(path).left(432 + 3 * 36 + 20)));
     ASSERT_EQ(LoadBars(QStringLiteral("ABC"), out).status, BarLoad::Status::Loaded);
     ASSERT_EQ(out.size(), 4);
     EXPECT_EQ(out[0].Date, 20040318);
-    EXPECT_EQ(out[0].Status, 0);
+    EXPECT_EQ(out[0].Status, BarStatus::Empty);
 
     const BarLoad tooMany = LoadBars(QStringLiteral("ABC"), out, 3);
     EXPECT_EQ(tooMany.status, BarLoad::Status::TooManySlots);
@@ -248,14 +249,15 @@ TEST_F(PriceFileTest, LoadBarsGivesSlotsNewestFirstKeepingEmptySlots)
 
 TEST_F(PriceFileTest, DeleteSymbolDataForgetsTheQuoteAndTheFile)
 {
-    ASSERT_TRUE(openQuoteIndexAt(appFolders().data + "Index4.dat"));
+    QuoteIndexScope index(appFolders().data + "Index4.dat");
+    ASSERT_TRUE(index.isOpen());
     QuoteRecord quote = quoteOn(QStringLiteral("ORCL"), QDate(2004, 3, 15), 12.0f);
-    ASSERT_TRUE(StoreQuote(quote, 1));
+    ASSERT_TRUE(StoreQuote(quote, DataKind::Quote));
     quote.HistoryCount = 41;
     quote.HistoryFirst = 20040102;
     quote.HistoryLast = 20040227;
     quote.HistoricalUpdated = 38061.5;
-    ASSERT_TRUE(StoreQuote(quote, 2));
+    ASSERT_TRUE(StoreQuote(quote, DataKind::History));
     ASSERT_TRUE(StoreHistory(QStringLiteral("ORCL"), marketBars(QStringLiteral("ORCL"), 20040101, 20040229)));
     const QString path = PriceFileName(QStringLiteral("ORCL"));
     ASSERT_FALSE(path.isEmpty());
@@ -278,5 +280,4 @@ TEST_F(PriceFileTest, DeleteSymbolDataForgetsTheQuoteAndTheFile)
     EXPECT_TRUE(DeleteSymbolData(QStringLiteral("ORCL")));
     EXPECT_EQ(cancelled.size(), 1);
     EXPECT_TRUE(m_dialogs.messages().isEmpty());
-    CloseQuoteIndex();
 }

@@ -30,21 +30,21 @@ TEST_F(PriceFileTest, ClassifyBarPlacesDatesByWeekdayDistanceFromTheAnchor)
     struct Row {
         const char* name;
         qint32 date;
-        int place;
+        BarPlace place;
         int offset;
     };
     const Row rows[] = {
-        {"the anchor", 20040315, InsideFile, 0},
-        {"the last slot", 20040319, InsideFile, 4},
-        {"Saturday after the last slot is Monday's", 20040320, AfterLast, 5},
-        {"Sunday after the last slot is Monday's", 20040321, AfterLast, 5},
-        {"next Monday", 20040322, AfterLast, 5},
-        {"a week after the anchor", 20040329, AfterLast, 10},
-        {"Friday before the anchor", 20040312, BeforeFirst, -1},
-        {"Saturday before the anchor is the anchor's Monday", 20040313, InsideFile, 0},
-        {"Monday a week before", 20040308, BeforeFirst, -5},
-        {"New Year's Day 2004, a Thursday", 20040101, BeforeFirst, -52},
-        {"across a leap day", 20040301, BeforeFirst, -10},
+        {"the anchor", 20040315, BarPlace::InsideFile, 0},
+        {"the last slot", 20040319, BarPlace::InsideFile, 4},
+        {"Saturday after the last slot is Monday's", 20040320, BarPlace::AfterLast, 5},
+        {"Sunday after the last slot is Monday's", 20040321, BarPlace::AfterLast, 5},
+        {"next Monday", 20040322, BarPlace::AfterLast, 5},
+        {"a week after the anchor", 20040329, BarPlace::AfterLast, 10},
+        {"Friday before the anchor", 20040312, BarPlace::BeforeFirst, -1},
+        {"Saturday before the anchor is the anchor's Monday", 20040313, BarPlace::InsideFile, 0},
+        {"Monday a week before", 20040308, BarPlace::BeforeFirst, -5},
+        {"New Year's Day 2004, a Thursday", 20040101, BarPlace::BeforeFirst, -52},
+        {"across a leap day", 20040301, BarPlace::BeforeFirst, -10},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -58,28 +58,28 @@ TEST_F(PriceFileTest, MergeBarResolvesCollisionsByStatus)
 {
     struct Row {
         const char* name;
-        qint32 oldStatus;  // of the bar in the slot; 0 leaves the slot empty
-        qint32 newStatus;
+        BarStatus oldStatus;  // of the bar in the slot; Empty leaves the slot empty
+        BarStatus newStatus;
         MergeResult result;
         bool replaced;
         QString message;
     };
     const QString unknown = QStringLiteral("dont know how to merge original status = 7");
     const Row rows[] = {
-        {"empty slot takes a final bar", 0, BarStatus::Final, MergeResult::Stored, true, {}},
-        {"empty slot takes a quote", 0, BarStatus::Provisional, MergeResult::Stored, true, {}},
-        {"final bar replaced by a final bar", 1, BarStatus::Final, MergeResult::Stored, true, {}},
-        {"quote never overwrites a final bar", 1, BarStatus::Provisional, MergeResult::Kept, false, {}},
-        {"final bar replaces a quote", 2, BarStatus::Final, MergeResult::Stored, true, {}},
-        {"fresher quote replaces a quote", 2, BarStatus::Provisional, MergeResult::Stored, true, {}},
-        {"unknown status kept against a final bar", 7, BarStatus::Final, MergeResult::Refused, false, unknown},
-        {"unknown status kept against a quote", 7, BarStatus::Provisional, MergeResult::Refused, false, unknown},
+        {"empty slot takes a final bar", BarStatus::Empty, BarStatus::Final, MergeResult::Stored, true, {}},
+        {"empty slot takes a quote", BarStatus::Empty, BarStatus::Provisional, MergeResult::Stored, true, {}},
+        {"final bar replaced by a final bar", BarStatus::Final, BarStatus::Final, MergeResult::Stored, true, {}},
+        {"quote never overwrites a final bar", BarStatus::Final, BarStatus::Provisional, MergeResult::Kept, false, {}},
+        {"final bar replaces a quote", BarStatus::Provisional, BarStatus::Final, MergeResult::Stored, true, {}},
+        {"fresher quote replaces a quote", BarStatus::Provisional, BarStatus::Provisional, MergeResult::Stored, true, {}},
+        {"unknown status kept against a final bar", BarStatus(7), BarStatus::Final, MergeResult::Refused, false, unknown},
+        {"unknown status kept against a quote", BarStatus(7), BarStatus::Provisional, MergeResult::Refused, false, unknown},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         m_dialogs.clear();
         QVector<DailyBar> slotBars = weekOfMarch15();
-        if (row.oldStatus == 0)
+        if (row.oldStatus == BarStatus::Empty)
             slotBars[2] = DailyBar();
         else
             slotBars[2].Status = row.oldStatus;
@@ -138,7 +138,7 @@ TEST_F(PriceFileTest, BarBeforeTheAnchorShiftsEverySlotUp)
     QByteArray bytes = fileBytes(path);
     bytes[0] = 'h';  // whatever the header area holds moves with the file
     bytes[431] = 'z';
-    writeBytes(path, bytes);
+    ASSERT_TRUE(writeBytes(path, bytes));
 
     PriceFileInfo info = GetFileInfo(QStringLiteral("ABC"));
     const DailyBar monday = barOn(20040308);  // seven weekdays before Wednesday 17

@@ -65,7 +65,7 @@ TEST_F(PriceFileTest, PriceFileNameOnlyForAnExistingFileInTheCallersCase)
     EXPECT_FALSE(QFileInfo::exists(made));
     EXPECT_EQ(PriceFileName(QStringLiteral("msft")), QString());  // folder but no file
 
-    writeBytes(made, QByteArray(468, '\0'));
+    ASSERT_TRUE(writeBytes(made, QByteArray(468, '\0')));
     EXPECT_EQ(PriceFileName(QStringLiteral("msft")), made);
     EXPECT_EQ(PriceFileName(QStringLiteral("MSFT")), QString());  // names keep their case
     EXPECT_TRUE(m_dialogs.messages().isEmpty());
@@ -103,7 +103,7 @@ TEST_F(PriceFileTest, CountBarsRoundsTheRecordCountHalvesToEven)
     const QString path = m_root.filePath(QStringLiteral("sized.std"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.length);
-        writeBytes(path, QByteArray(row.length, '\0'));
+        ASSERT_TRUE(writeBytes(path, QByteArray(row.length, '\0')));
         EXPECT_EQ(CountBars(path), row.slotCount);
     }
     EXPECT_EQ(CountBars(m_root.filePath(QStringLiteral("missing.std"))), 0);

@@ -8,19 +8,16 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <cerrno>
+
 void PriceFileTest::SetUp()
 {
     ASSERT_TRUE(m_root.isValid());
-    setAppFolders(foldersUnder(m_root.path()));
     ASSERT_TRUE(QDir().mkpath(appFolders().data));
-    setDialogs(&m_dialogs);
-    setClock(&m_clock);
 }
 
-void PriceFileTest::TearDown()
+PriceFileTest::~PriceFileTest()
 {
-    setDialogs(nullptr);
-    setClock(nullptr);
     setPriceDebugMessages(false);
     setCancelRequestsHook(nullptr);
     setPriceFileOpener(nullptr);
@@ -38,11 +35,12 @@ QString PriceFileTest::writeFile(const QString& symbol, const QVector<DailyBar>&
         bytes += bar.isEmpty() ? QByteArray(kDailyBarSize, '\0') : encodeBar(bar);
     const QString path = pathOf(symbol);
     QDir().mkpath(QFileInfo(path).path());
-    writeBytes(path, bytes);
+    if (!writeBytes(path, bytes))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
     return path;
 }
 
-DailyBar barOn(qint32 date, qint32 status)
+DailyBar barOn(qint32 date, BarStatus status)
 {
     const float base = float(date % 10000) / 100.0f;
     DailyBar bar;
@@ -108,18 +106,17 @@ QVector<qint32> slotDates(const QString& path)
     return dates;
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
+bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 bool FailAfterWrites::writeAt(qint64 offset, const QByteArray& data)
 {
     ++m_budget->attempted;
     if (m_budget->goodWrites <= 0) {
-        m_error = path() + QStringLiteral(": write at %1 failed: No space left on device").arg(offset);
+        setSystemError(ENOSPC);
         return false;
     }
     --m_budget->goodWrites;

@@ -4,6 +4,7 @@
 #include "DailyBar.h"
 #include "Dialogs.h"
 #include "RecordFile.h"
+#include "ScopedGlobals.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,11 +15,12 @@
 #include <memory>
 
 // A fresh data root with its Database folder, scripted dialogs and a clock standing
-// at Monday 15 March 2004.
+// at Monday 15 March 2004; the program's own are back, and the price files' hooks
+// cleared, when the test ends.
 class PriceFileTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
+    ~PriceFileTest() override;
 
     // The price file path of `symbol` under the test's data folder.
     QString pathOf(const QString& symbol) const;
@@ -28,10 +30,13 @@ protected:
     QTemporaryDir m_root;
     ScriptedDialogs m_dialogs;
     SettableClock m_clock;
+    FoldersScope m_folders{foldersUnder(m_root.path())};
+    DialogsScope m_dialogsScope{m_dialogs};
+    ClockScope m_clockScope{m_clock};
 };
 
 // A bar with prices derived from its date, so every bar is told apart.
-DailyBar barOn(qint32 date, qint32 status = BarStatus::Final);
+DailyBar barOn(qint32 date, BarStatus status = BarStatus::Final);
 // Rows of data/market/<symbol>.csv dated from `from` to `to` inclusive, oldest first.
 QVector<DailyBar> marketBars(const QString& symbol, qint32 from, qint32 to);
 
@@ -40,7 +45,8 @@ QByteArray fileBytes(const QString& path);
 QVector<DailyBar> fileSlots(const QString& path);
 // Dates of the slots, 0 for empty ones.
 QVector<qint32> slotDates(const QString& path);
-void writeBytes(const QString& path, const QByteArray& bytes);
+// Writes `bytes` as the whole file; false when that fails.
+[[nodiscard]] bool writeBytes(const QString& path, const QByteArray& bytes);
 
 // A record file whose writes fail once a shared budget of good writes is spent, the
 // way a full disk fails every write after the first that does not fit.

@@ -70,6 +70,7 @@ TEST(BuiltInQuoteService, ReportsAFolderItCannotServe)
     EXPECT_TRUE(service.errorString().contains(QStringLiteral("/nonexistent/market")));
 }
 
+// How a host and port split is HostPort's; a value may also be written as a URL.
 TEST(ServiceHosts, ReadsEndpointValues)
 {
     const struct {
@@ -81,12 +82,9 @@ TEST(ServiceHosts, ReadsEndpointValues)
         {"quotes.example.net", true, "quotes.example.net", 80},
         {" 127.0.0.1:8580 ", true, "127.0.0.1", 8580},
         {"http://history.example.net:81/", true, "history.example.net", 81},
-        {"[::1]:8580", true, "::1", 8580},
-        {"::1", true, "::1", 80},
+        {"HTTP://[::1]:8580//", true, "::1", 8580},
+        {"http://", false, "", 80},
         {"host:0", false, "", 80},
-        {"host:65536", false, "", 80},
-        {"host:http", false, "", 80},
-        {"host:", false, "", 80},
         {"bad host", false, "", 80},
         {"a:1:2", false, "", 80},
         {"", false, "", 80},
@@ -94,6 +92,8 @@ TEST(ServiceHosts, ReadsEndpointValues)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         ServiceEndpoint e;
+        e.host = QStringLiteral("old.example");
+        e.port = 1;
         EXPECT_EQ(parseEndpoint(QString::fromLatin1(c.text), e), c.ok);
         EXPECT_EQ(e.host, QString::fromLatin1(c.host));
         EXPECT_EQ(e.port, c.port);
@@ -135,6 +135,27 @@ TEST(ServiceHosts, ReadsServicesIniFromTheDataRoot)
     const ServiceHosts hosts = readServiceHosts(root.path());
     EXPECT_FALSE(hosts.needsBuiltIn());
     EXPECT_EQ(hosts.index.authority(), QStringLiteral("127.0.0.1:8580"));
+}
+
+TEST(ServiceHosts, OversizeServicesIniIsNotReadAndSaysSo)
+{
+    QTemporaryDir root;
+    const QString path = QDir(root.path()).filePath(QStringLiteral("services.ini"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // A valid file, padded with comment lines past the limit.
+    f.write("[services]\nquote=quotes.example.net\n");
+    const QByteArray comment = QByteArray("; ") + QByteArray(97, 'x') + '\n';
+    while (f.size() <= kMaxServicesBytes)
+        f.write(comment);
+    f.close();
+
+    const ServiceHosts hosts = readServiceHosts(root.path());
+    EXPECT_FALSE(hosts.quote.isSet()) << "nothing of the file is used";
+    ASSERT_EQ(hosts.problems.size(), 1);
+    EXPECT_TRUE(hosts.problems.first().startsWith(path + QStringLiteral(": the file is too large to read (")))
+        << hosts.problems.first().toStdString();
+    EXPECT_TRUE(hosts.problems.first().endsWith(QStringLiteral("; the built-in service is used")));
 }
 
 TEST(ServiceHosts, FindsTheBundledMarketData)

@@ -21,17 +21,18 @@ const QByteArray kDetailsFields = "sd1t1ohgl1vc1p2nj2xkja2j1redyqr1t2";
 // The fixture folder served as it stands on a port of its own.
 class QuoteServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { start(QuoteServiceOptions()); }
+    void SetUp() override { ASSERT_TRUE(start(QuoteServiceOptions())); }
 
-    void start(QuoteServiceOptions options)
+    [[nodiscard]] testing::AssertionResult start(QuoteServiceOptions options)
     {
         options.log = [this](const QString& line) { log << line; };
         if (!options.nowUtc)
             options.nowUtc = [] { return QDateTime(QDate(2026, 12, 11), QTime(17, 0), Qt::UTC); };
         service = std::make_unique<QuoteService>(options);
-        ASSERT_TRUE(service->load(fixture.dir())) << service->errorString().toStdString();
-        ASSERT_TRUE(service->listen()) << service->errorString().toStdString();
+        if (!service->load(fixture.dir()) || !service->listen())
+            return testing::AssertionFailure() << service->errorString().toStdString();
         port = service->port();
+        return testing::AssertionSuccess();
     }
 
     Exchange get(const QByteArray& path) { return exchange(port, programRequest(path)); }
@@ -202,7 +203,7 @@ TEST_F(QuoteServiceTest, ClosesASilentClientAfterTheTimeOut)
 {
     QuoteServiceOptions options;
     options.timeoutMs = 300;
-    start(options);
+    ASSERT_TRUE(start(options));
     QSignalSpy finished(service.get(), &QuoteService::connectionFinished);
     const Exchange e = exchange(port, QByteArray());
     EXPECT_TRUE(e.closedByServer);
@@ -250,7 +251,7 @@ TEST_F(QuoteServiceTest, TurnsAwayClientsBeyondItsLimit)
     QuoteServiceOptions options;
     options.maxConnections = 1;
     options.timeoutMs = 20000;
-    start(options);
+    ASSERT_TRUE(start(options));
     QTcpSocket silent;
     silent.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(silent.waitForConnected(20000));
@@ -410,7 +411,7 @@ TEST_F(QuoteServiceTest, ReplayMakesTheDataCurrent)
     QuoteServiceOptions options;
     options.replay = true;
     options.nowUtc = [] { return appClock().nowUtc(); };
-    start(options);
+    ASSERT_TRUE(start(options));
 
     const QByteArray quote = "/d/table.csv?s=AAA&f=sd1t1ol1hgv";
     EXPECT_EQ(get(quote).body(), "\"AAA\",\"12/10/2026\",\"4:00pm\",10.40,10.05,10.50,10.00,9000\r\n");

@@ -9,6 +9,16 @@ namespace {
 
 QDateTime utc(int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC); }
 
+// The plan names rows of `rows`: the history's last row, and today's row unless it is -1.
+testing::AssertionResult namesRowsOf(const ReplayPlan& plan, const QVector<PriceRow>& rows)
+{
+    if (plan.historyEnd < 1 || plan.historyEnd > rows.size())
+        return testing::AssertionFailure() << "history ends at " << plan.historyEnd << " of " << rows.size() << " rows";
+    if (plan.todayRow < -1 || plan.todayRow >= rows.size())
+        return testing::AssertionFailure() << "today's row " << plan.todayRow << " of " << rows.size() << " rows";
+    return testing::AssertionSuccess();
+}
+
 TEST(MarketTime, FollowsNewYorkDaylightSavingTime)
 {
     const struct {
@@ -49,7 +59,7 @@ TEST(Replay, EndsHistoryOnTheLastWeekdayBeforeTodayKeepingWeekdays)
         SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
         const ReplayPlan plan = planReplay(rows, today);
         EXPECT_EQ(plan.shiftDays % 7, 0);
-        ASSERT_GT(plan.historyEnd, 0);
+        ASSERT_TRUE(namesRowsOf(plan, rows));
         QDate expectedLast = today.addDays(-1);
         while (expectedLast.dayOfWeek() > 5)
             expectedLast = expectedLast.addDays(-1);
@@ -75,6 +85,8 @@ TEST(Replay, MovesPastHolidaysOfTheData)
     const QDate friday(2026, 12, 11);
     const ReplayPlan plan = planReplay(rows, friday);
     EXPECT_EQ(plan.shiftDays % 7, 0);
+    ASSERT_TRUE(namesRowsOf(plan, rows));
+    ASSERT_GE(plan.todayRow, 0);
     EXPECT_EQ(QDate::fromJulianDay(rows[plan.historyEnd - 1].day + plan.shiftDays), QDate(2026, 12, 10));
     EXPECT_EQ(QDate::fromJulianDay(rows[plan.todayRow].day + plan.shiftDays), friday);
     EXPECT_LT(rows[plan.todayRow].date(), QDate(2014, 12, 25)) << "a week earlier in the data";
@@ -93,13 +105,16 @@ TEST(Replay, SampleDataLooksCurrentOnEveryDay)
             SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
             const ReplayPlan plan = planReplay(rows, today);
             ASSERT_EQ(plan.shiftDays % 7, 0);
+            ASSERT_TRUE(namesRowsOf(plan, rows));
             ASSERT_GT(plan.historyEnd, 200);
             QDate yesterday = today.addDays(-1);
             while (yesterday.dayOfWeek() > 5)
                 yesterday = yesterday.addDays(-1);
             ASSERT_EQ(rows[plan.historyEnd - 1].day + plan.shiftDays, yesterday.toJulianDay());
-            if (today.dayOfWeek() <= 5)
+            if (today.dayOfWeek() <= 5) {
+                ASSERT_GE(plan.todayRow, 0);
                 ASSERT_EQ(rows[plan.todayRow].day + plan.shiftDays, today.toJulianDay());
+            }
         }
     }
 }
@@ -164,6 +179,8 @@ TEST(SymbolView, QuoteFollowsTheSessionOfToday)
     h.rows = weekdayRows(QDate(2014, 11, 3), 43);
     const QDate friday(2026, 12, 11);
     const ReplayPlan plan = planReplay(h.rows, friday);
+    ASSERT_TRUE(namesRowsOf(plan, h.rows));
+    ASSERT_GE(plan.todayRow, 0);
     const PriceRow& todayRow = h.rows[plan.todayRow];
     const PriceRow& yesterdayRow = h.rows[plan.historyEnd - 1];
 

@@ -20,7 +20,7 @@ public:
         m_ticker = t;
     }
     void ResetOffset(bool r) override { note(QStringLiteral("ResetOffset(%1)").arg(r)); }
-    void SetChartType(int t) override { note(QStringLiteral("SetChartType(%1)").arg(t)); }
+    void SetChartType(ChartType t) override { note(QStringLiteral("SetChartType(%1)").arg(qToUnderlying(t))); }
     void SetGrid(bool on) override { note(QStringLiteral("SetGrid(%1)").arg(on)); }
     void SetCursorTracking(bool on) override { note(QStringLiteral("SetCursorTracking(%1)").arg(on)); }
     void SetWrenBands(bool on) override { note(QStringLiteral("SetWrenBands(%1)").arg(on)); }

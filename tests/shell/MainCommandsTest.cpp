@@ -7,6 +7,8 @@
 #include "FakeChart.h"
 #include "MainMDI.h"
 #include "QuoteIndex.h"
+#include "QuoteIndexScope.h"
+#include "ScopedGlobals.h"
 #include "ShellSettings.h"
 #include "StatusStrip.h"
 #include "WebPage.h"
@@ -47,8 +49,6 @@ class MainCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setDialogs(&m_dialogs);
-        setClock(&m_clock);
         shellSettings() = ShellSettings{};
         setUrlOpener([this](const QUrl& url) {
             m_opened << url.toString();
@@ -59,12 +59,11 @@ protected:
         // Done now, before a test registers charts, so showing the window adds nothing.
         m_window->firstActivation();
     }
-    void TearDown() override
+    ~MainCommands() override
     {
         m_window.reset();
         setUrlOpener(nullptr);
-        setClock(nullptr);
-        setDialogs(nullptr);
+        shellSettings() = ShellSettings{};
     }
 
     template <typename T = QWidget>
@@ -85,6 +84,8 @@ protected:
 
     ScriptedDialogs m_dialogs;
     SettableClock m_clock;
+    DialogsScope m_dialogsScope{m_dialogs};
+    ClockScope m_clockScope{m_clock};
     std::unique_ptr<TestMainMDI> m_window;
     QStringList m_opened;
     bool m_openerWorks = true;
@@ -97,13 +98,20 @@ protected:
 TEST_F(MainCommands, UpdateIntervalAsksAndKeepsTheRule)
 {
     struct Row {
+        const char* name;
         const char* answer;
-        int expected;
+        int expected;   // the interval starts at 45 seconds
     };
-    const Row rows[] = {{"1", 3}, {"", 3}, {"7.5", 8}, {"120", 120}, {"abc", 3}};
+    const Row rows[] = {
+        {"below the least is the least", "1", 3},
+        {"an empty answer keeps the interval", "", 45},
+        {"halves round to even", "7.5", 8},
+        {"taken as given", "120", 120},
+        {"not a number is the least", "abc", 3},
+    };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.answer);
-        const int before = shellSettings().updateInterval;
+        SCOPED_TRACE(row.name);
+        shellSettings().updateInterval = 45;
         m_dialogs.clear();
         m_dialogs.queueInput(row.answer);
         action("mnuUpdateQuote")->trigger();
@@ -112,7 +120,7 @@ TEST_F(MainCommands, UpdateIntervalAsksAndKeepsTheRule)
         EXPECT_EQ(box.kind, ScriptedDialogs::Kind::Input);
         EXPECT_EQ(box.text, "Enter the number of seconds to wait between updates");
         EXPECT_EQ(box.title, "List Update Interval ( SECONDS )");
-        EXPECT_EQ(shellSettings().updateInterval, *row.answer ? row.expected : before);
+        EXPECT_EQ(shellSettings().updateInterval, row.expected);
     }
 }
 
@@ -406,23 +414,23 @@ TEST_F(MainCommands, BroadcastRedrawsEveryChartOfTheSymbol)
     addFakeChart(m_window->mdiArea(), "MSFT", &m_log);
     QSignalSpy newData(m_window.get(), &MainMDI::newData);
     struct Row {
-        int type;
+        DataKind type;
         QStringList expected;
     };
     const Row rows[] = {
-        {1, {"MSFT:DrawChart(MSFT)", "MSFT:DrawChart(MSFT)"}},
-        {2, {"MSFT:DrawChart(MSFT)", "MSFT:DrawChart(MSFT)"}},
-        {4, {}},
+        {DataKind::Quote, {"MSFT:DrawChart(MSFT)", "MSFT:DrawChart(MSFT)"}},
+        {DataKind::History, {"MSFT:DrawChart(MSFT)", "MSFT:DrawChart(MSFT)"}},
+        {DataKind::Details, {}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.type);
+        SCOPED_TRACE(qToUnderlying(row.type));
         m_log.clear();
         newData.clear();
         m_window->BroadCastNewData(" MSFT ", row.type);
         EXPECT_EQ(m_log, row.expected);
         ASSERT_EQ(newData.count(), 1);
         EXPECT_EQ(newData.first().at(0).toString(), "MSFT");
-        EXPECT_EQ(newData.first().at(1).toInt(), row.type);
+        EXPECT_EQ(newData.first().at(1).value<DataKind>(), row.type);
     }
 }
 
@@ -444,11 +452,15 @@ TEST_F(MainCommands, ToolBoxAndPortfolioPanelsToggle)
     EXPECT_EQ(action("mnuToolBox")->isChecked(), !shown);
     action("mnuToolBox")->trigger();
     EXPECT_EQ(toolBox->isVisible(), shown);
-    if (toolBox->isVisible()) {
-        child<QToolButton>("tbClosebtn")->click();
-        EXPECT_FALSE(toolBox->isVisible());
-        EXPECT_FALSE(action("mnuToolBox")->isChecked());
-    }
+
+    // The panel's own close button, from the panel shown.
+    if (!toolBox->isVisible())
+        action("mnuToolBox")->trigger();
+    ASSERT_TRUE(toolBox->isVisible());
+    ASSERT_TRUE(action("mnuToolBox")->isChecked());
+    child<QToolButton>("tbClosebtn")->click();
+    EXPECT_FALSE(toolBox->isVisible());
+    EXPECT_FALSE(action("mnuToolBox")->isChecked());
 }
 
 TEST_F(MainCommands, TileVerticalPutsChildrenSideBySide)
@@ -477,7 +489,9 @@ TEST_F(MainCommands, TileVerticalPutsChildrenSideBySide)
 TEST_F(MainCommands, ShutDownClosesWindowsConnectionsAndTheIndex)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(openQuoteIndexAt(dir.filePath("Index4.dat")));
+    QuoteIndexScope index(dir.filePath("Index4.dat"));
+    ASSERT_TRUE(index.isOpen());
+    ASSERT_TRUE(quoteIndex().isOpen());
     m_window->show();
     QPointer<QMdiSubWindow> chart = addFakeChart(m_window->mdiArea(), "MSFT", &m_log);
     QPointer<QMdiSubWindow> toolbox = m_window->mdiArea()->addSubWindow(new QWidget);
@@ -502,17 +516,17 @@ TEST_F(MainCommands, ShutDownClosesWindowsConnectionsAndTheIndex)
 TEST_F(MainCommands, DeleteDataRemovesThePriceFileAndForgetsTheHistory)
 {
     QTemporaryDir dir;
-    const AppFolders saved = appFolders();
-    setAppFolders(foldersUnder(dir.path()));
+    FoldersScope folders(foldersUnder(dir.path()));
     ASSERT_TRUE(QDir().mkpath(appFolders().data));
-    ASSERT_TRUE(openQuoteIndexAt(appFolders().data + QStringLiteral("Index4.dat")));
-    const DailyBar bar{20040315, 10.f, 11.f, 9.f, 10.5f, 1000.f, 1};
+    QuoteIndexScope index(appFolders().data + QStringLiteral("Index4.dat"));
+    ASSERT_TRUE(index.isOpen());
+    const DailyBar bar{20040315, 10.f, 11.f, 9.f, 10.5f, 1000.f, BarStatus::Final};
     ASSERT_TRUE(StoreHistory(QStringLiteral("MSFT"), {bar}));
     QuoteRecord summary;
     EmptyQuote(summary);
     summary.Ticker = QStringLiteral("MSFT");
     summary.HistoryCount = 1;
-    ASSERT_TRUE(StoreQuote(summary, 2));
+    ASSERT_TRUE(StoreQuote(summary, DataKind::History));
     const QString file = PriceFileName(QStringLiteral("MSFT"));
     ASSERT_TRUE(QFile::exists(file));
     QSignalSpy newData(m_window.get(), &MainMDI::newData);
@@ -525,7 +539,4 @@ TEST_F(MainCommands, DeleteDataRemovesThePriceFileAndForgetsTheHistory)
     EXPECT_EQ(ReadQuote(FindQuote(ticker)).HistoryCount, 0);
     ASSERT_EQ(newData.count(), 1);
     EXPECT_EQ(newData.front().at(0).toString(), QStringLiteral("MSFT"));
-
-    CloseQuoteIndex();
-    setAppFolders(saved);
 }

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "MainMDI.h"
+#include "ScopedGlobals.h"
 #include "ShellSettings.h"
 #include "StatusStrip.h"
 #include "ToolStrip.h"
@@ -55,21 +56,12 @@ QStringList expectedLines(const std::vector<Item>& items)
 
 class MainWindow : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setDialogs(&m_dialogs);
-        setClock(&m_clock);
-        m_window = std::make_unique<MainMDI>();
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        setClock(nullptr);
-        setDialogs(nullptr);
-    }
+    void SetUp() override { m_window = std::make_unique<MainMDI>(); }
 
     ScriptedDialogs m_dialogs;
     SettableClock m_clock{QDateTime(QDate(2004, 3, 15), QTime(15, 30, 0), Qt::UTC)};
+    DialogsScope m_dialogsScope{m_dialogs};
+    ClockScope m_clockScope{m_clock};
     std::unique_ptr<MainMDI> m_window;
 };
 
@@ -199,6 +191,9 @@ TEST_F(MainWindow, DaylightSavingsCheckFollowsTodayAtStart)
         {"summer", QDate(2004, 7, 1), true},
         {"winter", QDate(2004, 1, 15), false},
         {"early April before the first Sunday", QDate(2004, 4, 2), false},
+        {"March after the second Sunday, from 2007", QDate(2025, 3, 20), true},
+        {"the day before the first Sunday of November, from 2007", QDate(2025, 11, 1), true},
+        {"the first Sunday of November, from 2007", QDate(2025, 11, 2), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "MdiArrange.h"
 #include "NewYorkClock.h"
+#include "ScopedGlobals.h"
 #include "ShellSettings.h"
 #include "WebLinks.h"
 
@@ -89,13 +90,12 @@ TEST(NewYorkClock, TextShowsNewYorkTimeOfTheSettableClock)
         {"noon", QDateTime(QDate(2004, 6, 2), QTime(16, 0, 0), Qt::UTC), true, "  New York Time 12:00:00 PM      "},
     };
     SettableClock clock;
-    setClock(&clock);
+    ClockScope scope(clock);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         clock.setUtc(row.utc);
         EXPECT_EQ(newYorkClockText(row.daylight), row.expected);
     }
-    setClock(nullptr);
 }
 
 TEST(WebLinks, TickerPagesCarryTheSymbol)

@@ -1,7 +1,9 @@
 #include "AppFolders.h"
 #include "Dialogs.h"
 #include "QuoteIndex.h"
+#include "ScopedGlobals.h"
 #include "ShellStartup.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,13 +21,6 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 QStringList defaultListNames()
 {
     QStringList names;
@@ -36,23 +31,22 @@ QStringList defaultListNames()
 
 class ShellStartup : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_oldHome = qgetenv("TARNBECK_HOME");
-        setDialogs(&m_dialogs);
-    }
-    void TearDown() override
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    ~ShellStartup() override
     {
         CloseQuoteIndex();
-        setDialogs(nullptr);
-        qputenv("TARNBECK_HOME", m_oldHome);
+        if (m_oldHome.isNull())
+            qunsetenv("TARNBECK_HOME");
+        else
+            qputenv("TARNBECK_HOME", m_oldHome);
     }
     QString root() const { return m_dir.path() + QStringLiteral("/home"); }
 
     QTemporaryDir m_dir;
-    QByteArray m_oldHome;
+    QByteArray m_oldHome = qgetenv("TARNBECK_HOME");
     ScriptedDialogs m_dialogs;
+    DialogsScope m_dialogsScope{m_dialogs};
+    FoldersScope m_folders{appFolders()};   // start-up installs the folders it made
 };
 
 } // namespace
@@ -93,7 +87,7 @@ TEST_F(ShellStartup, DefaultListsOnlyWhenTheListFolderHoldsNoFile)
         const AppFolders f = foldersUnder(dir.path());
         ASSERT_TRUE(QDir().mkpath(f.lists));
         for (const QString& name : row.existing)
-            writeFile(f.lists + name, "MSFT\r\nIBM\r\n");
+            ASSERT_TRUE(writeFileBytes(f.lists + name, "MSFT\r\nIBM\r\n"));
         QString error;
         ASSERT_TRUE(prepareDataFolders(f, &error)) << error.toStdString();
         EXPECT_EQ(QDir(f.lists).entryList(QDir::Files, QDir::Name), row.expected);
@@ -106,7 +100,7 @@ TEST_F(ShellStartup, UnwritableDataRootGivesOneMessageAndFails)
 {
     // A plain file where the data root should be: nothing can be created under it.
     const QString blocker = m_dir.path() + QStringLiteral("/blocker");
-    writeFile(blocker, "x");
+    ASSERT_TRUE(writeFileBytes(blocker, "x"));
     EXPECT_FALSE(startShell(parseCommandLine({}), blocker + QStringLiteral("/home/")));
     ASSERT_EQ(m_dialogs.messages().size(), 1);
     EXPECT_EQ(m_dialogs.entries().size(), 1);

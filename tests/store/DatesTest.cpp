@@ -238,7 +238,7 @@ TEST(Dates, JulianToStringsGivesZeroBasedMonths)
     }
 }
 
-TEST(Dates, DaylightSavingFollowsTheFirstSundayOfAprilAndLastOfOctober)
+TEST(Dates, DaylightSavingBefore2007FollowsTheFirstSundayOfAprilAndLastOfOctober)
 {
     struct Row {
         QDate date;
@@ -252,6 +252,26 @@ TEST(Dates, DaylightSavingFollowsTheFirstSundayOfAprilAndLastOfOctober)
         // 2005: April begins on a Friday, 1 April 2007 is itself a Sunday.
         {QDate(2005, 4, 2), false},   {QDate(2005, 4, 3), true},   {QDate(2007, 4, 1), true},
         {QDate(2005, 10, 29), true},  {QDate(2005, 10, 30), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.date.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(IsDaylightSavings(toDateSerial(row.date)), row.daylight);
+        EXPECT_EQ(IsDaylightSavings(toDateSerial(row.date) + 0.99), row.daylight);
+    }
+}
+
+TEST(Dates, DaylightSavingFrom2007FollowsTheSecondSundayOfMarchAndFirstOfNovember)
+{
+    struct Row {
+        QDate date;
+        bool daylight;
+    };
+    const Row rows[] = {
+        {QDate(2007, 3, 10), false}, {QDate(2007, 3, 11), true},  {QDate(2007, 11, 3), true},
+        {QDate(2007, 11, 4), false}, {QDate(2025, 3, 8), false},  {QDate(2025, 3, 9), true},
+        {QDate(2025, 3, 31), true},  {QDate(2025, 10, 31), true}, {QDate(2025, 11, 1), true},
+        {QDate(2025, 11, 2), false}, {QDate(2026, 3, 7), false},  {QDate(2026, 3, 8), true},
+        {QDate(2026, 10, 31), true}, {QDate(2026, 11, 1), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.date.toString(Qt::ISODate).toStdString());

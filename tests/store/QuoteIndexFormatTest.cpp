@@ -32,7 +32,7 @@ TEST(QuoteIndexFormat, DocumentedExampleIsWhatTheProgramWrites)
     msft.Ticker = QStringLiteral("MSFT");
     msft.LastTraded = 38061.0 + 2.0 / 3.0;  // 15 March 2004, 4 pm
     msft.LastPrice = 27.5f;
-    ASSERT_TRUE(index.store(msft, QuoteKind::Quote));
+    ASSERT_TRUE(index.store(msft, DataKind::Quote));
 
     QuoteRecord ibm;
     ibm.Ticker = QStringLiteral("IBM");
@@ -40,7 +40,7 @@ TEST(QuoteIndexFormat, DocumentedExampleIsWhatTheProgramWrites)
     ibm.HistoryFirst = 20040311;
     ibm.HistoryLast = 20040315;
     ibm.HistoricalUpdated = 38061.75;  // 6 pm
-    ASSERT_TRUE(index.store(ibm, QuoteKind::History));
+    ASSERT_TRUE(index.store(ibm, DataKind::History));
     index.close();
 
     QByteArray expected(2 * kQuoteRecordLength, '\0');

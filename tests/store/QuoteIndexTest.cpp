@@ -2,6 +2,9 @@
 #include "QuoteIndexTestSupport.h"
 #include "StoreTestSupport.h"
 
+#include "QuoteIndexScope.h"
+#include "ScopedGlobals.h"
+
 #include "AppFolders.h"
 
 #include <QCoreApplication>
@@ -28,7 +31,7 @@ protected:
         q.LastPrice = lastPrice;
         return q;
     }
-    bool store(const QString& ticker, float lastPrice = 0, int kind = QuoteKind::Quote)
+    bool store(const QString& ticker, float lastPrice = 0, DataKind kind = DataKind::Quote)
     {
         QuoteRecord q = quote(ticker, lastPrice);
         return index.store(q, kind);
@@ -52,6 +55,38 @@ protected:
     const QString path = dir.filePath(QStringLiteral("Index4.dat"));
     ScopedTestEnvironment env;
     QuoteIndex index;
+};
+
+// Files of this process may not grow beyond `bytes` while the scope lasts; a write past
+// that fails (EFBIG) instead of stopping the program.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        if (getrlimit(RLIMIT_FSIZE, &m_saved) != 0)
+            return;
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tight = m_saved;
+        tight.rlim_cur = rlim_t(bytes);
+        m_set = setrlimit(RLIMIT_FSIZE, &tight) == 0;
+        m_savedOk = true;
+    }
+    ~FileSizeLimit()
+    {
+        if (!m_savedOk)
+            return;
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    struct rlimit m_saved {};
+    void (*m_savedHandler)(int) = SIG_DFL;
+    bool m_savedOk = false;
+    bool m_set = false;
 };
 
 QString randomTicker(std::mt19937& rng)
@@ -81,7 +116,7 @@ TEST_F(QuoteIndexTest, InsertingBeforeTheOnlySymbolSwapsTheLinks)
 {
     ASSERT_TRUE(store(QStringLiteral("AB")));
     QuoteRecord q = quote(QStringLiteral("AA"));
-    ASSERT_TRUE(index.store(q, QuoteKind::Quote));
+    ASSERT_TRUE(index.store(q, DataKind::Quote));
     EXPECT_EQ(q.OrderLink, 1);
     EXPECT_EQ(linksIn(readWholeFile(path)), std::vector<qint32>({2, 1}));
     EXPECT_EQ(symbolsByPosition(), QStringList({QStringLiteral("AA"), QStringLiteral("AB")}));
@@ -96,7 +131,7 @@ TEST_F(QuoteIndexTest, RandomInsertionsFollowTheInsertionRule)
     std::set<QString> seen;
     for (int i = 0; i < 600; ++i) {
         const QString ticker = randomTicker(rng);
-        const int kind = i % 3 == 0 ? QuoteKind::History : (i % 3 == 1 ? QuoteKind::Quote : QuoteKind::Details);
+        const DataKind kind = i % 3 == 0 ? DataKind::History : (i % 3 == 1 ? DataKind::Quote : DataKind::Details);
         ASSERT_TRUE(store(ticker.toLower(), float(i), kind));
         if (seen.insert(ticker).second)
             reference.insert(ticker.toLatin1());
@@ -177,10 +212,11 @@ TEST_F(QuoteIndexTest, BrokenLinkIsReportedAndNothingOutsideTheRecordsChanges)
 TEST_F(QuoteIndexTest, FindQuoteNormalisesTheCallersVariable)
 {
     index.close();
-    ASSERT_TRUE(openQuoteIndexAt(path));
-    for (const char* t : {"MSFT", "IBM", "AAPL"}) {
+    QuoteIndexScope programIndex(path);
+    ASSERT_TRUE(programIndex.isOpen());
+    for (const char* t : {"MSFT", "IBM", "AAPL", "\xe9" "cu"}) {
         QuoteRecord q = quote(QString::fromLatin1(t));
-        ASSERT_TRUE(StoreQuote(q, QuoteKind::Quote));
+        ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
     }
     struct Row {
         const char* given;
@@ -188,8 +224,16 @@ TEST_F(QuoteIndexTest, FindQuoteNormalisesTheCallersVariable)
         qint32 record;
     };
     const Row rows[] = {
-        {" msft ", "MSFT", 1}, {"ibm", "IBM", 2}, {"\taapl", "AAPL", 3},
-        {"   ", "", 0},        {"MSF", "MSF", 0}, {"msftx", "MSFTX", 0},
+        {" msft ", "MSFT", 1},
+        {"ibm", "IBM", 2},
+        {"\taapl", "AAPL", 3},
+        {"   ", "", 0},
+        {"MSF", "MSF", 0},
+        {"msftx", "MSFTX", 0},
+        {"\xa0ibm\r\n", "IBM", 2},
+        {" \xe9" "cu", "\xc9" "CU", 4},
+        {"\xc9" "CU", "\xc9" "CU", 4},
+        {"aaplaaplaaplaaplaaplaapl ", "AAPLAAPLAAPLAAPLAAPLAAPL", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.given);
@@ -197,7 +241,7 @@ TEST_F(QuoteIndexTest, FindQuoteNormalisesTheCallersVariable)
         EXPECT_EQ(FindQuote(ticker), row.record);
         EXPECT_EQ(ticker, QString::fromLatin1(row.after));
     }
-    EXPECT_EQ(CountQuotes(), 3);
+    EXPECT_EQ(CountQuotes(), 4);
     CloseQuoteIndex();
     QString msft = QStringLiteral("MSFT");
     EXPECT_EQ(FindQuote(msft), 0) << "a closed index finds nothing";
@@ -209,7 +253,7 @@ TEST_F(QuoteIndexTest, KindsDecideWhatAKnownSymbolKeeps)
     QuoteRecord first = quote(QStringLiteral("MSFT"), 25.0f);
     first.CompanyName = QStringLiteral("Microsoft");
     first.Industry = QStringLiteral("Software");
-    ASSERT_TRUE(index.store(first, QuoteKind::Details));
+    ASSERT_TRUE(index.store(first, DataKind::Details));
     ASSERT_TRUE(store(QStringLiteral("AAPL")));
 
     env.clock.advanceSeconds(60);
@@ -217,7 +261,7 @@ TEST_F(QuoteIndexTest, KindsDecideWhatAKnownSymbolKeeps)
     q.CompanyName = QStringLiteral("Other name");
     q.Bid = 25.9f;
     q.HistoryCount = 500;
-    ASSERT_TRUE(index.store(q, QuoteKind::Quote));
+    ASSERT_TRUE(index.store(q, DataKind::Quote));
     QuoteRecord r = stored(QStringLiteral("MSFT"));
     EXPECT_EQ(r.CompanyName, QStringLiteral("Microsoft"));
     EXPECT_EQ(r.Industry, QStringLiteral("Software"));
@@ -234,7 +278,7 @@ TEST_F(QuoteIndexTest, KindsDecideWhatAKnownSymbolKeeps)
     h.HistoryLast = 20040312;
     h.HistoricalUpdated = Now();
     h.CompanyName = QStringLiteral("Ignored");
-    ASSERT_TRUE(index.store(h, QuoteKind::History));
+    ASSERT_TRUE(index.store(h, DataKind::History));
     r = stored(QStringLiteral("MSFT"));
     EXPECT_EQ(r.HistoryCount, 1300);
     EXPECT_EQ(r.HistoryFirst, 19990104);
@@ -247,7 +291,7 @@ TEST_F(QuoteIndexTest, KindsDecideWhatAKnownSymbolKeeps)
     QuoteRecord d = quote(QStringLiteral("Msft"), 1.0f);
     d.CompanyName = QStringLiteral("Microsoft Corp");
     d.OrderLink = 77;
-    ASSERT_TRUE(index.store(d, QuoteKind::Details));
+    ASSERT_TRUE(index.store(d, DataKind::Details));
     EXPECT_EQ(d.OrderLink, 2) << "the stored link is kept";
     r = stored(QStringLiteral("MSFT"));
     EXPECT_EQ(r.CompanyName, QStringLiteral("Microsoft Corp"));
@@ -259,7 +303,7 @@ TEST_F(QuoteIndexTest, KindsDecideWhatAKnownSymbolKeeps)
     EXPECT_EQ(symbolsByPosition(), QStringList({QStringLiteral("AAPL"), QStringLiteral("MSFT")}));
 
     const QByteArray before = readWholeFile(path);
-    EXPECT_FALSE(store(QStringLiteral("MSFT"), 5.0f, 3));
+    EXPECT_FALSE(store(QStringLiteral("MSFT"), 5.0f, DataKind(3)));
     EXPECT_EQ(readWholeFile(path), before);
 }
 
@@ -275,7 +319,7 @@ TEST_F(QuoteIndexTest, NewSymbolFromAHistorySummaryIsAnEmptyRecord)
         h.HistoryFirst = 20040102;
         h.HistoryLast = 20040227;
         h.HistoricalUpdated = 38061.25;
-        ASSERT_TRUE(index.store(h, QuoteKind::History));
+        ASSERT_TRUE(index.store(h, DataKind::History));
         const QuoteRecord r = stored(QStringLiteral("ZZ"));
         EXPECT_EQ(r.Ticker, QStringLiteral("ZZ"));
         EXPECT_EQ(r.CompanyName, QStringLiteral("No name found"));
@@ -305,7 +349,7 @@ TEST_F(QuoteIndexTest, ResetAndMarksChangeOnlyTheirFields)
     q.HistoryLast = 20040312;
     q.HistoricalUpdated = q.NoDataStamp = q.QuoteUpdated = q.DetailsUpdated = 38000;
     q.ReservedDate1 = q.ReservedDate2 = 1;
-    ASSERT_TRUE(index.store(q, QuoteKind::Quote));
+    ASSERT_TRUE(index.store(q, DataKind::Quote));
     ASSERT_TRUE(store(QStringLiteral("AA")));
 
     ASSERT_TRUE(index.markQuoted(QStringLiteral(" ibm")));
@@ -363,7 +407,7 @@ TEST_F(QuoteIndexTest, WritesThroughAnotherHandleAreTakenIntoAccount)
     ASSERT_TRUE(second.open(path));
     ASSERT_TRUE(store(QStringLiteral("MM")));
     QuoteRecord q = quote(QStringLiteral("AA"));
-    ASSERT_TRUE(second.store(q, QuoteKind::Quote));
+    ASSERT_TRUE(second.store(q, DataKind::Quote));
     ASSERT_TRUE(store(QStringLiteral("BB")));
     ReferenceOrder reference;
     for (const char* t : {"MM", "AA", "BB"})
@@ -372,6 +416,59 @@ TEST_F(QuoteIndexTest, WritesThroughAnotherHandleAreTakenIntoAccount)
     QString aa = QStringLiteral("aa");
     EXPECT_EQ(index.find(aa), 2);
     EXPECT_EQ(second.count(), 3);
+}
+
+TEST_F(QuoteIndexTest, HandlesTakingTurnsKeepTheSameTableAsTheFile)
+{
+    QuoteIndex second;
+    ASSERT_TRUE(second.open(path));
+    std::mt19937 rng(20070311);
+    ReferenceOrder reference;
+    std::set<QString> seen;
+    for (int i = 0; i < 300; ++i) {
+        QuoteIndex& writer = i % 3 == 0 ? second : index;
+        const QString ticker = randomTicker(rng);
+        QuoteRecord q = quote(ticker, float(i));
+        ASSERT_TRUE(writer.store(q, DataKind::Quote));
+        if (seen.insert(ticker).second)
+            reference.insert(ticker.toLatin1());
+        // The handle that did not write finds the symbol at once, at the same record.
+        QuoteIndex& other = &writer == &index ? second : index;
+        QString t = ticker;
+        ASSERT_EQ(other.find(t), index.find(t)) << ticker.toStdString();
+        ASSERT_GT(index.find(t), 0);
+    }
+    ASSERT_EQ(linksIn(readWholeFile(path)), reference.links);
+    const QStringList bySymbol = symbolsByPosition();
+    EXPECT_EQ(index.symbols(), bySymbol);
+    EXPECT_EQ(second.symbols(), bySymbol);
+    for (qint32 r = 1; r <= qint32(reference.tickers.size()); ++r) {
+        QString t = QString::fromLatin1(reference.tickers[size_t(r - 1)]);
+        ASSERT_EQ(index.find(t), r);
+        ASSERT_EQ(second.find(t), r);
+    }
+}
+
+TEST_F(QuoteIndexTest, RecordAddedByAnotherProgramIsTakenInAtTheNextCount)
+{
+    ASSERT_TRUE(store(QStringLiteral("MM")));
+    ASSERT_TRUE(store(QStringLiteral("CC")));
+    // Another program appends AA, the new first symbol, by the insertion rule.
+    ReferenceOrder reference;
+    for (const char* t : {"MM", "CC", "AA"})
+        reference.insert(t);
+    QByteArray bytes;
+    for (qint32 r = 1; r <= 3; ++r)
+        bytes += recordBytes(reference.links[size_t(r - 1)], QString::fromLatin1(reference.tickers[size_t(r - 1)]));
+    writeWholeFile(path, bytes);
+
+    EXPECT_EQ(index.count(), 3);
+    QString aa = QStringLiteral("aa");
+    EXPECT_EQ(index.find(aa), 3);
+    EXPECT_EQ(index.symbols(), QStringList({QStringLiteral("AA"), QStringLiteral("CC"), QStringLiteral("MM")}));
+    ASSERT_TRUE(store(QStringLiteral("BB")));
+    reference.insert("BB");
+    EXPECT_EQ(linksIn(readWholeFile(path)), reference.links);
 }
 
 TEST_F(QuoteIndexTest, SymbolsThatCannotBeStoredChangeNothing)
@@ -437,18 +534,18 @@ TEST_F(QuoteIndexTest, FailedGrowthLeavesTheFileAsItWas)
     const QByteArray before = readWholeFile(path);
 
     // The file may grow by 100 bytes only: the new record cannot be written whole.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit tight = saved;
-    tight.rlim_cur = rlim_t(before.size() + 100);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    const bool stored = store(QStringLiteral("AB"));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
+    bool stored = true;
+    {
+        FileSizeLimit limit(before.size() + 100);
+        ASSERT_TRUE(limit.isSet());
+        stored = store(QStringLiteral("AB"));
+    }
 
     EXPECT_FALSE(stored);
-    EXPECT_EQ(env.dialogs.messages().size(), 1);
+    ASSERT_EQ(env.dialogs.messages().size(), 1);
+    EXPECT_EQ(env.dialogs.messages().constFirst(),
+              path + QStringLiteral(": the file is larger than the system allows; AB was not stored, the quote "
+                                    "index keeps its 3 symbols."));
     EXPECT_EQ(readWholeFile(path), before);
     EXPECT_EQ(index.count(), 3);
     QString ab = QStringLiteral("AB");
@@ -467,21 +564,20 @@ TEST(QuoteIndexOpen, FolderThatCannotBeMadeIsReported)
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("not-a-folder"));
     writeWholeFile(blocker, "x");
-    const AppFolders saved = appFolders();
-    setAppFolders(foldersUnder(blocker));
+    CloseQuoteIndexAtEnd closeIndex;
+    FoldersScope folders(foldersUnder(blocker));
     EXPECT_FALSE(OpenQuoteIndex());
     EXPECT_TRUE(QuoteIndexError().contains(blocker)) << QuoteIndexError().toStdString();
     QuoteRecord q;
     q.Ticker = QStringLiteral("MSFT");
-    EXPECT_FALSE(StoreQuote(q, QuoteKind::Quote));
+    EXPECT_FALSE(StoreQuote(q, DataKind::Quote));
 
     setAppFolders(foldersUnder(dir.filePath(QStringLiteral("root"))));
     ASSERT_TRUE(OpenQuoteIndex()) << QuoteIndexError().toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("root/Database/Index4.dat"))));
-    EXPECT_TRUE(StoreQuote(q, QuoteKind::Quote));
+    EXPECT_TRUE(StoreQuote(q, DataKind::Quote));
     EXPECT_TRUE(FlushQuoteIndex());
     CloseQuoteIndex();
-    setAppFolders(saved);
 
     QuoteIndex index;
     EXPECT_FALSE(index.open(blocker + QStringLiteral("/Index4.dat")));
@@ -496,13 +592,14 @@ TEST(QuoteIndexEvents, LookupsLetPendingEventsRunFirst)
     char name[] = "test_store";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    ASSERT_TRUE(openQuoteIndexAt(dir.filePath(QStringLiteral("Index4.dat"))));
+    QuoteIndexScope programIndex(dir.filePath(QStringLiteral("Index4.dat")));
+    ASSERT_TRUE(programIndex.isOpen());
     QStringList all;
     for (int i = 649; i >= 0; --i) {
         QuoteRecord q;
         q.Ticker = QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0'));
         q.LastPrice = float(i) / 4;
-        ASSERT_TRUE(StoreQuote(q, QuoteKind::Quote));
+        ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
         all.prepend(q.Ticker);
     }
     const auto storeLater = [&app](const QString& ticker, float price) {
@@ -512,7 +609,7 @@ TEST(QuoteIndexEvents, LookupsLetPendingEventsRunFirst)
                 QuoteRecord q;
                 q.Ticker = ticker;
                 q.LastPrice = price;
-                StoreQuote(q, QuoteKind::Quote);
+                StoreQuote(q, DataKind::Quote);
             },
             Qt::QueuedConnection);
     };
@@ -528,5 +625,4 @@ TEST(QuoteIndexEvents, LookupsLetPendingEventsRunFirst)
     storeLater(QStringLiteral("ZZZZ"), 1.0f);
     EXPECT_EQ(ListQuoteSymbols(), all);
     EXPECT_EQ(CountQuotes(), 652);
-    CloseQuoteIndex();
 }

@@ -1,5 +1,6 @@
-// The main of test programs that draw or build windows: a QApplication without a
-// display, then every test.
+// The main of test programs that draw or build windows, or wait on sockets and
+// timers: a QApplication without a display (also when CTest lists the tests), then
+// every test.
 #include <QApplication>
 #include <gtest/gtest.h>
 
