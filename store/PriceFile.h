@@ -159,9 +159,9 @@ StoreStatus StoreHistory(const QString& symbol, QVector<DailyBar> bars);
 
 // Stores the provisional bar (status 2) of the quote's trading day: the date of
 // LastTraded, Open, High, Low, LastPrice as the close and Volume. The quote's Ticker is
-// trimmed in place. A quote without a trade date stores nothing. A file with no slots
-// or a damaged start gets the bar as slot 0. Fails when nothing could be stored, with
-// the reason (the message the user was shown for a read or write failure).
+// trimmed in place. A quote without a valid trade date stores nothing and succeeds. A
+// file with no slots or a damaged start gets the bar as slot 0. Fails when nothing could
+// be stored, with the reason (the message the user was shown for a read or write failure).
 StoreStatus StoreQuoteBar(QuoteRecord& quote);
 
 // Forgets a symbol's data: deletes its price file (queued downloads for the symbol are

@@ -95,8 +95,9 @@ StoreStatus StoreQuoteBar(QuoteRecord& quote)
     const QString ticker = quote.Ticker;
     if (!checkSymbol(ticker).isEmpty())
         return failed(refusedSymbolMessage(ticker));
+    // A quote without a usable trade date has no bar to give: nothing to store is no failure.
     if (quote.LastTraded <= 0)
-        return StoreStatus::failed(QStringLiteral("%1: the quote has no trade date; no bar was stored.").arg(ticker));
+        return {};
     DailyBar bar;
     bar.Date = DateToJulian(quote.LastTraded);
     bar.Open = quote.Open;
@@ -106,8 +107,7 @@ StoreStatus StoreQuoteBar(QuoteRecord& quote)
     bar.Volume = quote.Volume;
     bar.Status = BarStatus::Provisional;
     if (!isValidBarDate(bar.Date))
-        return StoreStatus::failed(
-            QStringLiteral("%1: the trade date %2 is not a date; no bar was stored.").arg(ticker).arg(bar.Date));
+        return {};
 
     PriceFileInfo info = GetFileInfo(ticker);
     if (!info.Error.isEmpty())
