@@ -102,8 +102,10 @@ QString frmInstall::installLogPath() const
 
 void frmInstall::reject()
 {
+    // Closing the window (its close box, Escape) installs as "ok" does; while the steps
+    // run the window stays.
     if (!m_running)
-        QDialog::reject();
+        install();
 }
 
 void frmInstall::log(const QString& line)
@@ -162,7 +164,7 @@ void frmInstall::startCompanion()
 
 void frmInstall::install()
 {
-    if (m_running)
+    if (m_running || m_done)
         return;
     m_running = true;
     m_progress->show();
@@ -187,5 +189,6 @@ void frmInstall::install()
     runInstallSteps(options, hooks);
 
     m_running = false;
+    m_done = true;
     accept();
 }

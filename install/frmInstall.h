@@ -15,7 +15,8 @@ class InstallProgress;
 
 // The install settings window, shown modally and on top before the main window when
 // the program is started with the command line "install". "ok" runs the checked options
-// with the progress bar (InstallSteps) and closes the window. Every outcome, good or bad,
+// with the progress bar (InstallSteps) and closes the window; closing the window any
+// other way runs them too, as the window has no cancel. Every outcome, good or bad,
 // is a line of the install log (install.txt in the data root); nothing stops the steps.
 class frmInstall : public QDialog {
     Q_OBJECT
@@ -60,6 +61,7 @@ private:
     QStringList m_log;
     QString m_iconPath;
     bool m_running = false;
+    bool m_done = false;
 
 protected:
     void reject() override;

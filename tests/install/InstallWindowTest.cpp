@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,6 +153,45 @@ TEST_F(InstallWindowTest, NothingCheckedStillRunsTheBarAndCloses)
     EXPECT_FALSE(QFileInfo::exists(home() + "/.local/share/applications"));
     EXPECT_FALSE(QFileInfo::exists(home() + "/Desktop/tarnbeck.desktop"));
     EXPECT_FALSE(QFileInfo::exists(root() + "/TickerLists"));
+}
+
+TEST_F(InstallWindowTest, ClosingTheWindowInstallsAsOkDoes)
+{
+    ASSERT_TRUE(makeNamedDesktop("Desktop"));
+    frmInstall window(setup(QString()));
+    recordWaits(window);
+    window.show();
+    EXPECT_TRUE(window.close());
+
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(m_waits.last(), "200@100");
+    EXPECT_TRUE(QFileInfo::exists(home() + "/Desktop/tarnbeck.desktop"));
+}
+
+TEST_F(InstallWindowTest, ProgressBarIsBlueToTheShareReached)
+{
+    ASSERT_TRUE(QDir().mkpath(root()));
+    frmInstall window(setup(QString()));
+    for (const char* name : {"chkAddSymbols", "chkStartMenu", "chkDeskTop"})
+        window.findChild<QCheckBox*>(name)->setChecked(false);
+    window.resize(400, 300);
+    window.show();
+    auto* bar = window.findChild<QWidget*>("Picture1");
+    ASSERT_NE(bar, nullptr);
+    QImage atHalf;
+    window.setWait([&](int) {
+        if (window.progressPercent() == 50 && atHalf.isNull())
+            atHalf = bar->grab().toImage();
+    });
+    pressOk(window);
+
+    ASSERT_FALSE(atHalf.isNull());
+    const int edge = atHalf.width() * 50 / 100;
+    ASSERT_GT(edge, 2);
+    const QColor blue(0, 0, 128);  // palette 1
+    EXPECT_EQ(atHalf.pixelColor(0, 0), blue);
+    EXPECT_EQ(atHalf.pixelColor(edge - 1, 9), blue);
+    EXPECT_NE(atHalf.pixelColor(edge + 1, 5), blue);
 }
 
 TEST_F(InstallWindowTest, CompanionWritesTheSectorListsIntoTheDataRoot)
