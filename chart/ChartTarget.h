@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
 class QPoint;
@@ -16,6 +17,9 @@ public:
     virtual ~ChartHost() = default;
     // Shows the main window's "&Chart " menu as a pop-up menu at `globalPos`.
     virtual void popupChartMenu(const QPoint& globalPos) = 0;
+    // The main window's symbol box `mTicker`: it shows the active chart's symbol, and
+    // what is typed on a chart goes on there.
+    virtual QLineEdit* symbolBox() = 0;
 };
 
 // What the main window asks of a chart window. The chart commands of the menus, the

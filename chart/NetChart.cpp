@@ -278,6 +278,6 @@ void NetChart::activated()
 {
     if (m_model.ticker.isEmpty())
         return;
-    if (auto* box = window()->findChild<QLineEdit*>(QStringLiteral("mTicker")))
+    if (QLineEdit* box = m_host ? m_host->symbolBox() : nullptr)
         box->setText(m_model.ticker);
 }

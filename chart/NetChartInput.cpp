@@ -40,7 +40,7 @@ void NetChart::keyPressed(int key, const QString& text)
     const QChar c = text.front();
     if (c == u'\t')
         return;
-    auto* box = window()->findChild<QLineEdit*>(QStringLiteral("mTicker"));
+    QLineEdit* box = m_host ? m_host->symbolBox() : nullptr;
     if (!box)
         return;
     if (c == u'\r' || c == u'\n') {

@@ -217,6 +217,8 @@ void MainMDI::openColorPick()
 
 void MainMDI::popupChartMenu(const QPoint& globalPos) { execPopup(m_menus.mnuChart, globalPos); }
 
+QLineEdit* MainMDI::symbolBox() { return m_ticker; }
+
 void MainMDI::wrenLines()
 {
     m_wrenLinesButton->setEnabled(false);

@@ -131,6 +131,7 @@ private:
     void copyChart(int item);
     void openColorPick();
     void popupChartMenu(const QPoint& globalPos) override;
+    QLineEdit* symbolBox() override;
     void askUpdateInterval();
     void wrenLines();
     // Deletes the symbol's price file and stored quote history, then lets every window

@@ -13,6 +13,14 @@ namespace {
 
 constexpr qint32 kFriday = 20040312;
 
+// The main window's side of a chart, reduced to the symbol box.
+class SymbolBoxHost : public ChartHost {
+public:
+    QLineEdit* box = nullptr;
+    void popupChartMenu(const QPoint&) override {}
+    QLineEdit* symbolBox() override { return box; }
+};
+
 // A chart in a window that also holds a symbol box `mTicker`, as the main window does.
 class ChartWindow : public ChartEnvironment {
 protected:
@@ -37,6 +45,8 @@ protected:
         m_ticker = new QLineEdit(m_host.get());
         m_ticker->setObjectName(QStringLiteral("mTicker"));
         m_chart = new NetChart(m_host.get());
+        m_chartHost.box = m_ticker;
+        m_chart->setChartHost(&m_chartHost);
         layout->addWidget(m_ticker);
         layout->addWidget(m_chart);
         m_host->resize(640, 480);
@@ -53,6 +63,7 @@ protected:
     const ChartView& view() const { return m_chart->model().view; }
     SurfaceWidget* pic() const { return m_chart->picChart(); }
 
+    SymbolBoxHost m_chartHost;
     std::unique_ptr<QWidget> m_host;
     QLineEdit* m_ticker = nullptr;
     NetChart* m_chart = nullptr;
