@@ -1,0 +1,73 @@
+// The main window's data commands: File > Export CSV, the CSV button, the Ticker
+// menu's "Export  CSV", and File > Import CSV.
+
+#include "MainMDI.h"
+
+#include "AppFolders.h"
+#include "CsvExport.h"
+#include "CsvImport.h"
+#include "Dialogs.h"
+#include "PriceFile.h"
+#include "TickerBox.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+std::function<QString()>& importFilePicker()
+{
+    static std::function<QString()> picker;
+    return picker;
+}
+
+} // namespace
+
+void MainMDI::setImportFilePicker(std::function<QString()> picker) { importFilePicker() = std::move(picker); }
+
+void MainMDI::connectDataCommands()
+{
+    connect(m_menus.mnuExportCsv, &QAction::triggered, this, [this] { exportCsv(m_ticker->text()); });
+    connect(m_exportButton, &QPushButton::clicked, this, [this] { exportCsv(m_ticker->text()); });
+    connect(m_menus.mnuTickerActions[11], &QAction::triggered, this,
+            [this] { exportCsv(m_menus.mnuTicker->title()); });
+    connect(m_menus.mnuImportCsv, &QAction::triggered, this, &MainMDI::importCsv);
+}
+
+void MainMDI::exportCsv(const QString& tTicker)
+{
+    const QString symbol = tTicker.trimmed().toUpper();
+    if (symbol.isEmpty())
+        return;
+    // A symbol without a price file exports nothing, silently; a failed write says so.
+    const CsvExportResult result = ::exportCsv(symbol, csvExportPath(symbol));
+    if (!result.ok && !result.error.isEmpty())
+        dialogs().message(result.error, QStringLiteral("Export CSV"), MessageIcon::Exclamation);
+}
+
+void MainMDI::importCsv()
+{
+    QString path;
+    if (importFilePicker())
+        path = importFilePicker()();
+    else
+        path = QFileDialog::getOpenFileName(this, QStringLiteral("Import CSV"), appFolders().csv,
+                                            QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    const QString symbol = dialogs()
+                               .input(QStringLiteral("Symbol to store the history under"),
+                                      QStringLiteral("Import CSV"), symbolFromCsvPath(path))
+                               .trimmed()
+                               .toUpper();
+    if (symbol.isEmpty())
+        return;
+    const CsvImportResult result = ImportCsv(path, symbol);
+    dialogs().message(result.report, QStringLiteral("Import CSV"),
+                      result.ok ? MessageIcon::Information : MessageIcon::Exclamation);
+    if (!result.ok)
+        return;
+    BroadCastNewData(symbol, DataKind::History);
+    chartSymbol(symbol);
+}
