@@ -1,5 +1,6 @@
 // The main window's data commands: File > Export CSV, the CSV button, the Ticker
-// menu's "Export  CSV", and File > Import CSV.
+// menu's "Export  CSV", File > Import CSV, and the data grid (File > New > Data Grid,
+// the toolbar's "New Data Grid").
 
 #include "MainMDI.h"
 
@@ -8,9 +9,13 @@
 #include "CsvImport.h"
 #include "Dialogs.h"
 #include "PriceFile.h"
+#include "DataGridWindow.h"
 #include "TickerBox.h"
+#include "ToolStrip.h"
 
 #include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 
@@ -33,6 +38,26 @@ void MainMDI::connectDataCommands()
     connect(m_menus.mnuTickerActions[11], &QAction::triggered, this,
             [this] { exportCsv(m_menus.mnuTicker->title()); });
     connect(m_menus.mnuImportCsv, &QAction::triggered, this, &MainMDI::importCsv);
+    connect(m_menus.mnuNewGrid, &QAction::triggered, this, &MainMDI::newDataGrid);
+    connect(m_toolBar, &ToolStrip::buttonClicked, this, [this](int button) {
+        if (button == 3)
+            newDataGrid();
+    });
+    connect(this, &MainMDI::newData, this, [this](const QString& tTicker, DataKind) {
+        for (QMdiSubWindow* window : m_mdi->subWindowList())
+            if (auto* grid = qobject_cast<DataGridWindow*>(window->widget()))
+                grid->reloadFor(tTicker);
+    });
+}
+
+void MainMDI::newDataGrid()
+{
+    auto* grid = new DataGridWindow;
+    QMdiSubWindow* window = m_mdi->addSubWindow(grid);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QString ticker = m_ticker->text().trimmed();
+    grid->LoadGridDaily(ticker);
+    window->show();
 }
 
 void MainMDI::exportCsv(const QString& tTicker)

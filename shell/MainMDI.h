@@ -115,6 +115,7 @@ private:
     void connectDataCommands();
     void exportCsv(const QString& tTicker);
     void importCsv();
+    void newDataGrid();
     // The tool windows (MainTools.cpp): opened from the menus and the sector grid,
     // served through ToolHost.
     void connectTools();
