@@ -1,6 +1,6 @@
 // The main window's data commands: File > Export CSV, the CSV button, the Ticker
-// menu's "Export  CSV", File > Import CSV, and the data grid (File > New > Data Grid,
-// the toolbar's "New Data Grid").
+// menu's "Export  CSV", File > Import CSV, the data grid and the info grid (File > New
+// and the toolbar's "New Info Grid" and "New Data Grid").
 
 #include "MainMDI.h"
 
@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "PriceFile.h"
 #include "DataGridWindow.h"
+#include "DetailsWindow.h"
 #include "TickerBox.h"
 #include "ToolStrip.h"
 
@@ -40,14 +41,30 @@ void MainMDI::connectDataCommands()
     connect(m_menus.mnuImportCsv, &QAction::triggered, this, &MainMDI::importCsv);
     connect(m_menus.mnuNewGrid, &QAction::triggered, this, &MainMDI::newDataGrid);
     connect(m_toolBar, &ToolStrip::buttonClicked, this, [this](int button) {
+        if (button == 2)
+            newDetails();
         if (button == 3)
             newDataGrid();
     });
+    connect(m_menus.mnuNewDetails, &QAction::triggered, this, &MainMDI::newDetails);
     connect(this, &MainMDI::newData, this, [this](const QString& tTicker, DataKind) {
-        for (QMdiSubWindow* window : m_mdi->subWindowList())
+        for (QMdiSubWindow* window : m_mdi->subWindowList()) {
             if (auto* grid = qobject_cast<DataGridWindow*>(window->widget()))
                 grid->reloadFor(tTicker);
+            else if (auto* details = qobject_cast<DetailsWindow*>(window->widget());
+                     details && details->ticker().trimmed().compare(tTicker.trimmed(), Qt::CaseInsensitive) == 0)
+                details->ShowDetails(details->ticker());
+        }
     });
+}
+
+void MainMDI::newDetails()
+{
+    auto* details = new DetailsWindow;
+    QMdiSubWindow* window = m_mdi->addSubWindow(details);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    details->ShowDetails(m_ticker->text().trimmed().toUpper());
 }
 
 void MainMDI::newDataGrid()

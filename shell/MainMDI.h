@@ -116,6 +116,7 @@ private:
     void exportCsv(const QString& tTicker);
     void importCsv();
     void newDataGrid();
+    void newDetails();
     // The tool windows (MainTools.cpp): opened from the menus and the sector grid,
     // served through ToolHost.
     void connectTools();

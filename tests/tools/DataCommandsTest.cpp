@@ -1,5 +1,8 @@
 #include "AppFolders.h"
 #include "PriceFile.h"
+#include "QuoteIndex.h"
+#include "QuoteIndexScope.h"
+#include "QuoteRecord.h"
 #include "ScopedGlobals.h"
 #include "ToolCommands.h"
 #include "ToolsTestSupport.h"
@@ -108,4 +111,40 @@ TEST_F(DataCommands, FailuresExitWithTheReason)
         EXPECT_FALSE(QDir(m_empty.path() + QStringLiteral("/Database")).exists() &&
                      !QDir(m_empty.path() + QStringLiteral("/Database")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     }
+}
+
+TEST_F(DataCommands, DetailsPrintsTheInfoGridRows)
+{
+    // A data root without a quote index has nothing to show.
+    const Result missing = runTool(m_empty.path(), {QStringLiteral("details"), QStringLiteral("IBM")});
+    EXPECT_EQ(missing.status, 1);
+
+    ASSERT_TRUE(QDir().mkpath(m_empty.path() + QStringLiteral("/Database")));
+    {
+        FoldersScope folders(foldersUnder(m_empty.path()));
+        QuoteIndexScope index(appFolders().data + QStringLiteral("Index4.dat"));
+        ASSERT_TRUE(index.isOpen());
+        QuoteRecord q;
+        EmptyQuote(q);
+        q.Ticker = QStringLiteral("IBM");
+        q.CompanyName = QStringLiteral("Intl Business Mach");
+        q.LastPrice = 91.75f;
+        q.PointChange = -0.5f;
+        q.Marketcap = 9375492000.0f;
+        q.Splits = QStringLiteral("2:1 05/27/99");
+        ASSERT_TRUE(StoreQuote(q, DataKind::Details));
+    }
+    const Result r = runTool(m_empty.path(), {QStringLiteral("details"), QStringLiteral("ibm")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 27);
+    EXPECT_EQ(lines[0], QStringLiteral("Ticker\tIBM"));
+    EXPECT_EQ(lines[5], QStringLiteral("LastPrice\t91.75"));
+    EXPECT_EQ(lines[7], QStringLiteral("PointChange\t-0.5"));
+    EXPECT_EQ(lines[13], QStringLiteral("Company Name\tIntl Business Mach"));
+    EXPECT_EQ(lines[18], QStringLiteral("Marketcap\t9.375 Billion"));
+    EXPECT_EQ(lines[26], QStringLiteral("Splits\t2:1 05/27/99"));
+
+    const Result unknown = runTool(m_empty.path(), {QStringLiteral("details"), QStringLiteral("XYZ")});
+    EXPECT_TRUE(unknown.out.startsWith(QStringLiteral("Ticker\tnone\n")));
 }
