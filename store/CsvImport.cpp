@@ -4,10 +4,13 @@
 #include "TextFile.h"
 
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,21 @@ QString unquoted(QString field)
     if (field.size() >= 2 && field.startsWith(u'"') && field.endsWith(u'"'))
         field = field.mid(1, field.size() - 2).trimmed();
     return field;
+}
+
+using Field = std::string_view;
+
+Field trimmed(Field f)
+{
+    while (!f.empty() && (f.front() == ' ' || f.front() == '\t'))
+        f.remove_prefix(1);
+    while (!f.empty() && (f.back() == ' ' || f.back() == '\t'))
+        f.remove_suffix(1);
+    if (f.size() >= 2 && f.front() == '"' && f.back() == '"') {
+        f = f.substr(1, f.size() - 2);
+        return trimmed(f);
+    }
+    return f;
 }
 
 bool makeDate(int year, int month, int day, qint32& date)
@@ -36,63 +54,105 @@ int twoDigitYear(int yy)
     return yy < 30 ? 2000 + yy : 1900 + yy;
 }
 
-bool allDigits(const QString& s)
+// The value of 1 to `maxDigits` decimal digits; -1 for anything else.
+int digitsValue(Field f, int maxDigits)
 {
-    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (f.empty() || int(f.size()) > maxDigits)
+        return -1;
+    int v = 0;
+    for (char c : f) {
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
 }
 
-int monthOfName(const QString& name)
+int monthOfName(Field name)
 {
     static const char* const names[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                         "jul", "aug", "sep", "oct", "nov", "dec"};
-    const QString lower = name.toLower();
+    if (name.size() != 3)
+        return 0;
+    char lower[3];
+    for (int i = 0; i < 3; ++i)
+        lower[i] = char(name[i] >= 'A' && name[i] <= 'Z' ? name[i] + 32 : name[i]);
     for (int i = 0; i < 12; ++i)
-        if (lower == QLatin1String(names[i]))
+        if (std::memcmp(lower, names[i], 3) == 0)
             return i + 1;
     return 0;
 }
 
-// A price or volume; false for anything that is not a finite number.
-bool readNumber(QString text, QChar separator, double& value)
+// Splits `f` at `sep` into exactly three parts; false for any other count.
+bool threeParts(Field f, char sep, Field parts[3])
 {
-    text = unquoted(text);
-    if (separator == u';' && text.count(u',') == 1 && !text.contains(u'.'))
-        text.replace(u',', u'.');
-    bool ok = false;
-    value = QLocale::c().toDouble(text, &ok);
-    return ok && std::isfinite(value);
+    const size_t a = f.find(sep);
+    if (a == Field::npos)
+        return false;
+    const size_t b = f.find(sep, a + 1);
+    if (b == Field::npos || f.find(sep, b + 1) != Field::npos)
+        return false;
+    parts[0] = f.substr(0, a);
+    parts[1] = f.substr(a + 1, b - a - 1);
+    parts[2] = f.substr(b + 1);
+    return true;
+}
+
+int yearOf(Field f)
+{
+    const int v2 = f.size() == 2 ? digitsValue(f, 2) : -1;
+    if (v2 >= 0)
+        return twoDigitYear(v2);
+    return f.size() == 4 ? digitsValue(f, 4) : -1;
+}
+
+bool parseDate(Field text, qint32& date)
+{
+    text = trimmed(text);
+    Field p[3];
+    if (const int v = text.size() == 8 ? digitsValue(text, 8) : -1; v >= 0)
+        return makeDate(v / 10000, v / 100 % 100, v % 100, date);
+    if (threeParts(text, '-', p)) {
+        if (p[0].size() == 4) {
+            const int y = digitsValue(p[0], 4), m = digitsValue(p[1], 2), d = digitsValue(p[2], 2);
+            return y >= 0 && m >= 0 && d >= 0 && makeDate(y, m, d, date);
+        }
+        const int d = digitsValue(p[0], 2), m = monthOfName(p[1]), y = yearOf(p[2]);
+        return d >= 0 && m > 0 && y > 0 && makeDate(y, m, d, date);
+    }
+    if (threeParts(text, '/', p)) {
+        const int m = digitsValue(p[0], 2), d = digitsValue(p[1], 2), y = yearOf(p[2]);
+        return m >= 0 && d >= 0 && y > 0 && makeDate(y, m, d, date);
+    }
+    return false;
+}
+
+// A price or volume; false for anything that is not a finite number. With ";" between
+// fields a single "," stands for the decimal point.
+bool readNumber(Field f, char separator, double& value)
+{
+    f = trimmed(f);
+    char buffer[64];
+    if (separator == ';' && f.find(',') != Field::npos && f.find('.') == Field::npos
+        && f.find(',') == f.rfind(',') && f.size() < sizeof buffer) {
+        std::memcpy(buffer, f.data(), f.size());
+        buffer[f.find(',')] = '.';
+        f = Field(buffer, f.size());
+    }
+    if (!f.empty() && f.front() == '+')
+        f.remove_prefix(1);
+    if (f.empty())
+        return false;
+    const auto r = std::from_chars(f.data(), f.data() + f.size(), value);
+    return r.ec == std::errc() && r.ptr == f.data() + f.size() && std::isfinite(value);
 }
 
 } // namespace
 
 bool parseCsvDate(const QString& input, qint32& date)
 {
-    const QString text = unquoted(input);
-    if (text.size() == 8 && allDigits(text))
-        return makeDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.right(2).toInt(), date);
-    const QStringList dashed = text.split(u'-');
-    if (dashed.size() == 3) {
-        if (dashed[0].size() == 4 && allDigits(dashed[0]) && allDigits(dashed[1]) && allDigits(dashed[2])
-            && dashed[1].size() <= 2 && dashed[2].size() <= 2)
-            return makeDate(dashed[0].toInt(), dashed[1].toInt(), dashed[2].toInt(), date);
-        const int month = monthOfName(dashed[1]);
-        if (month > 0 && allDigits(dashed[0]) && dashed[0].size() <= 2 && allDigits(dashed[2])) {
-            const int year = dashed[2].size() == 2 ? twoDigitYear(dashed[2].toInt())
-                : dashed[2].size() == 4           ? dashed[2].toInt()
-                                                  : -1;
-            return year > 0 && makeDate(year, month, dashed[0].toInt(), date);
-        }
-        return false;
-    }
-    const QStringList slashed = text.split(u'/');
-    if (slashed.size() == 3 && allDigits(slashed[0]) && allDigits(slashed[1]) && allDigits(slashed[2])
-        && slashed[0].size() <= 2 && slashed[1].size() <= 2) {
-        const int year = slashed[2].size() == 2 ? twoDigitYear(slashed[2].toInt())
-            : slashed[2].size() == 4           ? slashed[2].toInt()
-                                               : -1;
-        return year > 0 && makeDate(year, slashed[0].toInt(), slashed[1].toInt(), date);
-    }
-    return false;
+    const QByteArray bytes = input.toLatin1();
+    return parseDate(Field(bytes.constData(), size_t(bytes.size())), date);
 }
 
 CsvLayout detectCsvLayout(const QString& firstLine)
@@ -131,41 +191,61 @@ CsvLayout detectCsvLayout(const QString& firstLine)
 CsvRead readCsvBars(const QByteArray& bytes)
 {
     CsvRead read;
-    const QStringList lines = TextFile::splitLines(QString::fromLatin1(bytes));
-    int first = 0;
-    while (first < lines.size() && lines[first].trimmed().isEmpty())
-        ++first;
-    if (first == lines.size()) {
+    // Lines end at CR LF, LF or CR; numbers count from 1.
+    std::vector<std::pair<Field, int>> lines;
+    const char* p = bytes.constData();
+    const char* end = p + bytes.size();
+    int number = 0;
+    while (p < end) {
+        const char* e = p;
+        while (e < end && *e != '\r' && *e != '\n')
+            ++e;
+        ++number;
+        if (!trimmed(Field(p, size_t(e - p))).empty())
+            lines.emplace_back(Field(p, size_t(e - p)), number);
+        if (e < end && *e == '\r' && e + 1 < end && e[1] == '\n')
+            ++e;
+        p = e + 1;
+    }
+    if (lines.empty()) {
         read.error = QStringLiteral("the file holds no rows");
         return read;
     }
-    const CsvLayout layout = detectCsvLayout(lines[first]);
+    const CsvLayout layout = detectCsvLayout(QString::fromLatin1(lines.front().first.data(),
+                                                                 qsizetype(lines.front().first.size())));
     if (!layout.isValid()) {
         read.error = QStringLiteral("the first line does not name the columns Date, Open, High, Low and Close");
         return read;
     }
+    const char sep = char(layout.separator.unicode());
     const int needed = 1 + std::max({layout.date, layout.open, layout.high, layout.low, layout.close, layout.volume});
 
     QVector<DailyBar> bars;
-    bars.reserve(lines.size());
-    for (int i = layout.hasHeader ? first + 1 : first; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (line.trimmed().isEmpty())
-            continue;
-        const QStringList f = line.split(layout.separator);
+    bars.reserve(qsizetype(lines.size()));
+    std::vector<Field> f;
+    for (size_t i = layout.hasHeader ? 1 : 0; i < lines.size(); ++i) {
+        const Field line = lines[i].first;
+        f.clear();
+        size_t from = 0;
+        for (;;) {
+            const size_t at = line.find(sep, from);
+            f.push_back(line.substr(from, at == Field::npos ? Field::npos : at - from));
+            if (at == Field::npos)
+                break;
+            from = at + 1;
+        }
         DailyBar bar;
         double open = 0, high = 0, low = 0, close = 0, volume = 0;
-        const bool good = f.size() >= needed
-            && parseCsvDate(f[layout.date], bar.Date) && readNumber(f[layout.open], layout.separator, open)
-            && readNumber(f[layout.high], layout.separator, high) && readNumber(f[layout.low], layout.separator, low)
-            && readNumber(f[layout.close], layout.separator, close)
-            && (layout.volume < 0 || unquoted(f[layout.volume]).isEmpty()
-                || readNumber(f[layout.volume], layout.separator, volume))
+        const bool good = int(f.size()) >= needed && parseDate(f[size_t(layout.date)], bar.Date)
+            && readNumber(f[size_t(layout.open)], sep, open) && readNumber(f[size_t(layout.high)], sep, high)
+            && readNumber(f[size_t(layout.low)], sep, low) && readNumber(f[size_t(layout.close)], sep, close)
+            && (layout.volume < 0 || trimmed(f[size_t(layout.volume)]).empty()
+                || readNumber(f[size_t(layout.volume)], sep, volume))
             && high >= low && close > 0 && volume >= 0;
         if (!good) {
             ++read.badRows;
             if (read.badLines.size() < kBadLinesReported)
-                read.badLines.append(i + 1);
+                read.badLines.append(lines[i].second);
             continue;
         }
         bar.Open = float(open);

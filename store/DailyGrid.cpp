@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +29,84 @@ const DailyGridColumn kColumns[kDailyGridColumns] = {
 
 } // namespace
 
+QString groupedNumber(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return QString();
+    // The 15 significant digits of |value| and its decimal exponent.
+    char e[32];
+    const double magnitude = std::fabs(value);
+    int exponent = 0;
+    char digits[400];
+    int count = 0;
+    if (magnitude != 0) {
+        std::snprintf(e, sizeof e, "%.14e", magnitude);  // d.dddddddddddddde+XX
+        digits[count++] = e[0];
+        for (int i = 2; i < 16; ++i)
+            digits[count++] = e[i];
+        exponent = std::atoi(e + 17);
+    }
+    // Integer and fraction digits, padded with zeros; rounded halves away from zero.
+    int pointPos = exponent + 1;
+    char all[400];
+    int n = 0;
+    const int wanted = std::max(pointPos, 0) + decimals;
+    if (magnitude != 0 && wanted < 380) {
+        for (int i = 0; i < wanted; ++i) {
+            // Before the first significant digit of a number below 1 stand zeros.
+            const int source = pointPos >= 0 ? i : i + pointPos;
+            all[n++] = source >= 0 && source < count ? digits[source] : '0';
+        }
+        const int next = pointPos >= 0 ? wanted : wanted + pointPos;
+        if (next >= 0 && next < count && digits[next] >= '5') {
+            int i = n - 1;
+            for (; i >= 0; --i) {
+                if (all[i] == '9') {
+                    all[i] = '0';
+                } else {
+                    ++all[i];
+                    break;
+                }
+            }
+            if (i < 0) {
+                std::memmove(all + 1, all, size_t(n));
+                all[0] = '1';
+                ++n;
+                ++pointPos;
+            }
+        }
+    } else {
+        for (int i = 0; i < decimals; ++i)
+            all[n++] = '0';
+        pointPos = 0;
+    }
+    const int intCount = n - decimals;
+    int lead = 0;
+    while (lead < intCount && all[lead] == '0')
+        ++lead;
+    bool zero = true;
+    for (int i = lead; i < n; ++i)
+        zero = zero && all[i] == '0';
+
+    QString out;
+    out.reserve(24);
+    if (value < 0 && !zero)
+        out += u'-';
+    for (int i = lead; i < intCount; ++i) {
+        out += QLatin1Char(all[i]);
+        const int left = intCount - 1 - i;
+        if (left > 0 && left % 3 == 0)
+            out += u',';
+    }
+    if (decimals > 0) {
+        out += u'.';
+        for (int i = intCount; i < n; ++i)
+            out += QLatin1Char(all[i]);
+    }
+    out += QLatin1String("  ");
+    return out;
+}
+
 const DailyGridColumn& dailyGridColumn(int col) { return kColumns[qBound(0, col, kDailyGridColumns - 1)]; }
 
 QStringList dailyGridRow(const DailyBar& bar)
@@ -35,9 +115,10 @@ QStringList dailyGridRow(const DailyBar& bar)
                                               bar.Low,          bar.Close,  bar.Volume,
                                               double(qToUnderlying(bar.Status))};
     QStringList row;
+    row.reserve(kDailyGridColumns);
     row << QString::number(bar.Date);
     for (int col = 1; col < kDailyGridColumns; ++col)
-        row << formatNumber(values[col], QString::fromLatin1(kColumns[col].format));
+        row << groupedNumber(values[col], col <= 4 ? 2 : 0);
     return row;
 }
 

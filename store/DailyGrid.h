@@ -29,6 +29,10 @@ const DailyGridColumn& dailyGridColumn(int col);
 // reads "1,234,567  ".
 QStringList dailyGridRow(const DailyBar& bar);
 
+// `value` as the grid's formats show it, quickly: "#,###,###.00  " with two decimals,
+// "#,###,###  " with none. The same text as formatNumber gives for those patterns.
+QString groupedNumber(double value, int decimals);
+
 // The numeric value of a cell as its format wrote it: grouping commas and blanks are
 // ignored ("1,234,567  " -> 1234567, " 12.50  " -> 12.5, "" -> 0). False for a text
 // that is not a number.

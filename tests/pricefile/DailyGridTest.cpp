@@ -1,4 +1,5 @@
 #include "DailyGrid.h"
+#include "Format.h"
 #include "PriceFile.h"
 #include "PriceTestSupport.h"
 #include "TestBars.h"
@@ -129,6 +130,26 @@ TEST_F(DailyGridSave, RowMovedToAnotherDayOrAFailedWriteKeepsTheOldBars)
     EXPECT_TRUE(result.message.startsWith(path)) << result.message.toStdString();
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmp")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DailyGridText, QuickFormatAgreesWithTheFormatPatterns)
+{
+    QList<double> values = {0,      0.004,  0.005,  0.125,   0.995,   0.999,     1.005,      -0.004,
+                            -0.005, -1.5,   9.995,  999.995, 1000,    999999.5,  1234567.891, 9999999.995,
+                            1e10,   123456789012.0, 3.4e38, -1234.5, 0.0001, 2.5, 3.5, 1e-7};
+    // Every float spacing from tiny to large, deterministically.
+    float f = 0.00037f;
+    for (int i = 0; i < 4000; ++i, f *= 1.0173f)
+        values << double(f) << -double(f) << double(float(int(f * 100) / 100.0 + 0.005));
+    for (double v : values) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(groupedNumber(v, 2), formatNumber(v, QStringLiteral("#,###,###.00  ")));
+        EXPECT_EQ(groupedNumber(v, 0), formatNumber(v, QStringLiteral("#,###,###  ")));
+    }
 }
 
 } // namespace
