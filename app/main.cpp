@@ -7,15 +7,19 @@
 #include "QtDialogs.h"
 #include "QuoteIndex.h"
 #include "ShellStartup.h"
+#include "frmInstall.h"
 
 #include <QApplication>
 
 namespace {
 
 // The install settings window, shown modally before the main window when the command
-// line is "install". The installer module registers it here when it is linked in;
-// until then the program goes straight on to the main window.
-std::function<void()> installWindow;
+// line is "install".
+void installWindow()
+{
+    frmInstall window(frmInstall::defaultSetup());
+    window.exec();
+}
 
 } // namespace
 

@@ -89,6 +89,7 @@ bool ConnSlots::StartFetch(const QString& url, int tReqN)
     e.slot.Url = url;
     e.slot.Phase = -1;
     e.slot.Reply.clear();
+    e.slot.Failure.clear();
     e.slot.LastActivity = now();
     e.fetch = ++m_fetches;
     e.connected = false;
@@ -97,7 +98,7 @@ bool ConnSlots::StartFetch(const QString& url, int tReqN)
     QString host;
     quint16 port = 80;
     if (!splitHostPort(HostFromUrl(url), host, port)) {
-        fail(s, SlotStatus::SocketError);
+        fail(s, SlotStatus::SocketError, QStringLiteral("the server address \"%1\" is not usable").arg(serverOf(s)));
         return true;
     }
     e.port = port;
@@ -116,7 +117,7 @@ void ConnSlots::lookupDone(int slot, quint64 fetch, const QHostInfo& info)
     e.lookupId = -1;
     const QHostAddress address = firstAddress(info);
     if (info.error() != QHostInfo::NoError || address.isNull()) {
-        fail(slot, SlotStatus::SocketError);
+        fail(slot, SlotStatus::SocketError, QStringLiteral("cannot find the server %1").arg(serverOf(slot)));
         return;
     }
     e.address = address;
@@ -171,7 +172,7 @@ void ConnSlots::socketReadable(int slot)
     e.slot.Reply += e.socket->readAll();
     if (e.slot.Reply.size() > kMaxReplyBytes) {
         e.slot.Reply.clear();
-        fail(slot, SlotStatus::TimedOut);
+        fail(slot, SlotStatus::TimedOut, QStringLiteral("the reply from %1 was too large").arg(serverOf(slot)));
     }
 }
 
@@ -184,7 +185,7 @@ void ConnSlots::serverClosed(int slot)
     forgetSocket(slot);
     if (e.slot.Reply.size() > kMaxReplyBytes) {
         e.slot.Reply.clear();
-        fail(slot, SlotStatus::TimedOut);
+        fail(slot, SlotStatus::TimedOut, QStringLiteral("the reply from %1 was too large").arg(serverOf(slot)));
         return;
     }
     SetSlotStatus(SlotStatus::Complete, slot);
@@ -201,7 +202,7 @@ void ConnSlots::socketFailed(int slot)
     if (!e.connected)
         connectFailed(slot, SlotStatus::SocketError);
     else
-        fail(slot, SlotStatus::SocketError);
+        fail(slot, SlotStatus::SocketError, QStringLiteral("the connection to %1 broke off").arg(serverOf(slot)));
 }
 
 void ConnSlots::connectFailed(int slot, SlotStatus status)
@@ -213,7 +214,9 @@ void ConnSlots::connectFailed(int slot, SlotStatus status)
     if (m_socketLog)
         appendRootLog(QString::fromLatin1(kSocketLogFile), text);
     m_connectFailures += 2;
-    fail(slot, status);
+    fail(slot, status,
+         (status == SlotStatus::TimedOut ? QStringLiteral("no answer from %1") : QStringLiteral("cannot connect to %1"))
+             .arg(serverOf(slot)));
     if (m_connectFailures > 1 && m_offLineHandler)
         m_offLineHandler(text);
 }
@@ -231,7 +234,7 @@ void ConnSlots::CheckSlotTimeouts()
             if (e.slot.Status == SlotStatus::Fetching && e.socket && !e.connected)
                 connectFailed(s, SlotStatus::TimedOut);   // the connection never opened
             else
-                fail(s, SlotStatus::TimedOut);
+                fail(s, SlotStatus::TimedOut, QStringLiteral("%1 did not answer in time").arg(serverOf(s)));
             break;
         case SlotTimeout::Release:
             forgetSocket(s);
@@ -261,7 +264,7 @@ void ConnSlots::SocketCleanup()
     for (int s = 1; s <= SlotCount(); ++s) {
         const SlotStatus status = entry(s).slot.Status;
         if (status == SlotStatus::LookingUp || status == SlotStatus::Fetching)
-            fail(s, SlotStatus::SocketError);
+            fail(s, SlotStatus::SocketError, QStringLiteral("downloading was stopped"));
         else
             forgetSocket(s);
     }
@@ -307,11 +310,14 @@ void ConnSlots::abandonLookup(int slot)
     }
 }
 
-void ConnSlots::fail(int slot, SlotStatus status)
+QString ConnSlots::serverOf(int slot) const { return HostFromUrl(m_slots[slot - 1].slot.Url); }
+
+void ConnSlots::fail(int slot, SlotStatus status, const QString& reason)
 {
     abandonLookup(slot);
     forgetSocket(slot);
     Entry& e = entry(slot);
+    e.slot.Failure = reason;
     e.slot.Reply.clear();
     e.slot.LastActivity = now();
     SetSlotStatus(status, slot);

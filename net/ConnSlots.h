@@ -22,6 +22,7 @@ struct ConnSlot {
     SlotStatus Status = SlotStatus::NeverUsed;
     QString Url;
     QDateTime LastActivity; // when the current step started; time-outs count from it
+    QString Failure;        // why the current fetch failed, in a few words; empty until it does
 };
 
 // The downloader's minimal HTTP/1.0 client: a fixed set of slots, numbered from 1.
@@ -72,7 +73,8 @@ public:
     // Open sockets, for checks that every connection was closed.
     int openSockets() const;
 
-    // Called once per fetch with the raw reply, or with "Failed".
+    // Called once per fetch with the raw reply, or with "Failed" (the slot's Failure
+    // then says why).
     void setReplyHandler(std::function<void(const QString& reply, int tReqN, int slot)> handler);
     // Called when a failed connect takes the downloader off line.
     void setOffLineHandler(std::function<void(const QString& tMsg)> handler);
@@ -106,7 +108,11 @@ private:
     void connectFailed(int slot, SlotStatus status);
     void forgetSocket(int slot);
     void abandonLookup(int slot);
-    void fail(int slot, SlotStatus status);
+    // Ends the fetch of `slot` in `status` (SocketError or TimedOut); `reason` is kept in
+    // the slot's Failure for the "Failed" report.
+    void fail(int slot, SlotStatus status, const QString& reason);
+    // The host (and port) the slot's URL names, for the failure texts.
+    QString serverOf(int slot) const;
     void report(const QString& reply, int reqN, int slot);
     int secondsSince(const QDateTime& from) const;
 

@@ -3,6 +3,7 @@
 #include "Dates.h"
 #include "Dialogs.h"
 #include "DownloaderShell.h"
+#include "FailureReasons.h"
 #include "HistoryParser.h"
 #include "NetLog.h"
 #include "PriceFile.h"
@@ -32,12 +33,23 @@ DownloadRequest request(DataKind type, const QString& ticker, qint32 date = 0)
     return r;
 }
 
+// A "nothing" answer leaves the symbol without data to show: every answer to a quote
+// or details request, and a history answer while the symbol has no prices at all (an
+// older block of a back-filled symbol that has none is the normal end of the back-fill).
+bool noDataLeavesNothing(const DownloadRequest& req)
+{
+    return req.Type != DataKind::History || PriceFileName(req.Ticker).isEmpty();
+}
+
 } // namespace
 
 Downloader::Downloader(DownloaderShell& shell, QObject* parent) : QObject(parent), m_shell(shell)
 {
     m_slots.setReplyHandler([this](const QString& reply, int tReqN, int slot) { DownloaderReply(reply, tReqN, slot); });
-    m_slots.setOffLineHandler([this](const QString& tMsg) { m_shell.Go_OffLine(tMsg); });
+    m_slots.setOffLineHandler([this](const QString& tMsg) {
+        reportFailedFetches();
+        m_shell.Go_OffLine(tMsg);
+    });
     m_slots.InitSlots(kDefaultSlotCount);
     // Connected after the first slots are made: the shell may still be under construction.
     connect(&m_slots, &ConnSlots::slotStatusChanged, this,
@@ -112,7 +124,9 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
         return;
     }
     if (reply == QLatin1String("Failed")) {
-        requeueFailed(tReqN);   // the slot was released before the report
+        // The slot was released before the report.
+        const QString why = m_slots.slotAt(slot).Failure;
+        requeueFailed(tReqN, why.isEmpty() ? QStringLiteral("the download failed") : why);
         return;
     }
 
@@ -120,7 +134,20 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
     // Handling lets events run, which may change the table: work on a copy.
     const DownloadRequest req = m_requests.at(tReqN);
     QString kept = reply;
-    const ParseResult tReply = handleReply(req, reply, tReqN, kept);
+    StoreStatus stored;
+    const ParseResult tReply = handleReply(req, reply, tReqN, kept, stored);
+
+    if (!stored) {
+        // Data that could not be saved is a failed fetch: nothing is broadcast, and the
+        // request is fetched again (unless it was cancelled meanwhile).
+        const QString reason = storeFailureReason(stored.message());
+        if (m_requests.at(tReqN).Status == RequestStatus::Processing)
+            requeueFailed(tReqN, reason);
+        else
+            m_shell.downloadFailed(req.Ticker, reason);
+        m_slots.ReleaseSlot(slot);
+        return;
+    }
 
     switch (tReply) {
     case ParseResult::Unusable:
@@ -129,6 +156,7 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
                               + QStringLiteral(" Requests(tReqN%)") + QString::number(qToUnderlying(req.Type)));
         }
         writeDataFile(QString::fromLatin1(kFailedReplyFile), kept);
+        m_shell.downloadFailed(req.Ticker, unusableReplyReason(reply, req.Type));
         break;
     case ParseResult::Parsed:
         if (m_requests.at(tReqN).Status == RequestStatus::Processing)
@@ -138,15 +166,19 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
         break;
     case ParseResult::Retry:
         if (m_requests.at(tReqN).Status == RequestStatus::Processing)
-            requeueFailed(tReqN);
+            requeueFailed(tReqN, unusableReplyReason(reply, req.Type));
         break;
     case ParseResult::Nothing:
         if (m_shell.debug())
             dialogs().message(QStringLiteral("No Prices in this date range"));
+        if (noDataLeavesNothing(req))
+            m_shell.downloadFailed(req.Ticker, noDataReason(req.Type));
         break;
     case ParseResult::NoData:
         if (m_shell.debug())
             dialogs().message(QStringLiteral("No Quote/Details Found or no Historical Data"));
+        if (noDataLeavesNothing(req))
+            m_shell.downloadFailed(req.Ticker, noDataReason(req.Type));
         break;
     default:
         break;
@@ -158,7 +190,8 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
     m_slots.ReleaseSlot(slot);
 }
 
-ParseResult Downloader::handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept)
+ParseResult Downloader::handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept,
+                                    StoreStatus& stored)
 {
     QuoteRecord q;
     EmptyQuote(q);
@@ -169,8 +202,9 @@ ParseResult Downloader::handleReply(const DownloadRequest& req, const QString& r
         tReply = ParseStockQuote(kept, q);
         if (tReply == ParseResult::Parsed) {
             q.QuoteUpdated = Now();
-            StoreQuote(q, DataKind::Quote);
-            StoreQuoteBar(q);
+            stored = StoreQuote(q, DataKind::Quote);
+            if (stored)
+                stored = StoreQuoteBar(q);
         } else if (tReply == ParseResult::Nothing) {
             MarkQuoted(req.Ticker);
         }
@@ -179,12 +213,13 @@ ParseResult Downloader::handleReply(const DownloadRequest& req, const QString& r
         tReply = ParseDetails(reply, q);
         if (tReply == ParseResult::Parsed) {
             q.DetailsUpdated = Now();
-            StoreQuote(q, DataKind::Details);
-            StoreQuoteBar(q);
+            stored = StoreQuote(q, DataKind::Details);
+            if (stored)
+                stored = StoreQuoteBar(q);
         }
         break;
     case DataKind::History:
-        tReply = ParseHistory(reply, tReqN, req.Ticker, AddMonthsJulian(req.Date, -3), req.Date);
+        tReply = ParseHistory(reply, tReqN, req.Ticker, AddMonthsJulian(req.Date, -3), req.Date, &stored);
         if (tReply == ParseResult::Parsed) {
             PriceFileInfo info = GetFileInfo(req.Ticker);
             ClosePriceFile(info);
@@ -193,7 +228,7 @@ ParseResult Downloader::handleReply(const DownloadRequest& req, const QString& r
             q.HistoryLast = info.LastDate;
             q.HistoricalUpdated = Now();
             q.Ticker = req.Ticker;
-            StoreQuote(q, DataKind::History);
+            stored = StoreQuote(q, DataKind::History);
         }
         break;
     default:
@@ -202,15 +237,32 @@ ParseResult Downloader::handleReply(const DownloadRequest& req, const QString& r
     return tReply;
 }
 
-void Downloader::requeueFailed(int tReqN)
+void Downloader::requeueFailed(int tReqN, const QString& reason)
 {
     DownloadRequest& tR = m_requests.at(tReqN);
     tR.Status = RequestStatus::Free;
     tR.Retries += 1;
-    if (tR.Retries > kMaxRetries)
-        return;
     const DownloadRequest copy = tR;
+    if (copy.Retries > kMaxRetries) {
+        m_shell.downloadFailed(copy.Ticker, givenUpReason(reason, copy.Retries));
+        return;
+    }
+    m_shell.downloadFailed(copy.Ticker, reason);
     AddRequest(copy);
+}
+
+void Downloader::reportFailedFetches()
+{
+    for (int slot = 1; slot <= m_slots.SlotCount() && slot < m_slotRequest.size(); ++slot) {
+        const ConnSlot& s = m_slots.slotAt(slot);
+        if (s.Failure.isEmpty() || (s.Status != SlotStatus::SocketError && s.Status != SlotStatus::TimedOut))
+            continue;
+        if (!RequestQueue::isIndex(s.ReqN))
+            continue;
+        const DownloadRequest& r = m_requests.at(s.ReqN);
+        if (r.Serial == m_slotRequest[slot] && r.Status == RequestStatus::Started)
+            m_shell.downloadFailed(r.Ticker, s.Failure);
+    }
 }
 
 bool Downloader::UpdateTicker(const QString& tTicker)

@@ -5,6 +5,7 @@
 #include "QuoteParser.h"
 #include "RequestQueue.h"
 #include "RequestUrl.h"
+#include "StoreStatus.h"
 
 #include <QObject>
 #include <QString>
@@ -69,8 +70,16 @@ public:
     int updateCursor() const { return m_updateCursor; }
 
 private:
-    void requeueFailed(int tReqN);
-    ParseResult handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept);
+    // A failed fetch of request `tReqN`: told to the shell with `reason`, then queued
+    // again unless it has failed kMaxRetries times already (then it is given up).
+    void requeueFailed(int tReqN, const QString& reason);
+    // Parses and stores one reply. `stored` receives a failure of the store: the reply
+    // is then a failed fetch, whatever the returned result.
+    ParseResult handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept,
+                            StoreStatus& stored);
+    // After a failed connect, before going off line: tells the shell about the fetches
+    // that failed and are about to be cleared with the request table.
+    void reportFailedFetches();
 
     DownloaderShell& m_shell;
     ConnSlots m_slots;

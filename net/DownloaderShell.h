@@ -28,4 +28,8 @@ public:
     virtual void Go_OffLine(const QString& tMsg) = 0;
     // New data of a kind (quote, history, details) arrived for a symbol.
     virtual void BroadCastNewData(const QString& tTicker, DataKind tRequestType) = 0;
+    // A download for `ticker` failed or brought nothing usable; `reason` says why in a
+    // few words ("no data from the quote service", "cannot connect to host:80"). Called
+    // once per failed fetch, without a message box; the window shows the latest.
+    virtual void downloadFailed(const QString& ticker, const QString& reason) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "DailyBar.h"
 #include "QuoteParser.h"
+#include "StoreStatus.h"
 
 #include <QString>
 #include <QVector>
@@ -46,5 +47,7 @@ ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker)
 // reply whose bars all lie outside that range did not answer the request: nothing is
 // stored, the symbol's NoDataStamp is set and the result is 3, as for "No Prices in
 // this date range", so that a service answering with other days can never keep the
-// back-fill asking for the same block.
-ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay);
+// back-fill asking for the same block. When the bars could not be stored, `stored`
+// (when given) receives the store's failure.
+ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay,
+                         StoreStatus* stored = nullptr);

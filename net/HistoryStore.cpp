@@ -7,10 +7,11 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-ParseResult storeReply(const QString& reply, const QString& ticker, int firstDay, int lastDay)
+ParseResult storeReply(const QString& reply, const QString& ticker, int firstDay, int lastDay, StoreStatus* stored)
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
@@ -26,8 +27,12 @@ ParseResult storeReply(const QString& reply, const QString& ticker, int firstDay
         MarkNoData(ticker);
         return ParseResult::Nothing;
     }
-    if (!StoreHistory(ticker, read.bars))
+    StoreStatus status = StoreHistory(ticker, read.bars);
+    if (!status) {
+        if (stored)
+            *stored = std::move(status);
         return ParseResult::Unusable;
+    }
     return read.result;
 }
 
@@ -36,11 +41,12 @@ ParseResult storeReply(const QString& reply, const QString& ticker, int firstDay
 ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker)
 {
     Q_UNUSED(tReqN);
-    return storeReply(reply, ticker, 0, 99999999);
+    return storeReply(reply, ticker, 0, 99999999, nullptr);
 }
 
-ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay)
+ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay,
+                         StoreStatus* stored)
 {
     Q_UNUSED(tReqN);
-    return storeReply(reply, ticker, firstDay, lastDay);
+    return storeReply(reply, ticker, firstDay, lastDay, stored);
 }

@@ -19,6 +19,10 @@ DownloaderLink::DownloaderLink(MainMDI& main, const ServiceEndpoints& hosts)
     connect(&main, &MainMDI::goneOffLine, this, [this] { m_downloader.GoOffLineCleanup(); });
     connect(&main, &MainMDI::closingConnections, this, [this] { m_downloader.connections().SocketCleanup(); });
     connect(main.menus().mnuWinsock, &QAction::triggered, this, [this] { socketReport()->ShowSocketReport(); });
+    connect(main.menus().mnuOnline, &QAction::triggered, this, [this](bool on) {
+        if (on)
+            wentOnLine();
+    });
     setDownloader(&m_downloader);
 }
 
@@ -48,6 +52,18 @@ void DownloaderLink::Go_OffLine(const QString& tMsg) { m_main.Go_OffLine(tMsg); 
 void DownloaderLink::BroadCastNewData(const QString& tTicker, DataKind tRequestType)
 {
     m_main.BroadCastNewData(tTicker, tRequestType);
+}
+
+void DownloaderLink::downloadFailed(const QString& ticker, const QString& reason)
+{
+    ++m_failures;
+    m_main.statusStrip()->showLastFailure(ticker, reason, m_failures);
+}
+
+void DownloaderLink::wentOnLine()
+{
+    m_failures = 0;
+    m_main.statusStrip()->clearLastFailure();
 }
 
 void DownloaderLink::showSlotStatus(int slot, SlotStatus status)

@@ -16,8 +16,11 @@ class MainMDI;
 // the symbol grid's symbols one per tick, Enter and a left click in `mTicker` run the
 // update planner, going off line empties the table and closes the connections, the
 // status boxes `dtbDownloader_k` take the colours of their slots, and "WinSock Version"
-// shows the socket report. The switches come from the shell's settings. Installs its
-// downloader as the program's one (setDownloader) for as long as it lives.
+// shows the socket report. A failed download shows in the status strip's
+// `lblLastFailure` with the number of failures since the user last went on line
+// (Data > On line); going on line again starts the count afresh and empties the label.
+// The switches come from the shell's settings. Installs its downloader as the
+// program's one (setDownloader) for as long as it lives.
 class DownloaderLink : public QObject, public DownloaderShell {
     Q_OBJECT
 public:
@@ -41,10 +44,15 @@ public:
     void showSlotStatus(int slot, SlotStatus status) override;
     void Go_OffLine(const QString& tMsg) override;
     void BroadCastNewData(const QString& tTicker, DataKind tRequestType) override;
+    void downloadFailed(const QString& ticker, const QString& reason) override;
+    int failureCount() const { return m_failures; }
 
 private:
+    void wentOnLine();
+
     MainMDI& m_main;
     Downloader m_downloader;
     std::function<QStringList()> m_rows;
     QPointer<FrmDo> m_report;
+    int m_failures = 0;
 };

@@ -39,7 +39,33 @@ StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent)
     m_label = new QLabel(QStringLiteral("Internet Connections :"), this);
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->adjustSize();
+    m_failure = new QLabel(this);
+    m_failure->setObjectName(QStringLiteral("lblLastFailure"));
+    QPalette failurePalette = m_failure->palette();
+    failurePalette.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    m_failure->setPalette(failurePalette);
+    m_failure->hide();
     placeChildren();
+}
+
+void StatusStrip::showLastFailure(const QString& ticker, const QString& reason, int count)
+{
+    m_failureText = ticker + QStringLiteral(": ") + reason;
+    m_failureCount = count == 1 ? QStringLiteral(" (1 failure)") : QStringLiteral(" (%1 failures)").arg(count);
+    m_failure->setToolTip(m_failureText + QStringLiteral("\n")
+                          + (count == 1 ? QStringLiteral("1 failed download") : QStringLiteral("%1 failed downloads").arg(count))
+                          + QStringLiteral(" since going on line."));
+    m_failure->show();
+    placeChildren();
+}
+
+void StatusStrip::clearLastFailure()
+{
+    m_failureText.clear();
+    m_failureCount.clear();
+    m_failure->clear();
+    m_failure->setToolTip(QString());
+    m_failure->hide();
 }
 
 void StatusStrip::createConnectionBoxes(int count)
@@ -57,12 +83,14 @@ void StatusStrip::createConnectionBoxes(int count)
 void StatusStrip::setClockText(const QString& text)
 {
     m_clockText = text;
+    placeChildren();
     update();
 }
 
 void StatusStrip::setWindowMaximized(bool maximized)
 {
     m_maximized = maximized;
+    placeChildren();
     update();
 }
 
@@ -100,4 +128,19 @@ void StatusStrip::placeChildren()
         box->move(left, (height() - box->height()) / 2);
         left += box->width() - 1;
     }
+    // The failure text runs from a gap after the last box to a gap before the groove.
+    const int failureLeft = (m_boxes.isEmpty() ? m_label->geometry().right() : m_boxes.last()->geometry().right()) + 8;
+    const int failureRight = (m_clockText.isEmpty() ? width() : clockRect().left() - 2) - 6;
+    const int h = m_failure->sizeHint().height();
+    m_failure->setGeometry(failureLeft, (height() - h) / 2, qMax(0, failureRight - failureLeft), h);
+    fitFailureText();
+}
+
+void StatusStrip::fitFailureText()
+{
+    if (m_failureText.isEmpty())
+        return;
+    const QFontMetrics metrics = m_failure->fontMetrics();
+    const int room = m_failure->width() - metrics.horizontalAdvance(m_failureCount);
+    m_failure->setText(metrics.elidedText(m_failureText, Qt::ElideRight, qMax(0, room)) + m_failureCount);
 }

@@ -31,7 +31,8 @@ private:
 // The status strip `mStatusBox`: the label "Internet Connections :" (`Label1`), the
 // connection boxes, and at the right end the New York clock with a two-line groove
 // (808080 then E0E0E0) to its left. The clock's area moves 2 pixels in while the
-// main window is maximised.
+// main window is maximised. Between the boxes and the groove, `lblLastFailure` shows
+// the latest failed download, "XYZ: reason (3 failures)", its tool tip the whole text.
 class StatusStrip : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +53,13 @@ public:
     // Where the clock text goes; the groove's two lines are the two columns left of it.
     QRect clockRect() const;
 
+    // Shows the latest failed download of `ticker` and the number of failures so far;
+    // the reason is shortened to the room there is, the count always shows.
+    void showLastFailure(const QString& ticker, const QString& reason, int count);
+    // Empties the failure label.
+    void clearLastFailure();
+    QLabel* lastFailureLabel() const { return m_failure; }
+
     QSize sizeHint() const override;
 
 protected:
@@ -60,8 +68,12 @@ protected:
 
 private:
     void placeChildren();
+    void fitFailureText();
 
     QLabel* m_label;
+    QLabel* m_failure;
+    QString m_failureText;   // "XYZ: reason", before shortening
+    QString m_failureCount;  // " (3 failures)"
     QList<DownloaderBox*> m_boxes;
     QString m_clockText;
     bool m_maximized = false;

@@ -236,10 +236,10 @@ DailyBar ReadBar(RecordFile& file, qint64 record)
     return decodeBar(data);
 }
 
-bool WriteHeader(const QString& path)
+StoreStatus WriteHeader(const QString& path)
 {
     if (!QFileInfo(path).isFile())
-        return false;
+        return StoreStatus::failed(path + QStringLiteral(": the file is missing; its header was not written."));
     const DateSerial today = std::floor(Today());
     QByteArray header(kHeaderSize, '\0');
     qToLittleEndian<qint32>(DateToJulian(today), header.data() + kHeaderJulianOffset);
@@ -249,11 +249,12 @@ bool WriteHeader(const QString& path)
     if (!file->open(path, kHeaderSize) || !file->write(1, header) || !file->flush()) {
         const QString cause = file->errorCause();
         file->close();
-        dialogs().message(pricefile::ioFailureMessage(path, cause));
-        return false;
+        const QString message = pricefile::ioFailureMessage(path, cause);
+        dialogs().message(message);
+        return StoreStatus::failed(message);
     }
     file->close();
-    return true;
+    return {};
 }
 
 qint32 GetFirstDate(const QString& symbol)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DailyBar.h"
+#include "StoreStatus.h"
 
 #include <QString>
 #include <QVector>
@@ -76,8 +77,9 @@ std::unique_ptr<RecordFile> OpenPriceFileReadOnly(const QString& path, QString* 
 // Record `record` of an open price file; an all-zero bar past the end or on a read error.
 DailyBar ReadBar(RecordFile& file, qint64 record);
 
-// Writes the header record of `path` with today's date in both date fields.
-bool WriteHeader(const QString& path);
+// Writes the header record of `path` with today's date in both date fields. A failure
+// is shown to the user and carries the same message.
+StoreStatus WriteHeader(const QString& path);
 // Date of slot 0, or 0 when there is no file or no slot ("GetFirstDate& no records").
 qint32 GetFirstDate(const QString& symbol);
 
@@ -110,6 +112,7 @@ struct PriceFileInfo {
     std::unique_ptr<RecordFile> FileNumber;  // the open file; null when not open
     bool Damaged = false;  // slots 0 to 2 are all empty: the file has no anchor
     QString Error;         // why the file could not be opened or read; empty when it could
+    QString Message;       // what the user was told when MergeBar did not store its bar
 };
 
 // Describes the symbol's price file. The file is left open (FileNumber) when it has
@@ -139,7 +142,8 @@ enum class MergeResult {
 // alone with the message "dont know how to merge original status = " + status.
 // A bar before the anchor shifts the file up (ShiftBars); a bar after the last slot
 // appends empty slots up to its own. Every write is ordered so that a failure leaves
-// the bars already in the file where they were.
+// the bars already in the file where they were. Unless the bar is stored or kept,
+// info.Message holds what the user was told.
 MergeResult MergeBar(PriceFileInfo& info, const DailyBar& bar);
 // Moves every slot n places up and puts `front` into slot 0, leaving slots 1 to n - 1
 // empty. The new file is written beside the old one and renamed over it, so a
@@ -149,15 +153,16 @@ bool ShiftBars(PriceFileInfo& info, int n, const DailyBar& front);
 bool FillEmptyBars(qint64 from, qint64 to, RecordFile& file);
 
 // Stores bars from one history response, oldest first, as final bars, then rewrites
-// the header. A response without bars stores nothing. False when a bar could not be
-// stored; the bars stored before that stay.
-bool StoreHistory(const QString& symbol, QVector<DailyBar> bars);
+// the header. A response without bars stores nothing. Fails when a bar could not be
+// stored, with the message the user was shown; the bars stored before that stay.
+StoreStatus StoreHistory(const QString& symbol, QVector<DailyBar> bars);
 
 // Stores the provisional bar (status 2) of the quote's trading day: the date of
 // LastTraded, Open, High, Low, LastPrice as the close and Volume. The quote's Ticker is
-// trimmed in place. A quote without a trade date stores nothing. A file with no slots
-// or a damaged start gets the bar as slot 0. False when nothing could be stored.
-bool StoreQuoteBar(QuoteRecord& quote);
+// trimmed in place. A quote without a valid trade date stores nothing and succeeds. A
+// file with no slots or a damaged start gets the bar as slot 0. Fails when nothing could
+// be stored, with the reason (the message the user was shown for a read or write failure).
+StoreStatus StoreQuoteBar(QuoteRecord& quote);
 
 // Forgets a symbol's data: deletes its price file (queued downloads for the symbol are
 // cancelled first) and resets its quote record. Every deletion of a price file goes

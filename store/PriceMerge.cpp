@@ -25,7 +25,8 @@ const QByteArray& emptyRecord()
 // Shows "<path> is corupt...deleting", closes the file and deletes the symbol's data.
 MergeResult deleteCorruptFile(PriceFileInfo& info)
 {
-    dialogs().message(info.Path + QStringLiteral(" is corupt...deleting"));
+    info.Message = info.Path + QStringLiteral(" is corupt...deleting");
+    dialogs().message(info.Message);
     ClosePriceFile(info);
     DeleteSymbolData(pricefile::symbolOfPath(info.Path));
     return MergeResult::Deleted;
@@ -34,7 +35,8 @@ MergeResult deleteCorruptFile(PriceFileInfo& info)
 // Tells the user why the merge failed; `cause` in FileError's words.
 MergeResult failed(PriceFileInfo& info, const QString& cause)
 {
-    dialogs().message(pricefile::ioFailureMessage(info.Path, cause));
+    info.Message = pricefile::ioFailureMessage(info.Path, cause);
+    dialogs().message(info.Message);
     return MergeResult::Failed;
 }
 
@@ -56,7 +58,8 @@ MergeResult mergeInside(PriceFileInfo& info, const DailyBar& bar)
             return MergeResult::Kept;
         break;
     default:
-        dialogs().message(QStringLiteral("dont know how to merge original status = %1").arg(qToUnderlying(oldStatus)));
+        info.Message = QStringLiteral("dont know how to merge original status = %1").arg(qToUnderlying(oldStatus));
+        dialogs().message(info.Message);
         return MergeResult::Refused;
     }
     if (!file.write(record, encodeBar(bar)) || !file.flush())
@@ -155,15 +158,20 @@ BarPlace ClassifyBar(PriceFileInfo& info, qint32 date)
 
 MergeResult MergeBar(PriceFileInfo& info, const DailyBar& bar)
 {
-    if (info.Path.isEmpty())
+    info.Message.clear();
+    if (info.Path.isEmpty()) {
+        info.Message = QStringLiteral("There is no price file to store the bar of %1 in.").arg(bar.Date);
         return MergeResult::Failed;
+    }
     if (info.Damaged || (info.FileNumber && !isValidBarDate(info.FirstDate)))
         return deleteCorruptFile(info);
     if (!info.FileNumber)
         return failed(info, QStringLiteral("the file is not open"));
     if (!isValidBarDate(bar.Date)) {
-        dialogs().message(QStringLiteral("%1: the bar date %2 is not a date; the bar was not stored.")
-                              .arg(info.Path).arg(bar.Date));
+        info.Message = QStringLiteral("%1: the bar date %2 is not a date; the bar was not stored.")
+                           .arg(info.Path)
+                           .arg(bar.Date);
+        dialogs().message(info.Message);
         return MergeResult::Refused;
     }
     switch (ClassifyBar(info, bar.Date)) {

@@ -417,7 +417,13 @@ qint32 FindQuote(QString& ticker) { return g_index.find(ticker); }
 
 QuoteRecord ReadQuote(qint32 n) { return g_index.read(n); }
 
-bool StoreQuote(QuoteRecord& q, DataKind kind) { return g_index.store(q, kind); }
+StoreStatus StoreQuote(QuoteRecord& q, DataKind kind)
+{
+    if (g_index.store(q, kind))
+        return {};
+    const QString error = g_index.errorString();
+    return StoreStatus::failed(error.isEmpty() ? QStringLiteral("The quote index could not be written.") : error);
+}
 
 bool ResetQuote(const QString& ticker) { return g_index.reset(ticker); }
 

@@ -2,6 +2,7 @@
 
 #include "DataKind.h"
 #include "QuoteRecord.h"
+#include "StoreStatus.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -137,7 +138,8 @@ bool FlushQuoteIndex();
 qint32 CountQuotes();
 qint32 FindQuote(QString& ticker);
 QuoteRecord ReadQuote(qint32 n);
-bool StoreQuote(QuoteRecord& q, DataKind kind);
+// QuoteIndex::store on the program's index; a failure carries the index's error text.
+StoreStatus StoreQuote(QuoteRecord& q, DataKind kind);
 bool ResetQuote(const QString& ticker);
 bool MarkQuoted(const QString& ticker);
 bool MarkNoData(const QString& ticker);

@@ -1,48 +1,12 @@
 #include "ToolLists.h"
 
+#include "ListFile.h"
 #include "TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <utility>
-
-namespace {
-
-bool isPlaceholder(const QString& entry)
-{
-    return entry.compare(QLatin1String("empty"), Qt::CaseInsensitive) == 0;
-}
-
-// The fields of one line: a comma ends a field, except inside double quotes.
-QStringList lineFields(const QString& line)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (const QChar c : line) {
-        if (c == u'"')
-            quoted = !quoted;
-        else if (c == u',' && !quoted)
-            fields << std::exchange(field, QString());
-        else
-            field += c;
-    }
-    fields << field;
-    return fields;
-}
-
-// The symbol of one field: the label before the first ":" cut off, trimmed.
-QString fieldSymbol(QString field)
-{
-    const qsizetype colon = field.indexOf(u':');
-    if (colon >= 0)
-        field = field.mid(colon + 1);
-    return field.trimmed();
-}
-
-} // namespace
 
 QString checkListName(const QString& name)
 {
@@ -76,27 +40,17 @@ QString resolveListPath(const QString& listsFolder, const QString& list)
 bool readSymbolList(const QString& path, QStringList& symbols, QString* error)
 {
     symbols.clear();
-    const QFileInfo info(path);
-    if (!info.isFile()) {
+    if (!QFileInfo(path).isFile()) {
         if (error)
             *error = QStringLiteral("%1: no such list file").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    if (info.size() > kMaxListFileBytes) {
-        if (error)
-            *error = QStringLiteral("%1: list file too large (%2 bytes; at most %3)")
-                         .arg(QDir::toNativeSeparators(path)).arg(info.size()).arg(kMaxListFileBytes);
+    QVector<ListEntry> entries;
+    if (!readListEntries(path, entries, error))
         return false;
-    }
-    QStringList lines;
-    if (!TextFile::readLines(path, lines, error))
-        return false;
-    for (const QString& line : lines) {
-        for (const QString& field : lineFields(line)) {
-            const QString symbol = fieldSymbol(field);
-            if (!symbol.isEmpty() && !isPlaceholder(symbol))
-                symbols << symbol;
-        }
+    for (const ListEntry& entry : entries) {
+        if (!entry.symbol.isEmpty() && !isPlaceholder(entry.symbol))
+            symbols << entry.symbol;
     }
     return true;
 }

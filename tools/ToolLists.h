@@ -3,14 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// The symbol lists the tools read and write: text files in the lists folder
-// (TickerLists), one symbol per CR LF line. An entry holding ":" stands for the text
-// after its first ":" (a label such as a company name may come first), a comma
-// separates two entries on one line, and the placeholder entry "empty" (any case)
-// holds no symbol.
-
-// A list file larger than this is refused rather than read into memory.
-inline constexpr qint64 kMaxListFileBytes = 16 * 1024 * 1024;
+// The symbol lists the tools read and write: the list files of the lists folder
+// (TickerLists), read by the rules and limits of ListFile.h.
 
 // The list files of `listsFolder` ("*.txt", file names with their extension), in
 // the order the folder lists them (by name).
@@ -21,8 +15,8 @@ QStringList listFileNames(const QString& listsFolder);
 QString resolveListPath(const QString& listsFolder, const QString& list);
 
 // The symbols of a list file, trimmed, in file order, without blank and placeholder
-// entries. False with a message that names the file when it is missing, too large or
-// unreadable; `symbols` is then empty.
+// entries. The file is never changed. False with a message that names the file when
+// it is missing, too large or unreadable; `symbols` is then empty.
 bool readSymbolList(const QString& path, QStringList& symbols, QString* error);
 
 // Why `name` cannot name a list file (a path, a control character, a leading "."), or

@@ -72,7 +72,7 @@ protected:
         return out;
     }
 
-    [[nodiscard]] static bool storeQuote(QuoteRecord q) { return StoreQuote(q, DataKind::Quote); }
+    [[nodiscard]] static bool storeQuote(QuoteRecord q) { return StoreQuote(q, DataKind::Quote).ok(); }
 
     QTemporaryDir m_root;
     FoldersScope m_folders{foldersUnder(m_root.path() + QLatin1Char('/'))};

@@ -156,7 +156,7 @@ protected:
         QuoteRecord q;
         q.Ticker = symbol;
         q.LastPrice = price;
-        return StoreQuote(q, DataKind::Quote);
+        return StoreQuote(q, DataKind::Quote).ok();
     }
 
     std::optional<QuoteIndexScope> m_index;

@@ -173,6 +173,7 @@ TEST(ConnSlots, ReplyBeyondTheLimitFailsLikeATimeOut)
     ASSERT_TRUE(t.conn.StartFetch(url(server), 1));
     ASSERT_TRUE(t.waitForStatus(1, SlotStatus::TimedOut));
     EXPECT_TRUE(t.conn.slotAt(1).Reply.isEmpty());
+    EXPECT_EQ(t.conn.slotAt(1).Failure, "the reply from " + server.host() + " was too large");
     EXPECT_EQ(t.conn.openSockets(), 0);
     // Once the server has seen the connection end and every event queued by then has
     // run, no byte of the reply is left to arrive.
@@ -337,6 +338,7 @@ TEST(ConnSlots, ConnectThatNeverOpensIsAFailedConnect)
     const QString expected = "Cant open socket waited 21 seconds on Server - 127.0.0.1";
     EXPECT_EQ(t.offLine, QStringList{expected});
     EXPECT_EQ(t.conn.ConnectFailures(), 2);
+    EXPECT_EQ(t.conn.slotAt(1).Failure, QString("no answer from 127.0.0.1:%1").arg(listener.port()));
     EXPECT_EQ(root.read("wsock.txt"), (expected + "\r\n").toLatin1());
     root.clock().advanceSeconds(3);
     t.conn.CheckSlotTimeouts();
@@ -348,8 +350,10 @@ TEST(ConnSlots, AfterOneFailureTwoSuccessesClearTheScore)
 {
     TempDataRoot root;
     SlotsUnderTest t(1);
-    ASSERT_TRUE(t.conn.StartFetch(QString("http://127.0.0.1:%1/x").arg(closedPort()), 1));
+    const int port = closedPort();
+    ASSERT_TRUE(t.conn.StartFetch(QString("http://127.0.0.1:%1/x").arg(port), 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !t.offLine.isEmpty(); }, 10000));
+    EXPECT_EQ(t.conn.slotAt(1).Failure, QString("cannot connect to 127.0.0.1:%1").arg(port));
     root.clock().advanceSeconds(3);
     t.conn.CheckSlotTimeouts();
     ScriptedServer server;
@@ -357,6 +361,7 @@ TEST(ConnSlots, AfterOneFailureTwoSuccessesClearTheScore)
     for (int i = 1; i <= 2; ++i) {
         ASSERT_TRUE(t.conn.StartFetch(url(server), 1));
         ASSERT_TRUE(t.waitForReports(1 + i));
+        EXPECT_TRUE(t.conn.slotAt(1).Failure.isEmpty()) << "a new fetch forgets the last failure";
         t.conn.ReleaseSlot(1);
         EXPECT_EQ(t.conn.ConnectFailures(), 2 - i);
     }
@@ -385,6 +390,7 @@ TEST(ConnSlots, BadPortFailsTheFetch)
     SlotsUnderTest t(1);
     ASSERT_TRUE(t.conn.StartFetch("http://127.0.0.1:99999/x", 1));
     EXPECT_EQ(t.conn.slotAt(1).Status, SlotStatus::SocketError);
+    EXPECT_EQ(t.conn.slotAt(1).Failure, "the server address \"127.0.0.1:99999\" is not usable");
     EXPECT_TRUE(t.offLine.isEmpty());
 }
 

@@ -323,6 +323,10 @@ TEST_F(DownloaderTest, ServerThatNeverClosesIsRetriedFourTimesThenDropped)
     EXPECT_TRUE(idle()) << "the tick started no sixth fetch";
     EXPECT_EQ(server.requests().size(), 5);
     EXPECT_TRUE(shell.offLine.isEmpty());
+    const QString late = server.host() + " did not answer in time";
+    QList<QPair<QString, QString>> told(4, qMakePair(QString("MSFT"), late));
+    told << qMakePair(QString("MSFT"), late + "; given up after 5 tries");
+    EXPECT_EQ(shell.failures, told);
     EXPECT_EQ(downloader.connections().openSockets(), 0);
 }
 
@@ -400,13 +404,147 @@ TEST_F(DownloaderTest, FailedConnectGoesOffLineAndEmptiesTheTable)
     downloader.AddRequest(request(DataKind::Quote, "MSFT"));
     ASSERT_TRUE(pumpUntil([&] { return !shell.offLine.isEmpty(); }));
     EXPECT_EQ(shell.offLine.first(), "Cant open socket waited 0 seconds on Server - 127.0.0.1");
+    // The fetch whose connect failed is told before the table is emptied; the slots'
+    // later "Failed" reports belong to no request and tell nothing more.
+    ASSERT_FALSE(shell.failures.isEmpty());
+    for (const auto& failure : shell.failures)
+        EXPECT_EQ(failure, qMakePair(QString("ORCL"), "cannot connect to " + dead));
     EXPECT_EQ(downloader.requests().used(), 0);
     EXPECT_EQ(downloader.connections().openSockets(), 0);
     downloader.AddRequest(request(DataKind::Quote, "MSFT"));
     EXPECT_EQ(downloader.requests().used(), 0) << "off line";
+    const qsizetype told = shell.failures.size();
     root.clock().advanceSeconds(3);
     downloader.tick();
     EXPECT_TRUE(idle()) << "the failed slots are free again";
+    EXPECT_EQ(shell.failures.size(), told);
+}
+
+// What the user is told about replies that bring nothing to show.
+TEST_F(DownloaderTest, FailedRepliesAreToldWithTheSymbolAndAReason)
+{
+    const QString filler = "<html><body>" + QString(120, ' ') + "</body></html>";
+    const QString notFound = "the reply of the history service could not be read";
+    struct Row {
+        const char* name;
+        DataKind type;
+        QByteArray answer;
+        bool hasPrices;          // the symbol has a price file before the reply
+        QStringList reasons;     // told, in order; empty for nothing
+    };
+    const Row rows[] = {
+        {"history that cannot be read", DataKind::History, "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(150, '#'), false,
+         {"the reply of the history service could not be read"}},
+        {"an HTTP error", DataKind::History, "HTTP/1.0 503 Service Unavailable\r\n\r\n" + QByteArray(150, '#'), false,
+         {"the history service answered 503 Service Unavailable"}},
+        {"a quote of an unknown symbol", DataKind::Quote,
+         httpReply("\"MSFT\",N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A\r\n"), false,
+         {"no data from the quote service"}},
+        {"details of an unknown symbol", DataKind::Details,
+         httpReply(R"("MSFT",N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,"N/A",N/A,"N/A",N/A)"), false,
+         {"no details from the quote service"}},
+        {"no history for a symbol without prices", DataKind::History,
+         httpReply(filler + "No data available for MSFT"), false, {"no price history from the history service"}},
+        {"the end of the back-fill", DataKind::History,
+         httpReply(filler + "No Prices in this date range for MSFT."), true, {}},
+        {"a not-found page, asked again until given up", DataKind::History,
+         httpReply(filler + "The requested URL was not found on this server."), false,
+         {notFound, notFound, notFound, notFound, notFound + "; given up after 5 tries"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempDataRoot fresh(kNow);
+        if (r.hasPrices) {
+            DailyBar b;
+            b.Date = 20100301;
+            b.Close = 20;
+            ASSERT_TRUE(StoreHistory("MSFT", {b}));
+        }
+        shell.failures.clear();
+        const qsizetype fetchedBefore = server.requests().size();
+        server.setAnswer(r.answer);
+
+        downloader.AddRequest(request(r.type, "MSFT", 20100303));
+        ASSERT_TRUE(pumpUntil([&] { return downloader.requests().used() == 0 && idle(); }));
+        EXPECT_EQ(server.requests().size() - fetchedBefore, qMax<qsizetype>(1, r.reasons.size()));
+        QList<QPair<QString, QString>> expected;
+        for (const QString& reason : r.reasons)
+            expected << qMakePair(QString("MSFT"), reason);
+        EXPECT_EQ(shell.failures, expected);
+        EXPECT_TRUE(shell.broadcasts.isEmpty());
+    }
+}
+
+// A reply whose data cannot be saved is a failed fetch: not broadcast, told with the
+// store's reason, fetched again; once the disk has room the retry stores and broadcasts.
+TEST_F(DownloaderTest, StoreFailureIsAFailedFetchAndTheRetryStores)
+{
+    struct Row {
+        const char* name;
+        DataKind type;
+        QString ticker;
+        QByteArray answer;
+    };
+    const Row rows[] = {
+        {"quote", DataKind::Quote, "MSFT",
+         httpReply(R"("MSFT","3/3/2010","1:15pm",28.5,28.9,28.1,28.7,1000,+0.2,"+0.7%",N/A,N/A,N/A,N/A,N/A,N/A)"
+                   "\r\n")},
+        {"history", DataKind::History, "ORCL", httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2)))},
+        {"details", DataKind::Details, "IBM",
+         httpReply(R"("IBM","3/3/2010","1:00pm",24.50,24.90,24.10,24.70,19000000,+0.20,"+0.82%","INTL BUSINESS MACH",)"
+                   R"(1,300,000,000,"NYSE",25.35,13.80,36000000,123.9B,N/A,N/A,N/A,N/A,"N/A","N/A",N/A)"
+                   "\r\n")},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        shell.failures.clear();
+        shell.broadcasts.clear();
+        root.dialogs().clear();
+        server.setAnswer(r.answer);
+        const qint32 date = r.type == DataKind::History ? 20100303 : 0;
+        {
+            FullDisk disk;
+            downloader.AddRequest(request(r.type, r.ticker, date));
+            ASSERT_TRUE(pumpUntil([&] { return !shell.failures.isEmpty(); }));
+            EXPECT_TRUE(shell.broadcasts.isEmpty());
+            ASSERT_EQ(shell.failures.size(), 1);
+            EXPECT_EQ(shell.failures[0].first, r.ticker);
+            const QString reason = shell.failures[0].second;
+            EXPECT_TRUE(reason.startsWith("the data could not be saved: ")) << reason.toStdString();
+            EXPECT_TRUE(reason.contains(": no space left on the disk; ")) << reason.toStdString();
+            EXPECT_EQ(table(), QStringList{QString("%1 %2 %3").arg(qToUnderlying(r.type)).arg(r.ticker).arg(date)})
+                << "the request is queued again";
+            int retries = -1;
+            for (int i = 0; i < RequestQueue::kSize; ++i) {
+                if (downloader.requests().at(i).Status != RequestStatus::Free)
+                    retries = downloader.requests().at(i).Retries;
+            }
+            EXPECT_EQ(retries, 1);
+            EXPECT_FALSE(root.exists("Database/failed.txt")) << "the reply itself was good";
+
+            disk.setFull(false);
+            ASSERT_TRUE(pumpUntil([&] { return !shell.broadcasts.isEmpty(); }));
+        }
+        EXPECT_EQ(shell.broadcasts.first(), qMakePair(r.ticker, r.type));
+        EXPECT_EQ(shell.failures.size(), 1);
+        EXPECT_GT(GetFirstDate(r.ticker), 0) << "the retry stored the bars";
+        downloader.ClearRequests();
+        ASSERT_TRUE(pumpUntil([&] { return idle(); }));
+    }
+}
+
+TEST_F(DownloaderTest, StoreThatKeepsFailingIsGivenUpAfterTheRetries)
+{
+    FullDisk disk;
+    server.setAnswer(httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2))));
+    downloader.AddRequest(request(DataKind::History, "ORCL", 20100303));
+    ASSERT_TRUE(pumpUntil([&] { return downloader.requests().used() == 0 && idle(); }));
+    EXPECT_EQ(server.requests().size(), Downloader::kMaxRetries + 1);
+    ASSERT_EQ(shell.failures.size(), Downloader::kMaxRetries + 1);
+    EXPECT_TRUE(shell.failures.last().second.endsWith("; given up after 5 tries"))
+        << shell.failures.last().second.toStdString();
+    EXPECT_TRUE(shell.broadcasts.isEmpty());
+    EXPECT_EQ(GetFirstDate("ORCL"), 0);
 }
 
 TEST_F(DownloaderTest, UrlsAreLoggedOnRequest)

@@ -1,6 +1,40 @@
 #include "DownloaderTestSupport.h"
 
+#include "PriceFile.h"
+#include "RecordFile.h"
+
 #include <QUrlQuery>
+
+#include <cerrno>
+
+namespace {
+
+class FullDiskFile final : public RecordFile {
+public:
+    explicit FullDiskFile(std::shared_ptr<bool> full) : m_full(std::move(full)) {}
+
+protected:
+    bool writeAt(qint64 offset, const QByteArray& data) override
+    {
+        if (!*m_full)
+            return RecordFile::writeAt(offset, data);
+        setSystemError(ENOSPC);
+        return false;
+    }
+
+private:
+    std::shared_ptr<bool> m_full;
+};
+
+} // namespace
+
+FullDisk::FullDisk()
+{
+    auto full = m_full;
+    setPriceFileOpener([full] { return std::make_unique<FullDiskFile>(full); });
+}
+
+FullDisk::~FullDisk() { setPriceFileOpener(nullptr); }
 
 QString historyBody(const QDate& from, const QDate& to, double base)
 {

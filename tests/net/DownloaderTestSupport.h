@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // The main window as the downloader sees it: switches to set, calls recorded.
 class FakeShell : public DownloaderShell {
 public:
@@ -28,6 +30,10 @@ public:
     {
         broadcasts << qMakePair(tTicker, tRequestType);
     }
+    void downloadFailed(const QString& ticker, const QString& reason) override
+    {
+        failures << qMakePair(ticker, reason);
+    }
 
     bool m_online = true;
     bool m_debug = false;
@@ -35,6 +41,7 @@ public:
     Downloader* downloader = nullptr;
     QStringList offLine;
     QList<QPair<QString, DataKind>> broadcasts;
+    QList<QPair<QString, QString>> failures;   // (ticker, reason) per downloadFailed
     QStringList rows;
     QList<QPair<int, SlotStatus>> slotStatuses;
 };
@@ -59,3 +66,15 @@ struct MiniService {
 QByteArray httpReply(const QString& body);
 // The value of `key` in a request's query.
 QString queryValue(const QByteArray& request, const QString& key);
+
+// A full disk for price files while it lives: every write of a price file fails with
+// no space left on the disk while full() is set. The plain files come back on destruction.
+class FullDisk {
+public:
+    FullDisk();
+    ~FullDisk();
+    void setFull(bool full) { *m_full = full; }
+
+private:
+    std::shared_ptr<bool> m_full = std::make_shared<bool>(true);
+};

@@ -1,4 +1,5 @@
 #include "DownloaderLink.h"
+#include "DownloaderTestSupport.h"
 #include "FrmDo.h"
 #include "NetTestSupport.h"
 #include "ScriptedServer.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -116,6 +118,61 @@ TEST_F(NetWindows, StatusBoxesShowTheSlotStates)
     EXPECT_EQ(box2->color(), QColor(255, 192, 192));
     conn.SetSlotStatus(SlotStatus::Complete, 2);
     EXPECT_EQ(box2->color(), QColor(0, 128, 0));
+}
+
+// Failed downloads show in the status strip between the connection boxes and the clock:
+// the latest with the count since going on line, the whole reason in the tool tip.
+TEST_F(NetWindows, StatusStripShowsTheLatestFailedDownloadAndTheCount)
+{
+    ScriptedServer server;
+    server.setAnswer([](const QByteArray& request) {
+        return httpReply("\"" + queryValue(request, "s") + "\",N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A,N/A\r\n");
+    });
+    DownloaderLink link(main, {server.host(), server.host(), server.host()});
+    shellSettings().online = true;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.showNewYorkTime();
+    auto* strip = main.findChild<StatusStrip*>("mStatusBox");
+    auto* label = main.findChild<QLabel*>("lblLastFailure");
+    ASSERT_TRUE(strip && label);
+    EXPECT_TRUE(label->isHidden());
+
+    Downloader& d = link.downloader();
+    for (const char* symbol : {"AAA", "BBB", "CCC"}) {
+        const int before = link.failureCount();
+        DownloadRequest r;
+        r.Type = DataKind::Quote;
+        r.Ticker = symbol;
+        d.AddRequest(r);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            d.tick();
+            return link.failureCount() > before;
+        }, 15000)) << symbol;
+    }
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(label->text(), "CCC: no data from the quote service (3 failures)");
+    EXPECT_EQ(label->toolTip(), "CCC: no data from the quote service\n3 failed downloads since going on line.");
+    EXPECT_GT(label->geometry().left(), strip->connectionBoxes().last()->geometry().right());
+    EXPECT_LT(label->geometry().right(), strip->clockRect().left() - 2) << "left of the clock's groove";
+
+    // A long reason is shortened to the room there is; the count always shows.
+    const QString disk = "the data could not be saved: " + QString(300, 'x');
+    link.downloadFailed("DDD", disk);
+    EXPECT_TRUE(label->text().startsWith("DDD: the data could not be saved")) << label->text().toStdString();
+    EXPECT_TRUE(label->text().endsWith(" (4 failures)")) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_TRUE(label->toolTip().startsWith("DDD: " + disk));
+
+    // Going on line again starts the count afresh.
+    main.menus().mnuOnline->trigger();
+    ASSERT_FALSE(shellSettings().online);
+    EXPECT_FALSE(label->isHidden()) << "going off line keeps the last failure in sight";
+    main.menus().mnuOnline->trigger();
+    ASSERT_TRUE(shellSettings().online);
+    EXPECT_TRUE(label->isHidden());
+    link.downloadFailed("EEE", "no data from the quote service");
+    EXPECT_EQ(label->text(), "EEE: no data from the quote service (1 failure)");
 }
 
 TEST_F(NetWindows, UpdateTimerWalksTheSymbolRows)

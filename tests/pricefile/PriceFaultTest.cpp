@@ -19,7 +19,7 @@ QVector<DailyBar> oldBars() { return marketBars(QStringLiteral("ORCL"), 20040301
 struct Scenario {
     const char* name;
     bool startWithFile;
-    std::function<bool()> store;
+    std::function<StoreStatus()> store;
 };
 
 QuoteRecord quoteFor(const QDate& day)
@@ -123,11 +123,14 @@ TEST_F(PriceFaultTest, FullDiskAtAnyWriteKeepsTheStoredBarsAndARetryCompletes)
             SCOPED_TRACE(good);
             ASSERT_TRUE(prepare(scenario.startWithFile));
             const QByteArray before = fileBytes(path());
+            StoreStatus failed;
             {
                 FailingWrites fail(good);
-                EXPECT_FALSE(scenario.store());
+                failed = scenario.store();
+                EXPECT_FALSE(failed);
             }
             ASSERT_FALSE(m_dialogs.messages().isEmpty());
+            EXPECT_EQ(failed.message(), m_dialogs.messages().last()) << "the caller learns what the user was told";
             // The user is told, in words, about the price file itself (not its temporary
             // copy) and what it still holds.
             const QString said = m_dialogs.messages().last();

@@ -188,7 +188,7 @@ TEST_F(PriceFileTest, NothingIsStoredWithoutBarsOrWithAnUnsafeSymbol)
     QuoteRecord neverTraded;
     neverTraded.Ticker = QStringLiteral("ORCL");
     neverTraded.LastPrice = 12.0f;
-    EXPECT_FALSE(StoreQuoteBar(neverTraded));
+    EXPECT_TRUE(StoreQuoteBar(neverTraded)) << "a quote without a bar to give is not a failed store";
     EXPECT_EQ(PriceFileName(QStringLiteral("ORCL")), QString());
     EXPECT_TRUE(m_dialogs.messages().isEmpty());
 

@@ -1,3 +1,4 @@
+#include "ListFile.h"
 #include "ToolLists.h"
 #include "ToolsFixture.h"
 
@@ -12,13 +13,20 @@ TEST_F(ToolLists, ReadsSymbolsWithoutLabelsPlaceholdersAndBlankLines)
     QString error;
     ASSERT_TRUE(readSymbolList(resolveListPath(folders.lists, "Mixed"), symbols, &error)) << error.toStdString();
     EXPECT_EQ(symbols, (QStringList{"MSFT", "IBM", "T", "BIG", "LAST"}));
+
+    ASSERT_TRUE(writeList("Blank.txt", "\r\n"));
+    ASSERT_TRUE(readSymbolList(resolveListPath(folders.lists, "Blank"), symbols, &error)) << error.toStdString();
+    EXPECT_TRUE(symbols.isEmpty());
+    QFile blank(folders.lists + "Blank.txt");
+    ASSERT_TRUE(blank.open(QIODevice::ReadOnly));
+    EXPECT_EQ(blank.readAll(), QByteArray("\r\n")) << "a tool reading a list never changes it";
 }
 
 TEST_F(ToolLists, AListThatCannotBeReadSaysWhy)
 {
     QFile big(folders.lists + "Big.txt");
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(big.resize(kMaxListFileBytes + 1));
+    ASSERT_TRUE(big.resize(kMaxListBytes + 1));
     big.close();
     struct Row {
         const char* name;

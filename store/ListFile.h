@@ -43,6 +43,11 @@ ListEntry parseListEntry(const QString& field);
 inline constexpr qint64 kMaxListBytes = qint64(1) << 20;  // 1 MB
 inline constexpr int kMaxListEntries = 20000;
 
+// Reads the entries of a list file as they stand, changing nothing. False with a
+// message when the file is missing or cannot be read, is longer than kMaxListBytes or
+// holds more than kMaxListEntries entries: `entries` is then empty.
+bool readListEntries(const QString& path, QVector<ListEntry>& entries, QString* error = nullptr);
+
 // Reads the entries of a list file. A file without any entry (empty, or only blank
 // lines, or missing) is given the placeholder line " empty" and read as holding it;
 // `repaired` then says so. False with a message when the file cannot be read, is

@@ -75,13 +75,13 @@ ListEntry parseListEntry(const QString& field)
     return e;
 }
 
-bool readListFile(const QString& path, QVector<ListEntry>& entries, QString* error, bool* repaired)
+namespace {
+
+bool readEntries(const QString& path, QVector<ListEntry>& entries, QString* error)
 {
     entries.clear();
-    if (repaired)
-        *repaired = false;
     QStringList lines;
-    if (QFileInfo::exists(path) && !TextFile::readLines(path, lines, error, kMaxListBytes)) {
+    if (!TextFile::readLines(path, lines, error, kMaxListBytes)) {
         if (error)
             *error += QStringLiteral("; the list was not loaded and nothing was changed.");
         return false;
@@ -100,6 +100,23 @@ bool readListFile(const QString& path, QVector<ListEntry>& entries, QString* err
             entries.append(parseListEntry(field));
         }
     }
+    return true;
+}
+
+} // namespace
+
+bool readListEntries(const QString& path, QVector<ListEntry>& entries, QString* error)
+{
+    return readEntries(path, entries, error);
+}
+
+bool readListFile(const QString& path, QVector<ListEntry>& entries, QString* error, bool* repaired)
+{
+    entries.clear();
+    if (repaired)
+        *repaired = false;
+    if (QFileInfo::exists(path) && !readEntries(path, entries, error))
+        return false;
     if (!entries.isEmpty())
         return true;
     if (!TextFile::writeLines(path, {QString::fromLatin1(kRepairLine)}, error))
