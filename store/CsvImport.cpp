@@ -350,8 +350,8 @@ CsvImportResult ImportCsv(const QString& path, const QString& symbolText)
                             .arg(kMaxImportSlots);
         return result;
     }
-    if (!StoreHistory(symbol, read.bars)) {
-        result.report = QStringLiteral("%1: the bars could not all be merged into %2.").arg(path, symbol);
+    if (const StoreStatus stored = StoreHistory(symbol, read.bars); !stored) {
+        result.report = QStringLiteral("%1: the bars could not all be merged into %2. %3").arg(path, symbol, stored.message());
         return result;
     }
     result.ok = true;
