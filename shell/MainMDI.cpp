@@ -50,6 +50,7 @@ MainMDI::MainMDI(QWidget* parent) : QMainWindow(parent)
     connectCommands();
     connectChartCommands();
     connectLists();
+    connectDataCommands();
     connectTools();
     connectMiningTools();
 

@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QMdiArea;
@@ -50,6 +52,11 @@ public:
     void BroadCastNewData(const QString& tTicker, DataKind tRequestType);
     // As if Enter had been pressed in `mTicker`.
     void CrMticker();
+
+    // How File > Import CSV asks for the file: an open-file dialog unless a test installs
+    // its own picker (null restores the dialog). The picker returns an empty text when
+    // the user cancels.
+    static void setImportFilePicker(std::function<QString()> picker);
 
     // The symbol lists (see SymbolLists): the sector grid, the symbol grid with the
     // quote board, and the list files behind them.
@@ -107,6 +114,11 @@ private:
     void connectCommands();
     void connectChartCommands();
     void connectLists();
+    void connectDataCommands();
+    void exportCsv(const QString& tTicker);
+    void importCsv();
+    void newDataGrid();
+    void newDetails();
     // The tool windows (MainTools.cpp): opened from the menus and the sector grid,
     // served through ToolHost.
     void connectTools();

@@ -61,6 +61,7 @@ void MainMenus::build(QMenuBar* bar, QWidget* owner)
 {
     mnuFile = addMenu(bar, "mnuFile", "&File ", owner);
     mnuExportCsv = addItem(mnuFile, "mnuExportCsv", "Export CSV");
+    mnuImportCsv = addItem(mnuFile, QStringLiteral("mnuImportCsv"), QStringLiteral("Import CSV\u2026"));
     mnuNew = addSubMenu(mnuFile, "mnuNew", "New");
     mnuNewBarChart = addItem(mnuNew, "mnuNewBarChart", "Bar Chart");
     mnuNewDetails = addItem(mnuNew, "mnuNewDetails", "New Info Grid");

@@ -19,6 +19,7 @@ class QWidget;
 struct MainMenus {
     QMenu* mnuFile = nullptr;
     QAction* mnuExportCsv = nullptr;
+    QAction* mnuImportCsv = nullptr;
     QMenu* mnuNew = nullptr;
     QAction* mnuNewBarChart = nullptr;
     QAction* mnuNewDetails = nullptr;

@@ -71,7 +71,7 @@ TEST_F(MainWindow, MenuBarHoldsEveryMenuAndItemInOrder)
 {
     const std::vector<MenuSpec> menus = {
         {"mnuFile", "&File ",
-         {{"mnuExportCsv", "Export CSV"}, {"mnuNew", "New"}, {"mnuNewBarChart", "Bar Chart"},
+         {{"mnuExportCsv", "Export CSV"}, {"mnuImportCsv", "Import CSV\u2026"}, {"mnuNew", "New"}, {"mnuNewBarChart", "Bar Chart"},
           {"mnuNewDetails", "New Info Grid"}, {"mnuNewGrid", "Data Grid"}, {"mnuExit", "Exit"}}},
         {"mnuChart", "&Chart ",
          {{"mnuClearTrendLines", "Clear trendLines"}, {"mnuCursorTracking", "Cursor Tracking", true},

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "DailyBar.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVector>
+
+// Reading a history kept as CSV text (this program's export, a broker's or another
+// program's download) into final daily bars.
+//
+// The first line names the columns: Date, Open, High, Low, Close and optionally
+// Volume, in any order and case, other columns (Adj Close) ignored. A file whose first
+// line is already a row (its first field a date) is read as Date,Open,High,Low,Close
+// [,Volume]. Fields are separated by "," or ";" (whichever the first line has more of);
+// with ";" a number may use "," as its decimal point. Dates are yyyy-mm-dd, mm/dd/yy,
+// mm/dd/yyyy, yyyymmdd or d-Mon-yy (d-Mon-yyyy); a two-digit year is 1930-2029.
+// Rows may come oldest or newest first.
+
+// The most weekdays a price file may span: the chart refuses (and deletes) a longer one.
+inline constexpr int kMaxImportSlots = 6001;
+// How many line numbers of bad rows are kept for the report.
+inline constexpr int kBadLinesReported = 5;
+
+// The yyyymmdd value of `text` in one of the date forms above; false when it is none.
+bool parseCsvDate(const QString& text, qint32& date);
+
+// Which column holds what; -1 for a column the file does not have.
+struct CsvLayout {
+    QChar separator = u',';
+    int date = -1, open = -1, high = -1, low = -1, close = -1, volume = -1;
+    bool hasHeader = true;
+    bool isValid() const { return date >= 0 && open >= 0 && high >= 0 && low >= 0 && close >= 0; }
+};
+// The layout a file's first line announces; isValid() is false when it names no
+// usable layout.
+CsvLayout detectCsvLayout(const QString& firstLine);
+
+struct CsvRead {
+    QVector<DailyBar> bars;   // oldest first, one per date, Status Final
+    int badRows = 0;          // rows skipped: a date or number that does not read, high below low
+    QList<int> badLines;      // line numbers (1-based) of the first kBadLinesReported of them
+    int droppedOld = 0;       // bars left out because the history would span too many weekdays
+    QString error;            // set when the text has no recognisable layout
+};
+// Reads every row of `text`. Empty lines are passed over; a date met twice keeps the
+// row read last.
+CsvRead readCsvBars(const QByteArray& text);
+
+// The symbol a file name suggests: its base name upper-cased ("msft.csv" -> "MSFT").
+QString symbolFromCsvPath(const QString& path);
+
+struct CsvImportResult {
+    bool ok = false;
+    int merged = 0;        // bars merged into the price file
+    QString report;        // what to tell the user, success or failure
+};
+// Reads the CSV file at `path` and merges its bars into the price file of `symbol` as
+// final bars, by the same rules as downloaded history: a final bar replaces a
+// provisional or final bar of its day, and the file grows or shifts around them. The
+// bars are cut from the oldest end so that the price file spans at most
+// kMaxImportSlots weekdays. A file without one valid row changes nothing.
+// Report: "N bars merged into SYMBOL", with the count and first line numbers of skipped rows.
+CsvImportResult ImportCsv(const QString& path, const QString& symbol);

@@ -1,0 +1,230 @@
+#include "DailyGrid.h"
+
+#include "FileError.h"
+#include "Format.h"
+#include "PriceFile.h"
+#include "PriceFileInternal.h"
+#include "RecordFile.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* const kPriceFormat = "#,###,###.00  ";
+const char* const kCountFormat = "#,###,###  ";
+
+const DailyGridColumn kColumns[kDailyGridColumns] = {
+    {"Date", "", 11, true, true},          {"Open", kPriceFormat, 10, false, false},
+    {"High", kPriceFormat, 10, false, false}, {"Low", kPriceFormat, 10, false, false},
+    {"Close", kPriceFormat, 10, false, true}, {"Volume", kCountFormat, 10, false, false},
+    {"Status", kCountFormat, 10, true, false},
+};
+
+} // namespace
+
+QString groupedNumber(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return QString();
+    // The 15 significant digits of |value| and its decimal exponent.
+    char e[32];
+    const double magnitude = std::fabs(value);
+    int exponent = 0;
+    char digits[400];
+    int count = 0;
+    if (magnitude != 0) {
+        std::snprintf(e, sizeof e, "%.14e", magnitude);  // d.dddddddddddddde+XX
+        digits[count++] = e[0];
+        for (int i = 2; i < 16; ++i)
+            digits[count++] = e[i];
+        exponent = std::atoi(e + 17);
+    }
+    // Integer and fraction digits, padded with zeros; rounded halves away from zero.
+    int pointPos = exponent + 1;
+    char all[400];
+    int n = 0;
+    const int wanted = std::max(pointPos, 0) + decimals;
+    if (magnitude != 0 && wanted < 380) {
+        for (int i = 0; i < wanted; ++i) {
+            // Before the first significant digit of a number below 1 stand zeros.
+            const int source = pointPos >= 0 ? i : i + pointPos;
+            all[n++] = source >= 0 && source < count ? digits[source] : '0';
+        }
+        const int next = pointPos >= 0 ? wanted : wanted + pointPos;
+        if (next >= 0 && next < count && digits[next] >= '5') {
+            int i = n - 1;
+            for (; i >= 0; --i) {
+                if (all[i] == '9') {
+                    all[i] = '0';
+                } else {
+                    ++all[i];
+                    break;
+                }
+            }
+            if (i < 0) {
+                std::memmove(all + 1, all, size_t(n));
+                all[0] = '1';
+                ++n;
+                ++pointPos;
+            }
+        }
+    } else {
+        for (int i = 0; i < decimals; ++i)
+            all[n++] = '0';
+        pointPos = 0;
+    }
+    const int intCount = n - decimals;
+    int lead = 0;
+    while (lead < intCount && all[lead] == '0')
+        ++lead;
+    bool zero = true;
+    for (int i = lead; i < n; ++i)
+        zero = zero && all[i] == '0';
+
+    QString out;
+    out.reserve(24);
+    if (value < 0 && !zero)
+        out += u'-';
+    for (int i = lead; i < intCount; ++i) {
+        out += QLatin1Char(all[i]);
+        const int left = intCount - 1 - i;
+        if (left > 0 && left % 3 == 0)
+            out += u',';
+    }
+    if (decimals > 0) {
+        out += u'.';
+        for (int i = intCount; i < n; ++i)
+            out += QLatin1Char(all[i]);
+    }
+    out += QLatin1String("  ");
+    return out;
+}
+
+const DailyGridColumn& dailyGridColumn(int col) { return kColumns[qBound(0, col, kDailyGridColumns - 1)]; }
+
+QStringList dailyGridRow(const DailyBar& bar)
+{
+    const double values[kDailyGridColumns] = {double(bar.Date), bar.Open,   bar.High,
+                                              bar.Low,          bar.Close,  bar.Volume,
+                                              double(qToUnderlying(bar.Status))};
+    QStringList row;
+    row.reserve(kDailyGridColumns);
+    row << QString::number(bar.Date);
+    for (int col = 1; col < kDailyGridColumns; ++col)
+        row << groupedNumber(values[col], col <= 4 ? 2 : 0);
+    return row;
+}
+
+bool gridCellValue(const QString& text, double& value)
+{
+    QString plain = text;
+    plain.remove(u',');
+    plain = plain.trimmed();
+    if (plain.isEmpty()) {
+        value = 0;
+        return true;
+    }
+    bool ok = false;
+    value = QLocale::c().toDouble(plain, &ok);
+    return ok && std::isfinite(value);
+}
+
+bool barFromGridRow(const QStringList& cells, DailyBar& bar, int* badCol)
+{
+    double v[kDailyGridColumns] = {};
+    for (int col = 0; col < kDailyGridColumns; ++col) {
+        if (!gridCellValue(cells.value(col), v[col]) || (col != 0 && col != 6 && std::fabs(v[col]) > 3.4e38)
+            || ((col == 0 || col == 6) && std::fabs(v[col]) > 2147483647.0)) {
+            if (badCol)
+                *badCol = col;
+            return false;
+        }
+    }
+    bar = DailyBar{};
+    bar.Date = qint32(roundHalfEven(v[0]));
+    bar.Open = float(v[1]);
+    bar.High = float(v[2]);
+    bar.Low = float(v[3]);
+    bar.Close = float(v[4]);
+    bar.Volume = float(v[5]);
+    bar.Status = BarStatus(qint32(roundHalfEven(v[6])));
+    return true;
+}
+
+QString gridRowProblem(const DailyBar& bar, int slot, qint32 anchor)
+{
+    if (bar.Date == 0)
+        return QString();
+    if (!isValidBarDate(bar.Date))
+        return QStringLiteral("%1 is not a date").arg(bar.Date);
+    if (anchor != 0 && SlotOffset(anchor, bar.Date) != slot)
+        return QStringLiteral("%1 is not the day of its row").arg(bar.Date);
+    return QString();
+}
+
+GridSaveResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded, const QVector<DailyBar>& edited)
+{
+    GridSaveResult result;
+    QVector<DailyBar> now;
+    const BarLoad load = LoadBars(symbol, now);
+    if (load.status != BarLoad::Status::Loaded) {
+        result.message = QStringLiteral("%1: the price file could not be read; nothing was saved.")
+                             .arg(load.path.isEmpty() ? symbol : load.path);
+        return result;
+    }
+    if (now != loaded || edited.size() != loaded.size()) {
+        result.message = QStringLiteral("%1: the price file has changed since the grid was loaded (new data arrived); "
+                                        "nothing was saved. Open the data grid again and repeat the changes.")
+                             .arg(load.path);
+        return result;
+    }
+    // Slot 0 is the last row; its loaded date anchors the slots.
+    const qint32 anchor = loaded.isEmpty() ? 0 : loaded.last().Date;
+    const int count = int(edited.size());
+    for (int i = 0; i < count; ++i) {
+        const QString problem = gridRowProblem(edited[i], count - 1 - i, anchor);
+        if (!problem.isEmpty()) {
+            result.message = QStringLiteral("%1: row %2: %3; nothing was saved.").arg(load.path).arg(i + 1).arg(problem);
+            return result;
+        }
+    }
+
+    QFile old(load.path);
+    if (!old.open(QIODevice::ReadOnly)) {
+        result.message = pricefile::ioFailureMessage(load.path, FileError::cause(old, errno));
+        return result;
+    }
+    QByteArray image = old.read(kHeaderAreaSize);
+    old.close();
+    image.resize(kHeaderAreaSize + qsizetype(count) * kDailyBarSize, '\0');
+    for (int i = 0; i < count; ++i)
+        encodeBar(edited[i], image.data() + kHeaderAreaSize + qsizetype(count - 1 - i) * kDailyBarSize);
+
+    const QString tmpPath = load.path + QStringLiteral(".tmp");
+    pricefile::removeFile(tmpPath);
+    auto tmp = pricefile::newRecordFile();
+    if (!tmp->open(tmpPath, int(image.size())) || !tmp->write(1, image) || !tmp->flush()) {
+        const QString cause = tmp->errorCause();
+        tmp->close();
+        pricefile::removeFile(tmpPath);
+        result.message = pricefile::ioFailureMessage(load.path, cause);
+        return result;
+    }
+    tmp->close();
+    errno = 0;
+    if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(load.path).constData()) != 0) {
+        const QString cause = FileError::cause(errno);
+        pricefile::removeFile(tmpPath);
+        result.message = pricefile::ioFailureMessage(load.path, cause);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}

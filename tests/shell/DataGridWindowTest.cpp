@@ -1,0 +1,194 @@
+#include "AppFolders.h"
+#include "DailyBar.h"
+#include "DataGridWindow.h"
+#include "Dialogs.h"
+#include "DrawnGrid.h"
+#include "FakeChart.h"
+#include "MainMDI.h"
+#include "PriceFile.h"
+#include "QuoteIndexScope.h"
+#include "ScopedGlobals.h"
+#include "ShellSettings.h"
+#include "SurfaceWidget.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A data root with IBM's Friday, holiday Monday and Tuesday; scripted dialogs.
+class DataGrid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(appFolders().data));
+        ASSERT_TRUE(StoreHistory(QStringLiteral("IBM"), {DailyBar{20040109, 91.5f, 92, 90.25f, 91.75f, 1234567},
+                                                         DailyBar{20040113, 92, 93.5f, 91, 93, 7654321}}));
+        m_path = PriceFileName(QStringLiteral("IBM"));
+        m_window = new DataGridWindow;
+        QString ticker = QStringLiteral("ibm");
+        m_window->LoadGridDaily(ticker);
+    }
+    ~DataGrid() override { delete m_window.data(); }
+
+    QString cell(int col, int row) const { return m_window->grid()->data().Cell(col, row).Text; }
+    // Edits a cell through the surface and the edit box, as the user does.
+    void edit(int col, int row, const QString& text)
+    {
+        GridData& g = m_window->grid()->data();
+        g.CurCol = col;
+        g.CurRow = row;
+        QTest::keyClick(m_window->findChild<SurfaceWidget*>(QStringLiteral("GridBox1")), Qt::Key_Space);
+        auto* box = m_window->findChild<QLineEdit*>(QStringLiteral("tbEditBox"));
+        box->setText(text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    QTemporaryDir m_root;
+    FoldersScope m_folders{foldersUnder(m_root.path())};
+    ScriptedDialogs m_dialogs;
+    DialogsScope m_dialogsScope{m_dialogs};
+    QString m_path;
+    QPointer<DataGridWindow> m_window;
+};
+
+} // namespace
+
+TEST_F(DataGrid, ShowsEverySlotNewestFirstWithItsFormats)
+{
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("IBM : Daily Data"));
+    const GridData& g = m_window->grid()->data();
+    ASSERT_EQ(g.Cols, 7);
+    ASSERT_EQ(g.Rows, 3) << "the holiday Monday has its row";
+    EXPECT_EQ(cell(0, -1), QStringLiteral("Date"));
+    EXPECT_EQ(cell(6, -1), QStringLiteral("Status"));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("20040113"));
+    EXPECT_EQ(cell(5, 0), QStringLiteral("7,654,321  "));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("0"));
+    EXPECT_EQ(cell(6, 1), QStringLiteral("  "));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("91.50  "));
+    EXPECT_EQ(g.Cell(0, 0).BackColor, qbColor(PaletteIndex::Aqua));
+    EXPECT_EQ(g.Cell(4, 0).BackColor, qbColor(PaletteIndex::Aqua));
+    EXPECT_EQ(g.Cell(1, 0).BackColor, qbColor(PaletteIndex::LightGrey));
+    EXPECT_EQ(g.Cell(1, 0).ForeColor, qbColor(PaletteIndex::Black));
+    EXPECT_EQ(g.Cell(1, 1).ForeColor, rgbValue(0, 0, 50));
+    EXPECT_EQ(g.ColWidth[0], 11 * m_window->grid()->zeroWidth());
+    EXPECT_EQ(g.ColWidth[3], 10 * m_window->grid()->zeroWidth());
+}
+
+TEST_F(DataGrid, SymbolWithoutAPriceFileEmptiesTheCallersTicker)
+{
+    QString ticker = QStringLiteral("NONE");
+    m_window->LoadGridDaily(ticker);
+    EXPECT_EQ(ticker, QString());
+    EXPECT_EQ(m_window->grid()->data().Rows, 0);
+}
+
+TEST_F(DataGrid, EditThenYesSavesTheBarsBackToTheirSlots)
+{
+    edit(5, 2, QStringLiteral("2345678"));  // Friday's volume
+    EXPECT_EQ(cell(5, 2), QStringLiteral("2,345,678  "));
+    EXPECT_TRUE(m_window->isChanged());
+    m_dialogs.queueAnswer(Answer::Yes);
+    EXPECT_TRUE(m_window->close());
+    ASSERT_EQ(m_dialogs.entries().size(), 1);
+    EXPECT_EQ(m_dialogs.entries()[0].text, QStringLiteral("Do you want to save Daily Data"));
+    EXPECT_EQ(m_dialogs.entries()[0].title, QStringLiteral("Save Daily Data"));
+    QVector<DailyBar> bars;
+    ASSERT_EQ(LoadBars(QStringLiteral("IBM"), bars).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(bars.size(), 3);
+    EXPECT_EQ(bars[2], (DailyBar{20040109, 91.5f, 92, 90.25f, 91.75f, 2345678, BarStatus::Final}));
+    EXPECT_EQ(bars[1], DailyBar{});
+    EXPECT_EQ(bars[0].Volume, 7654321.f);
+}
+
+TEST_F(DataGrid, CancelKeepsTheWindowAndClearsTheMark)
+{
+    const QByteArray before = readAll(m_path);
+    edit(4, 0, QStringLiteral("95"));
+    m_dialogs.queueAnswer(Answer::Cancel);
+    EXPECT_FALSE(m_window->close());
+    EXPECT_FALSE(m_window->isChanged());
+    EXPECT_TRUE(m_window->close()) << "closing again asks nothing";
+    EXPECT_EQ(m_dialogs.entries().size(), 1);
+    EXPECT_EQ(readAll(m_path), before);
+}
+
+TEST_F(DataGrid, SaveRefusesWhenTheFileChangedAndKeepsTheGridOpen)
+{
+    edit(4, 0, QStringLiteral("95"));
+    // A download merges a new bar meanwhile.
+    ASSERT_TRUE(StoreHistory(QStringLiteral("IBM"), {DailyBar{20040114, 93, 94, 92, 93.5f, 100}}));
+    const QByteArray before = readAll(m_path);
+    m_dialogs.queueAnswer(Answer::Yes);
+    EXPECT_FALSE(m_window->close());
+    ASSERT_EQ(m_dialogs.messages().size(), 1);
+    EXPECT_TRUE(m_dialogs.messages()[0].contains(QStringLiteral("has changed since the grid was loaded")));
+    EXPECT_EQ(readAll(m_path), before);
+    EXPECT_TRUE(m_window->isChanged()) << "the edits are still unsaved";
+    m_dialogs.queueAnswer(Answer::No);
+    EXPECT_TRUE(m_window->close());
+}
+
+TEST_F(DataGrid, CellThatIsNotANumberIsNamedAndNothingIsSaved)
+{
+    const QByteArray before = readAll(m_path);
+    edit(2, 0, QStringLiteral("abc"));
+    EXPECT_FALSE(m_window->SaveGrid());
+    ASSERT_EQ(m_dialogs.messages().size(), 1);
+    EXPECT_EQ(m_dialogs.messages()[0], QStringLiteral("IBM, row 1: \"abc\" in High is not a number; nothing was saved."));
+    EXPECT_EQ(readAll(m_path), before);
+}
+
+TEST_F(DataGrid, NewDataReloadsAnUnchangedGridOnly)
+{
+    ASSERT_TRUE(StoreHistory(QStringLiteral("IBM"), {DailyBar{20040114, 93, 94, 92, 93.5f, 100}}));
+    m_window->reloadFor(QStringLiteral("MSFT"));
+    EXPECT_EQ(m_window->grid()->data().Rows, 3);
+    m_window->reloadFor(QStringLiteral("IBM"));
+    EXPECT_EQ(m_window->grid()->data().Rows, 4);
+    edit(4, 0, QStringLiteral("95"));
+    ASSERT_TRUE(StoreHistory(QStringLiteral("IBM"), {DailyBar{20040115, 93, 94, 92, 93.5f, 100}}));
+    m_window->reloadFor(QStringLiteral("IBM"));
+    EXPECT_EQ(m_window->grid()->data().Rows, 4);
+    EXPECT_EQ(cell(4, 0), QStringLiteral("95.00  "));
+}
+
+TEST(DataGridMenu, FileMenuOpensTheGridOfTheSymbolBoxAndNewDataReloadsIt)
+{
+    QTemporaryDir root;
+    FoldersScope folders(foldersUnder(root.path()));
+    ASSERT_TRUE(QDir().mkpath(appFolders().data));
+    QuoteIndexScope index(appFolders().data + QStringLiteral("Index4.dat"));
+    ASSERT_TRUE(StoreHistory(QStringLiteral("IBM"), {DailyBar{20040109, 91.5f, 92, 90.25f, 91.75f, 1234567}}));
+    shellSettings() = ShellSettings{};
+    MainMDI window;
+    QStringList log;
+    window.setChartFactory([&log](QMdiArea* area) { return addFakeChart(area, QString(), &log); });
+    window.findChild<QLineEdit*>(QStringLiteral("mTicker"))->setText(QStringLiteral("ibm"));
+    window.menus().mnuNewGrid->trigger();
+    const auto grids = window.mdiArea()->findChildren<DataGridWindow*>(QStringLiteral("gfrmGrid"));
+    ASSERT_EQ(grids.size(), 1);
+    EXPECT_EQ(grids[0]->ticker(), QStringLiteral("IBM"));
+    EXPECT_EQ(grids[0]->grid()->data().Rows, 1);
+
+    ASSERT_TRUE(StoreHistory(QStringLiteral("IBM"), {DailyBar{20040112, 92, 93, 91, 92.5f, 100}}));
+    window.BroadCastNewData(QStringLiteral("IBM"), DataKind::Quote);
+    EXPECT_EQ(grids[0]->grid()->data().Rows, 2);
+    shellSettings() = ShellSettings{};
+}

@@ -1,0 +1,41 @@
+// tarnbeck-tools import-csv FILE [--symbol S]: the CSV import of the File menu.
+
+#include "CsvImport.h"
+#include "ToolCommands.h"
+
+namespace {
+
+int runImportCsv(ToolRun& run)
+{
+    const QString path = run.args().positional().first();
+    const QString symbol = run.args().value(QStringLiteral("symbol"), symbolFromCsvPath(path));
+    const CsvImportResult result = ImportCsv(path, symbol);
+    if (!result.ok)
+        return run.dataError(result.report);
+    run.out() << result.report << '\n';
+    return int(ToolExit::Ok);
+}
+
+ToolCommand importCsvCommand()
+{
+    ToolCommand c;
+    c.name = QStringLiteral("import-csv");
+    c.synopsis = QStringLiteral("FILE [--symbol S]");
+    c.summary = QStringLiteral("Merges a CSV history into a symbol's price file (File > Import CSV).");
+    c.description = QStringLiteral(
+        "Reads a header naming Date, Open, High, Low, Close and optionally Volume (any order\n"
+        "and case; Adj Close and other columns ignored), separated by commas or semicolons,\n"
+        "dates as yyyy-mm-dd, mm/dd/yy, mm/dd/yyyy, yyyymmdd or d-Mon-yy, oldest or newest\n"
+        "first. The rows are merged as final bars, as downloaded history is. Rows that do not\n"
+        "read are skipped and counted. Prints \"N bars merged into SYMBOL\".");
+    c.options = {{QStringLiteral("symbol"), QStringLiteral("S"),
+                  QStringLiteral("the symbol to store under (default: the file's name)")}};
+    c.minArguments = 1;
+    c.maxArguments = 1;
+    c.run = runImportCsv;
+    return c;
+}
+
+const ToolCommandRegistration registered(importCsvCommand);
+
+} // namespace
