@@ -2,13 +2,12 @@
 // against a quote index of 10,000 symbols.
 
 #include "AppFolders.h"
+#include "BenchData.h"
 #include "DrawnGrid.h"
 #include "QuoteIndex.h"
 #include "SymbolLists.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -19,16 +18,10 @@ namespace {
 constexpr int kIndexSymbols = 10000;
 constexpr int kListSymbols = 2000;
 
-// Symbols "S00000", "S00001" ...: every one is a record of the index.
-QString symbolAt(int i)
-{
-    return QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'));
-}
-
 // A data root with a 10,000-symbol quote index and the list "Big" of 2,000 of them,
 // and the two grids of the main window (the surface the size of the QuickView panel's).
 struct BoardSetup {
-    QTemporaryDir dir;
+    BenchDataRoot root;
     DrawnGrid sectors{{"sGridBox", "sVScroll", "sHScroll", "sDragBox", "stbEditBox"}};
     DrawnGrid symbols{{"tGridBox", "tVScroll", "tHScroll", "tDragBox", "tbEditBox"}};
     QTimer quotesTimer;
@@ -37,31 +30,26 @@ struct BoardSetup {
 
     BoardSetup()
     {
-        const AppFolders folders = foldersUnder(dir.path() + QLatin1Char('/'));
-        QDir().mkpath(folders.lists);
-        QDir().mkpath(folders.data);
-        setAppFolders(folders);
-        if (!openQuoteIndexAt(folders.data + QStringLiteral("Index4.dat")))
+        if (!root.openQuoteIndex())
             return;
         for (int i = 0; i < kIndexSymbols; ++i) {
             QuoteRecord q;
-            q.Ticker = symbolAt(i);
+            q.Ticker = benchSymbol(i);
             q.LastPrice = 10.0f + static_cast<float>(i % 500) / 4;
             if (!StoreQuote(q, DataKind::Quote))
                 return;
         }
-        QFile list(folders.lists + QStringLiteral("Big.txt"));
+        QFile list(root.folders().lists + QStringLiteral("Big.txt"));
         if (!list.open(QIODevice::WriteOnly))
             return;
         for (int i = 0; i < kListSymbols; ++i)
-            list.write(symbolAt(i * (kIndexSymbols / kListSymbols)).toLatin1() + "\r\n");
+            list.write(benchSymbol(i * (kIndexSymbols / kListSymbols)).toLatin1() + "\r\n");
         list.close();
         sectors.resize(176, 150);
         symbols.resize(176, 420);
         lists = std::make_unique<SymbolLists>(&sectors, &symbols, ListMenus{}, &quotesTimer);
         ready = true;
     }
-    ~BoardSetup() { CloseQuoteIndex(); }
     QString bigList() const { return appFolders().lists + QStringLiteral("Big.txt"); }
 };
 
@@ -74,10 +62,8 @@ BoardSetup& setup()
 void BM_LoadSectorOf2000Symbols(benchmark::State& state)
 {
     BoardSetup& s = setup();
-    if (!s.ready) {
-        state.SkipWithError("no data root");
+    if (!dataReady(state, s.ready))
         return;
-    }
     for (auto _ : state)
         benchmark::DoNotOptimize(s.lists->LoadGridTickers(s.bigList()));
     state.SetItemsProcessed(state.iterations() * kListSymbols);
@@ -89,10 +75,8 @@ BENCHMARK(BM_LoadSectorOf2000Symbols)->Unit(benchmark::kMillisecond);
 void BM_QuoteBoardTick(benchmark::State& state)
 {
     BoardSetup& s = setup();
-    if (!s.ready || !s.lists->LoadGridTickers(s.bigList())) {
-        state.SkipWithError("no data root");
+    if (!dataReady(state, s.ready && s.lists->LoadGridTickers(s.bigList())))
         return;
-    }
     GridData& grid = s.symbols.data();
     const bool fading = state.range(0) != 0;
     for (auto _ : state) {

@@ -2,10 +2,9 @@
 // 10,000-record quote index (engine alone, and in the window with drawing and pumping),
 // a gap scan of 2,000 symbols with 6,000-slot price files, and a filter of the index.
 
-#include "AppFolders.h"
+#include "BenchData.h"
 #include "CandleRules.h"
 #include "CandleScanWindow.h"
-#include "Clock.h"
 #include "DailyBar.h"
 #include "Dates.h"
 #include "GapRules.h"
@@ -15,10 +14,8 @@
 #include "ToolHost.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -30,8 +27,6 @@ constexpr int kCandleList = 5000;
 constexpr int kGapSymbols = 2000;
 constexpr int kGapSlots = 6000;
 constexpr qint32 kToday = 20040316;
-
-QString symbolAt(int i) { return QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')); }
 
 class NoHost final : public ToolHost {
 public:
@@ -46,26 +41,20 @@ public:
 // 6,000 slots for the first 2,000, ending today. The files are sparse: the anchor,
 // the last two slots and nothing between.
 struct ToolsSetup {
-    QTemporaryDir dir;
-    SettableClock clock{QDateTime(QDate(2004, 3, 16), QTime(10, 0), Qt::UTC)};
+    BenchDataRoot root{QDateTime(QDate(2004, 3, 16), QTime(10, 0), Qt::UTC)};
     QStringList candleList;
     QStringList gapList;
     bool ready = false;
 
     ToolsSetup()
     {
-        setClock(&clock);
-        const AppFolders folders = foldersUnder(dir.path() + QLatin1Char('/'));
-        QDir().mkpath(folders.lists);
-        QDir().mkpath(folders.data);
-        setAppFolders(folders);
-        if (!openQuoteIndexAt(folders.data + QStringLiteral("Index4.dat")))
+        if (!root.openQuoteIndex())
             return;
         const DateSerial traded = Today() + 0.4;
         for (int i = 0; i < kIndexSymbols; ++i) {
             QuoteRecord q;
             EmptyQuote(q);
-            q.Ticker = symbolAt(i);
+            q.Ticker = benchSymbol(i);
             q.Low = 100;
             q.High = 100 + float(i % 20);
             q.Open = q.Low + float(i % 7) * (q.High - q.Low) / 6;
@@ -77,16 +66,16 @@ struct ToolsSetup {
                 return;
         }
         for (int i = 0; i < kCandleList; ++i)
-            candleList << symbolAt(i * 2);
-        QFile list(folders.lists + QStringLiteral("Candles.txt"));
+            candleList << benchSymbol(i * 2);
+        QFile list(root.folders().lists + QStringLiteral("Candles.txt"));
         if (!list.open(QIODevice::WriteOnly) || list.write(candleList.join(QStringLiteral("\r\n")).toLatin1()) < 0)
             return;
         list.close();
 
         const qint32 first = AddWeekdaysJulian(kToday, -(kGapSlots - 1));
         for (int i = 0; i < kGapSymbols; ++i) {
-            gapList << symbolAt(i);
-            const QString path = MakePriceFileName(symbolAt(i));
+            gapList << benchSymbol(i);
+            const QString path = MakePriceFileName(benchSymbol(i));
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || !file.resize(kHeaderAreaSize + qint64(kGapSlots) * kDailyBarSize))
                 return;
@@ -104,11 +93,6 @@ struct ToolsSetup {
         }
         ready = true;
     }
-    ~ToolsSetup()
-    {
-        CloseQuoteIndex();
-        setClock(nullptr);
-    }
 };
 
 ToolsSetup& setup()
@@ -120,10 +104,8 @@ ToolsSetup& setup()
 void BM_CandleScanEngine5000Of10000(benchmark::State& state)
 {
     ToolsSetup& s = setup();
-    if (!s.ready) {
-        state.SkipWithError("no data root");
+    if (!dataReady(state, s.ready))
         return;
-    }
     for (auto _ : state) {
         const QStringList lines = candleScanLines(quoteIndex(), s.candleList);
         benchmark::DoNotOptimize(lines.size());
@@ -136,10 +118,8 @@ BENCHMARK(BM_CandleScanEngine5000Of10000)->Unit(benchmark::kMillisecond);
 void BM_CandleScanWindow5000(benchmark::State& state)
 {
     ToolsSetup& s = setup();
-    if (!s.ready) {
-        state.SkipWithError("no data root");
+    if (!dataReady(state, s.ready))
         return;
-    }
     NoHost host;
     CandleScanWindow window(host);
     window.LoadSector(QStringLiteral("Candles.txt"));
@@ -154,10 +134,8 @@ BENCHMARK(BM_CandleScanWindow5000)->Unit(benchmark::kMillisecond);
 void BM_GapScan2000Files(benchmark::State& state)
 {
     ToolsSetup& s = setup();
-    if (!s.ready) {
-        state.SkipWithError("no data root");
+    if (!dataReady(state, s.ready))
         return;
-    }
     for (auto _ : state) {
         const GapScanResult r = scanGaps(quoteIndex(), s.gapList, GapMode::PreMarket, Today());
         benchmark::DoNotOptimize(r.all.size());
@@ -169,10 +147,8 @@ BENCHMARK(BM_GapScan2000Files)->Unit(benchmark::kMillisecond);
 void BM_FilterIndexOf10000(benchmark::State& state)
 {
     ToolsSetup& s = setup();
-    if (!s.ready) {
-        state.SkipWithError("no data root");
+    if (!dataReady(state, s.ready))
         return;
-    }
     const QStringList all = quoteIndex().symbols();
     for (auto _ : state) {
         const FilterResult r = filterSymbols(quoteIndex(), all, FilterRules());

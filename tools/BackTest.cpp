@@ -184,7 +184,7 @@ SymbolTestResult BackTester::testSymbol(const QString& symbol, const BackTestPar
         return r;
     case TradingDays::Load::ReadError:
         r.outcome = SymbolTestResult::Outcome::Unreadable;
-        r.problem = QStringLiteral(" *** %1 not tested: %2 ***").arg(symbol, m_days.error());
+        r.problem = notTestedLine(symbol, m_days.error());
         r.list2 = {QString(), r.problem};
         add(r);
         return r;

@@ -37,14 +37,10 @@ CandleScanWindow::CandleScanWindow(ToolHost& host, QWidget* parent) : QWidget(pa
     setWindowTitle(QStringLiteral("Candle Scanner"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* sectorFrame = new QGroupBox(QStringLiteral("Sector list"), this);
-    m_combo = new QComboBox(sectorFrame);
-    m_combo->setObjectName(QStringLiteral("Combo1"));
-    m_list1 = new QListWidget(sectorFrame);
-    m_list1->setObjectName(QStringLiteral("List1"));
-    auto* sectorLayout = new QVBoxLayout(sectorFrame);
-    sectorLayout->addWidget(m_combo);
-    sectorLayout->addWidget(m_list1);
+    const SectorFrame sector = makeSectorFrame(this);
+    QGroupBox* sectorFrame = sector.frame;
+    m_combo = sector.combo;
+    m_list1 = sector.list;
 
     m_scan = new QPushButton(QStringLiteral("Scan List"), this);
     m_scan->setObjectName(QStringLiteral("Command2"));
@@ -169,17 +165,11 @@ void CandleScanWindow::scanList()
     m_scan->setEnabled(false);
     m_list2->clear();
     m_text2->clear();
-    const QStringList symbols = m_sectors->symbols();
-    ScanPump pump;
-    for (QString symbol : symbols) {
-        const qint32 n = quoteIndex().find(symbol);
-        if (n == 0)
-            continue;
-        m_quote = quoteIndex().read(n);
+    scanQuotes(m_sectors->symbols(), [this](const QuoteRecord& q) {
+        m_quote = q;
         CalcCandle(true);
         DrawCandle();
-        pump();
-    }
+    });
     m_scan->setEnabled(true);
 }
 

@@ -29,14 +29,10 @@ GapScanWindow::GapScanWindow(ToolHost& host, QWidget* parent) : QWidget(parent, 
     setWindowTitle(QStringLiteral("Gap Scanner"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* sectorFrame = new QGroupBox(QStringLiteral("Sector list"), this);
-    m_combo = new QComboBox(sectorFrame);
-    m_combo->setObjectName(QStringLiteral("Combo1"));
-    m_list1 = new QListWidget(sectorFrame);
-    m_list1->setObjectName(QStringLiteral("List1"));
-    auto* sectorLayout = new QVBoxLayout(sectorFrame);
-    sectorLayout->addWidget(m_combo);
-    sectorLayout->addWidget(m_list1);
+    const SectorFrame sector = makeSectorFrame(this);
+    QGroupBox* sectorFrame = sector.frame;
+    m_combo = sector.combo;
+    m_list1 = sector.list;
 
     auto* modeFrame = new QGroupBox(this);
     auto* modeLayout = new QVBoxLayout(modeFrame);
@@ -141,16 +137,10 @@ void GapScanWindow::scanList()
         list->clear();
     m_textUp->clear();
     m_textDown->clear();
-    const QStringList symbols = m_sectors->symbols();
-    ScanPump pump;
-    for (QString symbol : symbols) {
-        const qint32 n = quoteIndex().find(symbol);
-        if (n == 0)
-            continue;
-        m_quote = quoteIndex().read(n);
+    scanQuotes(m_sectors->symbols(), [this](const QuoteRecord& q) {
+        m_quote = q;
         testQuote();
-        pump();
-    }
+    });
     m_scan->setEnabled(true);
 }
 

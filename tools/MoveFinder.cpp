@@ -40,7 +40,7 @@ MoveScan scanMoves(const QString& symbol, TradingDays& scratch)
         return scan;
     case TradingDays::Load::ReadError:
         scan.outcome = MoveScan::Outcome::Unreadable;
-        scan.problem = QStringLiteral(" *** %1 not tested: %2 ***").arg(symbol, scratch.error());
+        scan.problem = notTestedLine(symbol, scratch.error());
         scan.list2 = {QString(), scan.problem};
         return scan;
     case TradingDays::Load::Loaded:

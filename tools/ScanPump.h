@@ -1,6 +1,11 @@
 #pragma once
 
+#include "QuoteRecord.h"
+
 #include <QElapsedTimer>
+#include <QStringList>
+
+#include <functional>
 
 // Lets pending events run during a long scan on the user-interface thread. Called
 // after every symbol, it runs them when 20 ms have passed since they last ran, so the
@@ -14,3 +19,7 @@ public:
 private:
     QElapsedTimer m_since;
 };
+
+// A scanner's "Scan List": hands `each` the quote record of every symbol of `symbols`
+// that the quote index holds, in order, letting pending events run between them.
+void scanQuotes(const QStringList& symbols, const std::function<void(const QuoteRecord&)>& each);

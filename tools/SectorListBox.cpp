@@ -6,8 +6,10 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 SectorListBox::SectorListBox(QComboBox* combo, QListWidget* list, QObject* parent)
     : QObject(parent), m_combo(combo), m_list(list)
@@ -59,6 +61,20 @@ void SectorListBox::load(const QString& fileName)
         return;
     }
     m_list->addItems(symbols);
+}
+
+SectorFrame makeSectorFrame(QWidget* parent)
+{
+    SectorFrame f;
+    f.frame = new QGroupBox(QStringLiteral("Sector list"), parent);
+    f.combo = new QComboBox(f.frame);
+    f.combo->setObjectName(QStringLiteral("Combo1"));
+    f.list = new QListWidget(f.frame);
+    f.list->setObjectName(QStringLiteral("List1"));
+    auto* layout = new QVBoxLayout(f.frame);
+    layout->addWidget(f.combo);
+    layout->addWidget(f.list);
+    return f;
 }
 
 QFont fixedPitchFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }

@@ -5,7 +5,9 @@
 
 class QComboBox;
 class QFont;
+class QGroupBox;
 class QListWidget;
+class QWidget;
 
 // The "Sector list" frame of the scanners: Combo1 holds the file names of the lists
 // folder, List1 the symbols of the chosen one. A list that cannot be read leaves List1
@@ -28,6 +30,14 @@ private:
     QComboBox* m_combo;
     QListWidget* m_list;
 };
+
+// The scanners' "Sector list" frame: Combo1 above List1, in a group box of `parent`.
+struct SectorFrame {
+    QGroupBox* frame;
+    QComboBox* combo;
+    QListWidget* list;
+};
+SectorFrame makeSectorFrame(QWidget* parent);
 
 // The system's fixed-pitch font, for result lists whose lines line up.
 QFont fixedPitchFont();

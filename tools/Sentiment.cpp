@@ -146,7 +146,7 @@ SentimentResult SentimentTester::testSymbol(const QString& symbol, int daysBack,
         return r;
     case TradingDays::Load::ReadError:
         r.outcome = SentimentResult::Outcome::Unreadable;
-        r.list2 = {QString(), QStringLiteral(" *** %1 not tested: %2 ***").arg(symbol, m_days.error())};
+        r.list2 = {QString(), notTestedLine(symbol, m_days.error())};
         return r;
     case TradingDays::Load::Loaded:
         break;

@@ -10,3 +10,5 @@ inline QString rightAligned(const QString& text, int width) { return text.rightJ
 QString pctText(double value);
 // The line a symbol without a price file leaves: " *** No Data to Trade on " + symbol + "***".
 QString noDataLine(const QString& symbol);
+// The line a symbol whose price file cannot be read leaves: " *** SYM not tested: why ***".
+QString notTestedLine(const QString& symbol, const QString& error);

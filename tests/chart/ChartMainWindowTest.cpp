@@ -1,4 +1,5 @@
 #include "ChartFixture.h"
+#include "ChartMainWindow.h"
 #include "MainMDI.h"
 #include "NetChart.h"
 #include "SurfaceWidget.h"
@@ -26,14 +27,7 @@ protected:
                 bars.push_back(makeBar(AddWeekdaysJulian(kFriday, -k), 10, 12, 9, 11, 100));
             writePriceFile(QString::fromLatin1(symbol), bars);
         }
-        m_window = std::make_unique<MainMDI>();
-        m_window->resize(1000, 700);
-        // The first activation sets the moving average on the current chart, which
-        // would open a chart; the factory comes after it.
-        m_window->firstActivation();
-        m_window->show();
-        QCoreApplication::processEvents();
-        m_window->setChartFactory(netChartFactory());
+        m_window = mainWindowWithCharts();
         m_ticker = m_window->findChild<QLineEdit*>(QStringLiteral("mTicker"));
         ASSERT_NE(m_ticker, nullptr);
     }

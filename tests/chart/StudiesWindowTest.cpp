@@ -1,5 +1,6 @@
 #include "ChartColours.h"
 #include "ChartFixture.h"
+#include "ChartMainWindow.h"
 #include "MainMDI.h"
 #include "NetChart.h"
 #include "SurfaceWidget.h"
@@ -242,12 +243,7 @@ protected:
     {
         ChartEnvironment::SetUp();
         writePriceFile(QStringLiteral("WAVE"), waveBars());
-        m_window = std::make_unique<MainMDI>();
-        m_window->resize(1000, 700);
-        m_window->firstActivation();
-        m_window->show();
-        QCoreApplication::processEvents();
-        m_window->setChartFactory(netChartFactory());
+        m_window = mainWindowWithCharts();
         auto* ticker = m_window->findChild<QLineEdit*>(QStringLiteral("mTicker"));
         ticker->setText(QStringLiteral("WAVE"));
         QTest::keyClick(ticker, Qt::Key_Return);

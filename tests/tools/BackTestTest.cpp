@@ -15,21 +15,6 @@ BackTestParams openParams(int holdDays)
     return p;
 }
 
-// Two breakouts: B1 on 12 Jan 2004 (bought at 10.10), then B2 on 21 Jan 2004 (bought at
-// 11.00, its stop 10.9 / 1.005 = 10.85), exit X2 the day after, then one flat day.
-Series twoBreakouts(float b2Low, float x2Low)
-{
-    Series s;
-    s.flat(5, 10)
-        .day(10.1f, 11.0f, 10.05f, 10.6f)  // B1
-        .day(10.6f, 10.9f, 10.5f, 10.9f)   // X1: +7.17 % after costs, a winner; no breakout
-        .flat(5, 10.9f)
-        .day(11.0f, 11.2f, b2Low, 11.1f)   // B2
-        .day(10.5f, 10.6f, x2Low, 10.0f)   // X2
-        .flat(1, 10);
-    return s;
-}
-
 TEST(BackTestRule, RecordsOnlyTradesThatFollowAWinner)
 {
     struct Row {

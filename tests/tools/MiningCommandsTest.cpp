@@ -30,32 +30,6 @@ Result runTool(QStringList args)
     return r;
 }
 
-// The same two-breakout series as the engine's tests: one recorded trade on 21 Jan 2004.
-Series twoBreakouts(float x2Low)
-{
-    Series s;
-    s.flat(5, 10).day(10.1f, 11.0f, 10.05f, 10.6f).day(10.6f, 10.9f, 10.5f, 10.9f).flat(5, 10.9f);
-    s.day(11.0f, 11.2f, 10.95f, 11.1f).day(10.5f, 10.6f, x2Low, 10.0f).flat(1, 10);
-    return s;
-}
-
-// Opens fall for six days and rise for twelve, six times over, then fall six days and
-// jump: the current leg is long and began on the latest day (22 May 2004).
-Series jumpToday()
-{
-    Series s;
-    for (int cycle = 0; cycle < 6; ++cycle) {
-        for (int d = 0; d < 6; ++d)
-            s.day(100 - 2 * d, 101, 89, 100 - 2 * d);
-        for (int d = 0; d < 12; ++d)
-            s.day(90 + d, 102, 89, 90 + d);
-    }
-    for (int d = 0; d < 6; ++d)
-        s.day(100 - 2 * d, 101, 89, 100 - 2 * d);
-    s.day(100, 101, 99, 100);
-    return s;
-}
-
 // Stores the rows of data/market/<symbol>.csv from `from` to `to` as final bars.
 void storeMarket(const QString& symbol, qint32 from, qint32 to)
 {
@@ -79,8 +53,8 @@ class MiningCommandsTest : public MiningTest {};
 
 TEST_F(MiningCommandsTest, BackTestPrintsTotalsTradesAndPositions)
 {
-    writeSymbol("A", twoBreakouts(10.0f));
-    writeSymbol("B", twoBreakouts(10.9f));
+    writeSymbol("A", twoBreakouts(10.95f, 10.0f));
+    writeSymbol("B", twoBreakouts(10.95f, 10.9f));
     writeList("Pair", {"A", "Label: B", "NONE", "TOOLONG"});
     const QStringList rule = {"--bars-under", "-1", "--bars-over", "100", "--bars", "0"};
 

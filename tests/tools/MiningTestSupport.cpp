@@ -27,6 +27,40 @@ Series& Series::flat(int n, float price, float volume)
     return *this;
 }
 
+Series twoBreakouts(float b2Low, float x2Low)
+{
+    Series s;
+    s.flat(5, 10)
+        .day(10.1f, 11.0f, 10.05f, 10.6f)  // B1
+        .day(10.6f, 10.9f, 10.5f, 10.9f)   // X1: +7.17 % after costs, a winner; no breakout
+        .flat(5, 10.9f)
+        .day(11.0f, 11.2f, b2Low, 11.1f)   // B2
+        .day(10.5f, 10.6f, x2Low, 10.0f)   // X2
+        .flat(1, 10);
+    return s;
+}
+
+Series fallsAndRises()
+{
+    Series s;
+    for (int cycle = 0; cycle < 6; ++cycle) {
+        for (int d = 0; d < 6; ++d)
+            s.day(100 - 2 * d, 101, 89, 100 - 2 * d);
+        for (int d = 0; d < 12; ++d)
+            s.day(90 + d, 102, 89, 90 + d);
+    }
+    return s;
+}
+
+Series jumpToday()
+{
+    Series s = fallsAndRises();
+    for (int d = 0; d < 6; ++d)
+        s.day(100 - 2 * d, 101, 89, 100 - 2 * d);
+    s.day(100, 101, 99, 100);
+    return s;
+}
+
 TradingDays Series::days() const
 {
     QVector<DailyBar> newestFirst(m_bars.rbegin(), m_bars.rend());

@@ -33,6 +33,16 @@ private:
 
 qint32 julianOf(const QDate& d);
 
+// Two breakouts: B1 on 12 Jan 2004 (bought at 10.10), then B2 on 21 Jan 2004 (bought at
+// 11.00, its stop 10.9 / 1.005 = 10.85), exit X2 the day after, then one flat day.
+Series twoBreakouts(float b2Low, float x2Low);
+// Opens fall for six days and rise for twelve, six times over: every current leg is
+// long; volumes stay flat.
+Series fallsAndRises();
+// fallsAndRises(), then opens fall six days and jump: the current leg is long and began
+// on the latest day (22 May 2004).
+Series jumpToday();
+
 // A fresh data root (Database, TickerLists), scripted dialogs and a clock at Monday
 // 15 March 2004, all put back when the test ends.
 class MiningTest : public ::testing::Test {

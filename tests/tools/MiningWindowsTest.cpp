@@ -30,29 +30,6 @@ public:
     QStringList charted;
 };
 
-Series twoBreakouts(float x2Low)
-{
-    Series s;
-    s.flat(5, 10).day(10.1f, 11.0f, 10.05f, 10.6f).day(10.6f, 10.9f, 10.5f, 10.9f).flat(5, 10.9f);
-    s.day(11.0f, 11.2f, 10.95f, 11.1f).day(10.5f, 10.6f, x2Low, 10.0f).flat(1, 10);
-    return s;
-}
-
-Series jumpToday()
-{
-    Series s;
-    for (int cycle = 0; cycle < 6; ++cycle) {
-        for (int d = 0; d < 6; ++d)
-            s.day(100 - 2 * d, 101, 89, 100 - 2 * d);
-        for (int d = 0; d < 12; ++d)
-            s.day(90 + d, 102, 89, 90 + d);
-    }
-    for (int d = 0; d < 6; ++d)
-        s.day(100 - 2 * d, 101, 89, 100 - 2 * d);
-    s.day(100, 101, 99, 100);
-    return s;
-}
-
 QStringList items(QListWidget* list)
 {
     QStringList texts;
@@ -80,8 +57,8 @@ class MiningWindowsTest : public MiningTest {};
 
 TEST_F(MiningWindowsTest, BackTesterRunsTheListPlotsAndChartsPositions)
 {
-    writeSymbol("A", twoBreakouts(10.0f));
-    writeSymbol("B", twoBreakouts(10.9f));
+    writeSymbol("A", twoBreakouts(10.95f, 10.0f));
+    writeSymbol("B", twoBreakouts(10.95f, 10.9f));
     writeList("Pair", {"A", "B", "NONE"});
     RecordingHost host;
     MiningForm form(&host);

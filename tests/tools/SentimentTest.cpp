@@ -135,16 +135,7 @@ TEST_F(SentimentTest, NothingIsStoredWithoutADayOrUnderAnUnsafeName)
 
 TEST_F(SentimentTest, FiguresOfARunFromPriceFiles)
 {
-    // Opens rise for twelve days after falling for six, over and over: every current
-    // leg is long; volumes stay flat.
-    Series s;
-    for (int cycle = 0; cycle < 6; ++cycle) {
-        for (int d = 0; d < 6; ++d)
-            s.day(100 - 2 * d, 101, 89, 100 - 2 * d);
-        for (int d = 0; d < 12; ++d)
-            s.day(90 + d, 102, 89, 90 + d);
-    }
-    writeSymbol("UP", s);
+    writeSymbol("UP", fallsAndRises());
     SentimentTester tester;
     DensityGrid map;
     const SentimentResult r = tester.testSymbol("UP", 0, &map);

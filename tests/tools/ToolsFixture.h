@@ -8,6 +8,7 @@
 #include "PriceFile.h"
 #include "QuoteIndex.h"
 #include "QuoteRecord.h"
+#include "TestBars.h"
 #include "ToolsTestSupport.h"
 
 #include <QDir>
@@ -38,15 +39,7 @@ inline QuoteRecord testQuote(const QString& ticker, float open, float high, floa
 // A final bar dated `date` with the given high and low (open and close between them).
 inline DailyBar testBar(qint32 date, float high, float low)
 {
-    DailyBar b;
-    b.Date = date;
-    b.High = high;
-    b.Low = low;
-    b.Open = (high + low) / 2;
-    b.Close = (high + low) / 2;
-    b.Volume = 1000;
-    b.Status = BarStatus::Final;
-    return b;
+    return makeBar(date, (high + low) / 2, high, low, (high + low) / 2, 1000);
 }
 
 // A data root made for one test: folders, a quote index and price files written in the

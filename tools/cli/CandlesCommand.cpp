@@ -1,20 +1,18 @@
 // tarnbeck-tools candles LIST [--all]: the candle scanner's results.
 
 #include "CandleRules.h"
+#include "MiningCommandSupport.h"
 #include "QuoteIndex.h"
 #include "ToolCommands.h"
-#include "ToolLists.h"
 
 namespace {
 
 int runCandles(ToolRun& run)
 {
     QStringList symbols;
-    QString error;
-    if (!readSymbolList(resolveListPath(run.folders().lists, run.args().positional().first()), symbols, &error))
-        return run.dataError(error);
-    if (!run.openQuoteIndex())
-        return int(ToolExit::DataError);
+    int status = 0;
+    if (!readCommandListAndQuotes(run, symbols, status))
+        return status;
 
     if (!run.args().isSet(QStringLiteral("all"))) {
         for (const QString& line : candleScanLines(quoteIndex(), symbols))

@@ -2,6 +2,7 @@
 
 #include "Dates.h"
 #include "GapRules.h"
+#include "MiningCommandSupport.h"
 #include "QuoteIndex.h"
 #include "ToolCommands.h"
 #include "ToolLists.h"
@@ -18,11 +19,10 @@ int runGaps(ToolRun& run)
                                   .arg(run.args().value(QStringLiteral("mode"))));
 
     QStringList symbols;
+    int status = 0;
+    if (!readCommandListAndQuotes(run, symbols, status))
+        return status;
     QString error;
-    if (!readSymbolList(resolveListPath(run.folders().lists, run.args().positional().first()), symbols, &error))
-        return run.dataError(error);
-    if (!run.openQuoteIndex())
-        return int(ToolExit::DataError);
 
     const GapScanResult result = scanGaps(quoteIndex(), symbols, mode, Today());
     for (const QString& line : result.up)

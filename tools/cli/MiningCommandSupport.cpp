@@ -17,6 +17,18 @@ bool readCommandList(ToolRun& run, QStringList& symbols, QString& listFile, int&
     return true;
 }
 
+bool readCommandListAndQuotes(ToolRun& run, QStringList& symbols, int& status)
+{
+    QString listFile;
+    if (!readCommandList(run, symbols, listFile, status))
+        return false;
+    if (!run.openQuoteIndex()) {
+        status = int(ToolExit::DataError);
+        return false;
+    }
+    return true;
+}
+
 bool wholeOption(ToolRun& run, const QString& name, int fallback, int& value, int& status)
 {
     value = fallback;
