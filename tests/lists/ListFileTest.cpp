@@ -147,7 +147,7 @@ TEST_F(ListFileOnDisk, OversizeListIsRefusedWholeAndLeftAsItIs)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        writeList("Big", row.bytes);
+        ASSERT_TRUE(writeList("Big", row.bytes));
         QVector<ListEntry> read{parseListEntry("stale")};
         QString error;
         const bool ok = readListFile(listPath("Big"), read, &error);

@@ -307,8 +307,8 @@ TEST_F(SymbolListsWindow, AnOversizeListIsRefusedWithAMessageAndChangesNothing)
     QByteArray huge;
     while (huge.size() <= kMaxListBytes)
         huge += "MSFT,IBM,ORCL,AAPL,C,JPM\r\n";
-    writeList("Huge", huge);
-    openWindow();
+    ASSERT_TRUE(writeList("Huge", huge));
+    ASSERT_TRUE(openWindow());
     ASSERT_EQ(lists()->loadedSector(), "Banks");
     const QStringList sectorsBefore = column(sectors());
     m_window->LoadGridTickers(listPath("Huge"));

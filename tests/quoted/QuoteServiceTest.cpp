@@ -284,7 +284,7 @@ TEST_F(QuoteServiceTest, FinishesTheReplyWhenTheClientHalfCloses)
                + QByteArray::number(r.high) + ',' + QByteArray::number(r.low) + ','
                + QByteArray::number(r.close) + ',' + QByteArray::number(r.volume) + '\n';
     fixture.write(QStringLiteral("BIG.csv"), big);
-    start(QuoteServiceOptions());
+    ASSERT_TRUE(start(QuoteServiceOptions()));
 
     const struct {
         const char* name;
@@ -323,7 +323,7 @@ TEST_F(QuoteServiceTest, OneAddressCannotTakeEveryConnection)
     QuoteServiceOptions options;
     options.maxPerAddress = 100;
     options.timeoutMs = options.minTimeoutMs = 600000;   // idle clients stay for the whole test
-    start(options);
+    ASSERT_TRUE(start(options));
     const int kIdle = 300;
     std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < kIdle; ++i) {
@@ -378,7 +378,7 @@ TEST_F(QuoteServiceTest, IdleClientsAreClosedSoonerWhenTheServiceFillsUp)
         options.minTimeoutMs = 200;
         options.maxConnections = c.maxConnections;
         options.maxPerAddress = c.maxPerAddress;
-        start(options);
+        ASSERT_TRUE(start(options));
         std::vector<std::unique_ptr<RawClient>> idle;
         for (int i = 0; i < 8; ++i) {
             idle.push_back(std::make_unique<RawClient>("127.0.0.1"));
