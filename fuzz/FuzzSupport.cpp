@@ -11,12 +11,12 @@ void fuzzCheck(bool holds, const char* what)
     std::abort();
 }
 
-// The address checker keeps freed blocks aside (its quarantine) to catch late uses; by
-// default up to 256 MB, spread over many block sizes as inputs change, which made a
-// long run's memory climb by hundreds of megabytes without any leak. A parser frees
-// what it reads within one input, so a small quarantine catches the same faults. The
-// ASAN_OPTIONS variable still overrides these.
+// The address checker keeps freed blocks aside (its quarantine) to catch late uses. Its
+// default of 256 MB, spread over many block sizes as inputs change, made a long run's
+// memory climb by hundreds of megabytes with no leak. A parser's late use of a block
+// follows its release within the same input, so a few megabytes catch it. The
+// ASAN_OPTIONS variable still overrides this.
 extern "C" const char* __asan_default_options()
 {
-    return "quarantine_size_mb=16";
+    return "quarantine_size_mb=4";
 }
