@@ -3,48 +3,71 @@
 // client hands it over. Nothing is stored: the history reader only reads.
 
 #include "AppFolders.h"
+#include "FuzzSupport.h"
 #include "HistoryParser.h"
 #include "QuoteParser.h"
 #include "QuoteRecord.h"
 #include "ReplyValues.h"
 #include "TextTokens.h"
 
-#include <QDir>
 #include <QString>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+bool finite(const QuoteRecord& q)
+{
+    for (float v : {q.Open, q.High, q.Low, q.LastPrice, q.Volume, q.PointChange, q.PercentChange,
+                    q.Bid, q.Ask, q.ECN, q.YearLow, q.YearHigh})
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // A parse error appends the reply to ParseError.txt in the data root. The root is a
+    // path that can never be a folder, so that write fails at once: a long run would
+    // otherwise fill a log with up to 64 KB per bad reply.
+    setAppFolders(foldersUnder(QStringLiteral("/dev/null/")));
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool folders = [] {
-        // ParseError.txt goes to a scratch folder, not the working folder.
-        const QString root = QDir::tempPath() + QStringLiteral("/tarnbeck-fuzz");
-        QDir().mkpath(root);
-        setAppFolders(foldersUnder(root));
-        return true;
-    }();
-    (void)folders;
     if (size == 0)
         return 0;
     const QString reply = QString::fromLatin1(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     switch (data[0] % 4) {
     case 0: {
         const HistoryReply r = readHistoryReply(reply);
+        fuzzCheck(r.bars.size() <= kHistoryBarLimit, "no more bars than one reply may give");
         for (const DailyBar& b : r.bars) {
-            if (b.Status != BarStatus::Final || b.Date < 10000101 || b.Date > 99991231)
-                __builtin_trap();
+            fuzzCheck(b.Status == BarStatus::Final, "history bars are final");
+            fuzzCheck(b.Date >= 10000101 && b.Date <= 99991231, "a history date is a yyyymmdd date");
+            fuzzCheck(std::isfinite(b.Open) && std::isfinite(b.High) && std::isfinite(b.Low)
+                          && std::isfinite(b.Close) && std::isfinite(b.Volume),
+                      "history prices are finite");
         }
         break;
     }
     case 1: {
         QuoteRecord q;
         ParseStockQuote(ReplyBody(reply), q);
+        fuzzCheck(finite(q), "quote values are finite");
         break;
     }
     case 2: {
         QuoteRecord q;
         ParseDetails(reply, q);
+        fuzzCheck(finite(q) && std::isfinite(q.SharesOutStanding) && std::isfinite(q.AvgVolume)
+                      && std::isfinite(q.PE),
+                  "details values other than the market value are finite");
         break;
     }
     default: {
@@ -52,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QString eol = QStringLiteral("\n");
         for (int i = 0; i < 16; ++i) {
             const QString t = ReadToken(reply, QStringLiteral(","), pos, 1000, eol);
-            if (t.size() > 1000)
-                __builtin_trap();
+            fuzzCheck(t.size() <= 1000, "a token is never longer than its limit");
         }
-        readMoment(reply.left(64));
-        ProperCase(reply.left(64));
-        SuffixValue(reply.left(64));
+        const QString head = reply.left(64);
+        readMoment(head);
+        ProperCase(head);
+        SuffixValue(head);
         break;
     }
     }
