@@ -4,6 +4,7 @@
 
 #include "FuzzSupport.h"
 #include "MarketCsv.h"
+#include "QuotedText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,12 +49,12 @@ void checkListings(const QHash<QString, SymbolInfo>& symbols, int badRows)
 // Fields written back the way a CSV writer quotes them read as the same fields.
 void checkSplitRoundTrip(const QString& line)
 {
-    const QStringList fields = splitCsvLine(line);
+    const QStringList fields = splitUnquoted(line, u',', QuoteRule::Csv);
     fuzzCheck(!fields.isEmpty(), "a line has at least one field");
     QStringList quoted;
     for (QString field : fields)
         quoted << u'"' + field.replace(u'"', QStringLiteral("\"\"")) + u'"';
-    fuzzCheck(splitCsvLine(quoted.join(u',')) == fields, "quoted fields split back to themselves");
+    fuzzCheck(splitUnquoted(quoted.join(u','), u',', QuoteRule::Csv) == fields, "quoted fields split back to themselves");
 }
 
 } // namespace
