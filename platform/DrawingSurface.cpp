@@ -326,6 +326,18 @@ void DrawingSurface::polyline(const QList<QPoint>& points)
         int phase = 0;
         for (qsizetype i = 1; i < points.size(); ++i)
             rasterLine(img, points[i - 1], points[i], pixelOf(m_foreColor), phase);
+    } else if (m_lineWidth == 2 && m_drawMode != DrawMode::Xor && m_lineStyle == LineStyle::Solid) {
+        // A solid two-pixel line is the one-pixel line and its neighbour across the
+        // line's long direction, drawn straight into the image rows.
+        int phase = 0;
+        for (qsizetype i = 1; i < points.size(); ++i) {
+            const QPoint a = points[i - 1], b = points[i];
+            const QPoint across = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y()) ? QPoint(0, 1) : QPoint(1, 0);
+            rasterLine(img, a, b, pixelOf(m_foreColor), phase);
+            phase = 0;
+            rasterLine(img, a + across, b + across, pixelOf(m_foreColor), phase);
+            phase = 0;
+        }
     } else {
         QPainter p(&img);
         if (m_drawMode == DrawMode::Xor)

@@ -96,6 +96,28 @@ TEST(DrawingSurface, WideLinesAreSolidAndCentred)
     }
 }
 
+TEST(DrawingSurface, TwoPixelPolylineCoversTwoPixelsAcrossEachSegment)
+{
+    DrawingSurface s;
+    prepare(s, 30, 30);
+    s.setLineWidth(2);
+    s.polyline({QPoint(5, 10), QPoint(20, 10), QPoint(20, 25)});
+    for (int x = 6; x <= 19; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(s.point(x, 10), kInk);
+        EXPECT_EQ(s.point(x, 11), kInk);
+        EXPECT_EQ(s.point(x, 9), kBack);
+        EXPECT_EQ(s.point(x, 12), kBack);
+    }
+    for (int y = 12; y <= 24; ++y) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(s.point(20, y), kInk);
+        EXPECT_EQ(s.point(21, y), kInk);
+        EXPECT_EQ(s.point(19, y), kBack);
+        EXPECT_EQ(s.point(22, y), kBack);
+    }
+}
+
 TEST(DrawingSurface, LongLinesFarOutsideStillCrossTheSurface)
 {
     DrawingSurface s;
