@@ -208,9 +208,7 @@ TEST_F(InstallWindowTest, CompanionWritesTheSectorListsIntoTheDataRoot)
 
     // The companion runs on its own; its last list appears when it is done.
     const QString last = root() + "/TickerLists/Largest 100.txt";
-    for (int i = 0; i < 600 && !QFileInfo::exists(last); ++i)
-        QTest::qWait(50);
-    ASSERT_TRUE(QFileInfo::exists(last));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(last); }, 30000));
     EXPECT_EQ(listLines(root() + "/TickerLists/Samples.txt"), QStringList({"MSFT", "^GSPC"}));
     EXPECT_EQ(listLines(root() + "/TickerLists/NASDAQ.txt"), QStringList({"MSFT", "ORCL"}));
 }
