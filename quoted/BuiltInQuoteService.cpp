@@ -11,6 +11,17 @@ QuoteServiceOptions BuiltInQuoteService::defaultOptions()
 
 BuiltInQuoteService::BuiltInQuoteService(const QString& dir, QuoteServiceOptions options)
 {
+    start([dir](QuoteService& service) { return service.load(dir); }, std::move(options));
+}
+
+BuiltInQuoteService::BuiltInQuoteService(const UpstreamSettings& upstream, QuoteServiceOptions options)
+{
+    options.replay = false;
+    start([upstream](QuoteService& service) { return service.loadUpstream(upstream); }, std::move(options));
+}
+
+void BuiltInQuoteService::start(const std::function<bool(QuoteService&)>& load, QuoteServiceOptions options)
+{
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("quote service"));
     m_thread->start();
@@ -22,7 +33,7 @@ BuiltInQuoteService::BuiltInQuoteService(const QString& dir, QuoteServiceOptions
     bool started = false;
     QMetaObject::invokeMethod(
         service,
-        [&] { started = service->load(dir) && service->listen(QHostAddress::LocalHost, 0); },
+        [&] { started = load(*service) && service->listen(QHostAddress::LocalHost, 0); },
         Qt::BlockingQueuedConnection);
     m_service = service;
     if (started)

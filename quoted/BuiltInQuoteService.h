@@ -4,10 +4,13 @@
 
 #include <QString>
 
+#include <functional>
+
 class QThread;
 
 // The quote service on a thread of its own, for the program to use when no outside
-// service is configured: it listens on 127.0.0.1 on a free port over `dir`.
+// service is configured: it listens on 127.0.0.1 on a free port over `dir`, or over a
+// provider's data when `upstream` is set (cached under its cacheDir).
 // The constructor returns once the service listens (or has failed); the destructor
 // stops it and its thread.
 class BuiltInQuoteService {
@@ -16,6 +19,7 @@ public:
     static QuoteServiceOptions defaultOptions();
 
     explicit BuiltInQuoteService(const QString& dir, QuoteServiceOptions options = defaultOptions());
+    BuiltInQuoteService(const UpstreamSettings& upstream, QuoteServiceOptions options);
     ~BuiltInQuoteService();
     BuiltInQuoteService(const BuiltInQuoteService&) = delete;
     BuiltInQuoteService& operator=(const BuiltInQuoteService&) = delete;
@@ -24,8 +28,13 @@ public:
     // The port it listens on, 0 when it could not start.
     quint16 port() const { return m_port; }
     QString errorString() const { return m_error; }
+    // The service, living in the service's thread: for connecting to its signals only
+    // (sourceStatus()); nullptr when it could not start.
+    QuoteService* service() const { return isRunning() ? m_service : nullptr; }
 
 private:
+    void start(const std::function<bool(QuoteService&)>& load, QuoteServiceOptions options);
+
     QThread* m_thread = nullptr;
     QuoteService* m_service = nullptr;   // lives in m_thread
     quint16 m_port = 0;

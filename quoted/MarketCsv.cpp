@@ -217,7 +217,7 @@ QHash<QString, SymbolInfo> parseSymbolsCsv(const QByteArray& text, int* badRows)
     QHash<QString, SymbolInfo> symbols;
     int bad = 0;
     const QStringList lines = fileLines(text);
-    int symbolColumn = -1, nameColumn = -1, exchangeColumn = -1, capColumn = -1;
+    int symbolColumn = -1, nameColumn = -1, exchangeColumn = -1, capColumn = -1, splitsColumn = -1;
     bool haveHeader = false;
     for (const QString& line : lines) {
         if (line.trimmed().isEmpty())
@@ -235,6 +235,8 @@ QHash<QString, SymbolInfo> parseSymbolsCsv(const QByteArray& text, int* badRows)
                     exchangeColumn = i;
                 else if (key.startsWith(QLatin1String("marketcap")) && capColumn < 0)
                     capColumn = i;
+                else if (key == QLatin1String("splits") && splitsColumn < 0)
+                    splitsColumn = i;
             }
             if (symbolColumn < 0)
                 return symbols;
@@ -253,6 +255,8 @@ QHash<QString, SymbolInfo> parseSymbolsCsv(const QByteArray& text, int* badRows)
             const double cap = fields[capColumn].trimmed().toDouble(&ok);
             info.marketCapMillions = ok && std::isfinite(cap) && cap > 0 ? cap : 0;
         }
+        if (splitsColumn >= 0)
+            info.splits = fields.value(splitsColumn).simplified();
         if (!symbols.contains(symbol))
             symbols.insert(symbol, info);
     }

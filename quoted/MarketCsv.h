@@ -44,10 +44,12 @@ struct SymbolInfo {
     QString name;
     QString exchange;
     double marketCapMillions = 0;   // 0 when unknown
+    QString splits;                 // the split note, "4:1 on 8/31/2020"; empty when none
 };
 
-// Reads the listings file "Symbol,Name,Exchange,MarketCapMillions" (columns in any
-// order, names may be quoted and hold commas). Keys are upper-case symbols.
+// Reads the listings file "Symbol,Name,Exchange,MarketCapMillions" and an optional
+// "Splits" column (columns in any order, names may be quoted and hold commas). Keys are
+// upper-case symbols.
 QHash<QString, SymbolInfo> parseSymbolsCsv(const QByteArray& text, int* badRows = nullptr);
 
 // A date in one of the forms parsePriceCsv reads; an invalid QDate otherwise.

@@ -96,3 +96,29 @@ QStringList MarketFolder::symbols() const
     list.sort();
     return list;
 }
+
+void MarketFolder::put(SymbolHistory history)
+{
+    const QString key = history.symbol.toUpper();
+    history.symbol = key;
+    if (!m_listings.contains(key) || !history.info.name.isEmpty())
+        m_listings.insert(key, history.info);
+    else
+        history.info = m_listings.value(key);
+    m_symbols.insert(key, std::move(history));
+}
+
+void MarketFolder::putInfo(const QString& symbol, const SymbolInfo& info)
+{
+    const QString key = symbol.toUpper();
+    m_listings.insert(key, info);
+    const auto it = m_symbols.find(key);
+    if (it != m_symbols.end())
+        it->info = info;
+}
+
+SymbolHistory* MarketFolder::edit(const QString& symbol)
+{
+    const auto it = m_symbols.find(symbol.toUpper());
+    return it == m_symbols.end() ? nullptr : &*it;
+}

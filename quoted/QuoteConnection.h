@@ -25,11 +25,15 @@ class QSocketNotifier;
 class QuoteConnection : public QObject {
     Q_OBJECT
 public:
-    using Answer = std::function<HttpResponse(const QByteArray& method, const QByteArray& target)>;
+    // Hands the reply to the connection; may be called later, after the answer
+    // returned (a request waiting for data from elsewhere), and does nothing once the
+    // connection is gone.
+    using Deliver = std::function<void(const HttpResponse&)>;
+    using Answer = std::function<void(const QByteArray& method, const QByteArray& target, const Deliver& deliver)>;
 
     enum class Phase {
         Request,   // waiting for the whole request head
-        Reply,     // sending the reply
+        Reply,     // waiting for the answer, then sending the reply
         Closing,   // reply sent, waiting for the client to close
     };
 
@@ -73,6 +77,7 @@ private:
     qsizetype m_sent = 0;
     bool m_peerClosed = false;
     bool m_finished = false;
+    bool m_answered = false;
 };
 
 // Answers a connection the service will not hold with `page` and closes it at once:

@@ -3,9 +3,11 @@
 #include "ConnectionLimits.h"
 #include "QuoteConnection.h"
 #include "QuoteResponder.h"
+#include "Upstream.h"
 
 #include "Clock.h"
 
+#include <QPointer>
 #include <QTcpServer>
 
 #include <algorithm>
@@ -55,15 +57,70 @@ QuoteService::QuoteService(QuoteServiceOptions options, QObject* parent)
 
 QuoteService::~QuoteService()
 {
+    // Requests still waiting for the provider are dropped while the service is whole.
+    delete std::exchange(m_upstream, nullptr);
     close();
     const QSet<QuoteConnection*> connections = std::exchange(m_connections, {});
     for (QuoteConnection* connection : connections)
         delete connection;
 }
 
+const MarketFolder& QuoteService::market() const
+{
+    return m_upstream ? m_upstream->market() : m_market;
+}
+
+bool QuoteService::loadUpstream(const UpstreamSettings& settings)
+{
+    m_responder.reset();
+    delete m_upstream;
+    m_upstream = new Upstream(settings, m_options.nowUtc, m_options.log, this);
+    if (!m_upstream->load()) {
+        m_error = m_upstream->errorString();
+        delete m_upstream;
+        m_upstream = nullptr;
+        return false;
+    }
+    connect(m_upstream, &Upstream::statusChanged, this, &QuoteService::sourceStatus);
+    // A request waits for the provider's reply: the connection outlasts the provider's time-out.
+    m_options.timeoutMs = std::max(m_options.timeoutMs, settings.timeoutSeconds * 1000 + 2000);
+    m_responder = std::make_unique<QuoteResponder>(m_upstream->market(), false);
+    return true;
+}
+
+void QuoteService::answer(const QByteArray& method, const QByteArray& target,
+                          const QuoteConnection::Deliver& deliver)
+{
+    const QuoteResponder::Asks asks = m_upstream ? QuoteResponder::asks(method, target) : QuoteResponder::Asks();
+    if (asks.symbols.isEmpty()) {
+        deliver(m_responder->respond(method, target, m_options.nowUtc()));
+        return;
+    }
+    const UpstreamNeed need = asks.history ? UpstreamNeed::History
+        : asks.details                     ? UpstreamNeed::Details
+                                           : UpstreamNeed::Quote;
+    const QPointer<QuoteService> self(this);
+    const QString first = asks.symbols.first().trimmed().toUpper();
+    m_upstream->prepare(asks.symbols, need, [self, method, target, deliver, history = asks.history, first](
+                                                const UpstreamProblem& problem) {
+        if (!self || !self->m_responder)
+            return;
+        // A history the provider could not give and the cache does not hold: the
+        // provider's words, rather than an empty table.
+        if (history && !problem.ok() && problem.error != UpstreamError::UnknownSymbol
+            && !self->market().find(first)) {
+            deliver(errorPage(502, problem.words));
+            return;
+        }
+        deliver(self->m_responder->respond(method, target, self->m_options.nowUtc()));
+    });
+}
+
 bool QuoteService::load(const QString& dir)
 {
     m_responder.reset();
+    delete m_upstream;
+    m_upstream = nullptr;
     if (!m_market.load(dir, m_options.log)) {
         m_error = m_market.errorString();
         return false;
@@ -137,8 +194,8 @@ void QuoteService::accept(qintptr descriptor)
     ++fromAddress;
     auto* connection = new QuoteConnection(
         fd, key,
-        [this](const QByteArray& method, const QByteArray& target) {
-            return m_responder->respond(method, target, m_options.nowUtc());
+        [this](const QByteArray& method, const QByteArray& target, const QuoteConnection::Deliver& deliver) {
+            answer(method, target, deliver);
         },
         m_options.maxHeadBytes, m_clock, this);
     m_connections.insert(connection);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "MarketFolder.h"
+#include "QuoteConnection.h"
+#include "UpstreamSettings.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -15,8 +17,8 @@
 #include <memory>
 
 class QTcpServer;
-class QuoteConnection;
 class QuoteResponder;
+class Upstream;
 
 struct QuoteServiceOptions {
     // Replay the data so that it looks current (see Replay.h); otherwise serve it as it stands.
@@ -56,6 +58,12 @@ public:
 
     // Reads the folder; false with errorString() when it holds no usable price file.
     bool load(const QString& dir);
+    // Serves the data of a provider instead of a folder (see Upstream.h): requests wait
+    // for what they need to be fetched, the cache serves what it has. False with
+    // errorString() when the cache cannot be made or the settings' ca_file not read.
+    bool loadUpstream(const UpstreamSettings& settings);
+    // The provider in use, nullptr when the service serves a folder.
+    Upstream* upstream() const { return m_upstream; }
     // Starts listening; port 0 takes a free port. False with errorString() on failure.
     bool listen(const QHostAddress& address = QHostAddress::LocalHost, quint16 port = 0);
     void close();
@@ -63,7 +71,7 @@ public:
     quint16 port() const;
     QHostAddress address() const;
     QString errorString() const { return m_error; }
-    const MarketFolder& market() const { return m_market; }
+    const MarketFolder& market() const;
     // Connections held now, and turned away with 503 since the start.
     int openConnections() const { return int(m_connections.size()); }
     int turnedAway() const { return m_turnedAway; }
@@ -73,16 +81,20 @@ public:
 signals:
     // A connection was closed and its resources released.
     void connectionFinished();
+    // Where the data comes from and the provider's last problem, for the status strip.
+    void sourceStatus(const QString& text);
 
 private:
     class Listener;
 
     void accept(qintptr descriptor);
+    void answer(const QByteArray& method, const QByteArray& target, const QuoteConnection::Deliver& deliver);
     void release(QuoteConnection* connection);
     void expireIdle();
 
     QuoteServiceOptions m_options;
     MarketFolder m_market;
+    Upstream* m_upstream = nullptr;   // a child, when the data comes from a provider
     std::unique_ptr<QuoteResponder> m_responder;
     QTcpServer* m_server = nullptr;
     QString m_error;
