@@ -95,7 +95,8 @@ void UpstreamFetcher::fetch(const UpstreamRequest& request, Done done)
         out.timedOut = *timedOut;
         out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        out.body = reply->readAll();
+        if (reply->isOpen())
+            out.body = reply->readAll();
         out.retryAfterSeconds = retryAfter(reply->rawHeader("Retry-After"));
         const QNetworkReply::NetworkError error = reply->error();
         if (out.status == 0 && !out.timedOut)

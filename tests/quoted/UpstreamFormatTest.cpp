@@ -119,7 +119,7 @@ TEST(UpstreamFormat, RequestsOfEachSource)
     EXPECT_FALSE(h.url.toString().contains("s3cret"));
     EXPECT_EQ(companyRequest(t, "MSFT").url.toString(), "https://api.tiingo.com/tiingo/daily/MSFT");
     EXPECT_EQ(latestRequest(t, "MSFT").url.toString(), "https://api.tiingo.com/iex/MSFT");
-    EXPECT_EQ(historyRequest(t, "A/../B", QDate(2020, 1, 2), QDate(2020, 1, 3)).url.path(),
+    EXPECT_EQ(historyRequest(t, "A/../B", QDate(2020, 1, 2), QDate(2020, 1, 3)).url.path(QUrl::FullyEncoded),
               "/tiingo/daily/A%2F..%2FB/prices")
         << "a symbol never leaves its path segment";
 

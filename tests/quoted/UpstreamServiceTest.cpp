@@ -107,7 +107,7 @@ TEST_F(UpstreamService, HistoryIsFetchedOnceCachedAndCaughtUpDayByDay)
     provider.addWeekdays("ABCD", QDate(2026, 12, 11), 1, 30);
     now = QDateTime(QDate(2026, 12, 11), QTime(23, 0), Qt::UTC);   // 18:00 in New York
     e = get("/table.csv?a=8&b=11&c=2026&d=11&e=14&f=2026&s=ABCD&y=0&g=d&ignore=.csv");
-    EXPECT_TRUE(e.body().contains("\n11-Dec-26,30.00,")) << e.body().toStdString();
+    EXPECT_TRUE(e.body().contains("\n11-Dec-26,29.50,31.00,28.50,30.00,100000,")) << e.body().left(200).toStdString();
     ASSERT_EQ(provider.historyRequests(), 2);
     EXPECT_TRUE(provider.targets.last().contains("startDate=2026-12-11&endDate=2026-12-11"))
         << provider.targets.last().toStdString();
