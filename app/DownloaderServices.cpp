@@ -2,6 +2,7 @@
 
 #include "BuiltInQuoteService.h"
 #include "ServiceHosts.h"
+#include "UpstreamSettings.h"
 
 DownloaderServices::DownloaderServices() = default;
 DownloaderServices::~DownloaderServices() = default;
@@ -14,15 +15,33 @@ DownloaderServices startDownloaderServices(const QString& dataRoot)
     ServiceHosts hosts = readServiceHosts(dataRoot);
     out.problems = hosts.problems;
     if (hosts.needsBuiltIn()) {
-        const QString dir = bundledMarketDir();
-        out.builtIn = std::make_unique<BuiltInQuoteService>(dir);
-        if (out.builtIn->isRunning()) {
-            hosts = hosts.withBuiltIn(out.builtIn->port());
-        } else {
-            out.problems << QStringLiteral("The built-in quote service could not start over \"%1\": %2")
-                                .arg(dir, out.builtIn->errorString());
+        QStringList upstreamProblems;
+        const UpstreamSettings upstream = readUpstreamSettings(dataRoot, &upstreamProblems);
+        for (const QString& problem : std::as_const(upstreamProblems))
+            out.problems << upstream.shown(problem);
+        if (upstream.isSet()) {
+            out.builtIn = std::make_unique<BuiltInQuoteService>(upstream, BuiltInQuoteService::defaultOptions());
+            out.sourceText = upstream.label();
+            if (!out.builtIn->isRunning()) {
+                out.problems << upstream.shown(QStringLiteral("The data of %1 cannot be served: %2; the sample "
+                                                              "data is used")
+                                                   .arg(upstream.name(), out.builtIn->errorString()));
+                out.builtIn.reset();
+            }
         }
+        if (!out.builtIn) {
+            const QString dir = bundledMarketDir();
+            out.builtIn = std::make_unique<BuiltInQuoteService>(dir);
+            out.sourceText = UpstreamSettings().label();
+            if (!out.builtIn->isRunning())
+                out.problems << QStringLiteral("The built-in quote service could not start over \"%1\": %2")
+                                    .arg(dir, out.builtIn->errorString());
+        }
+        if (out.builtIn->isRunning())
+            hosts = hosts.withBuiltIn(out.builtIn->port());
     }
+    if (!hosts.needsBuiltIn() && !out.builtIn)
+        out.sourceText = QStringLiteral("Data: %1").arg(hosts.history.authority());
     out.endpoints.quote = hosts.quote.authority();
     out.endpoints.index = hosts.index.authority();
     out.endpoints.history = hosts.history.authority();

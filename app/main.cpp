@@ -1,7 +1,7 @@
 #include "AppFolders.h"
 #include "Clock.h"
+#include "DataSourceLink.h"
 #include "DownloaderLink.h"
-#include "DownloaderServices.h"
 #include "MainMDI.h"
 #include "NetChart.h"
 #include "QtDialogs.h"
@@ -37,15 +37,17 @@ int main(int argc, char* argv[])
     if (!startShell(commandLine, defaultDataRoot()))
         return 1;
 
-    // The quote, index-quote and history hosts of services.ini, or the built-in service.
-    const DownloaderServices services = startDownloaderServices(appFolders().root);
-    for (const QString& problem : services.problems)
+    // The quote, index-quote and history hosts of services.ini, or the built-in service
+    // over the provider of services.ini or the sample data.
+    DataSourceLink sources(appFolders().root);
+    for (const QString& problem : sources.services().problems)
         dialogs().message(problem);
 
     MainMDI mainWindow;
     mainWindow.setChartFactory(netChartFactory());
     qtDialogs.setParent(&mainWindow);
-    DownloaderLink downloaderLink(mainWindow, services.endpoints);
+    DownloaderLink downloaderLink(mainWindow, sources.services().endpoints);
+    sources.attach(mainWindow, downloaderLink);
     QObject::connect(&mainWindow, &MainMDI::shutDownFinished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     runProgramEntry(commandLine, installWindow, [&mainWindow] { mainWindow.show(); });
 

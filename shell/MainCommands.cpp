@@ -1,5 +1,6 @@
 #include "MainMDI.h"
 
+#include "AboutText.h"
 #include "ColorPick.h"
 #include "Dialogs.h"
 #include "MdiArrange.h"
@@ -51,6 +52,8 @@ void MainMDI::connectCommands()
         shellSettings().debug = on;
         setPriceDebugMessages(on);
     });
+    connect(m.mnuAbout, &QAction::triggered, this,
+            [this] { dialogs().message(aboutText(m_status->dataSourceText()), QStringLiteral("About Tarnbeck")); });
     connect(m.mnuDeleteData, &QAction::triggered, this, [this] { deleteSymbolData(m_ticker->text()); });
     connect(m.mnuTickerActions[10], &QAction::triggered, this,
             [this] { deleteSymbolData(m_menus.mnuTicker->title()); });

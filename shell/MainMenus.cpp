@@ -105,6 +105,7 @@ void MainMenus::build(QMenuBar* bar, QWidget* owner)
     mnuUpdateQuote = addItem(mnuData, "mnuUpdateQuote", "Update Interval");
     mnuChartGen = addItem(mnuData, "mnuChartGen", "Chart Generator");
     mnuNYCsavings = addItem(mnuData, "mnuNYCsavings", "New York Daylight Savings", true);
+    mnuDataSource = addItem(mnuData, QStringLiteral("mnuDataSource"), QStringLiteral("Data Source\u2026"));
 
     mnuLinks = addMenu(bar, "mnuLinks", "&Links ", owner);
     for (int i = 0; i < 8; ++i)
@@ -121,6 +122,7 @@ void MainMenus::build(QMenuBar* bar, QWidget* owner)
     mnuClub = addItem(mnuHelp, "mnuClub", "Visit the Tarnbeck Club");
     mnuDebug = addItem(mnuHelp, "mnuDebug", "Debug Message's", true);
     mnuWinsock = addItem(mnuHelp, "mnuWinsock", "WinSock Version");
+    mnuAbout = addItem(mnuHelp, "mnuAbout", "About");
 
     mnuTicker = new QMenu(QStringLiteral("Ticker Menu"), owner);
     mnuTicker->setObjectName(QStringLiteral("mnuTicker"));

@@ -53,6 +53,7 @@ struct MainMenus {
     QAction* mnuBackTester = nullptr;
     QAction* mnuBackTester5 = nullptr;
     QAction* mnuOnline = nullptr;
+    QAction* mnuDataSource = nullptr;
     QAction* mnuUpdateQuote = nullptr;
     QAction* mnuChartGen = nullptr;
     QAction* mnuNYCsavings = nullptr;
@@ -71,6 +72,7 @@ struct MainMenus {
     QAction* mnuClub = nullptr;
     QAction* mnuDebug = nullptr;
     QAction* mnuWinsock = nullptr;
+    QAction* mnuAbout = nullptr;
 
     QMenu* mnuTicker = nullptr;
     std::array<QAction*, 12> mnuTickerActions{};

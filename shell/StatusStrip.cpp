@@ -45,6 +45,20 @@ StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent)
     failurePalette.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
     m_failure->setPalette(failurePalette);
     m_failure->hide();
+    m_source = new QLabel(this);
+    m_source->setObjectName(QStringLiteral("lblDataSource"));
+    QPalette sourcePalette = m_source->palette();
+    sourcePalette.setColor(QPalette::WindowText, QColor(0x80, 0x40, 0));
+    m_source->setPalette(sourcePalette);
+    m_source->hide();
+    placeChildren();
+}
+
+void StatusStrip::setDataSourceText(const QString& text)
+{
+    m_sourceText = text;
+    m_source->setToolTip(text);
+    m_source->setVisible(!text.isEmpty());
     placeChildren();
 }
 
@@ -130,7 +144,15 @@ void StatusStrip::placeChildren()
     }
     // The failure text runs from a gap after the last box to a gap before the groove.
     const int failureLeft = (m_boxes.isEmpty() ? m_label->geometry().right() : m_boxes.last()->geometry().right()) + 8;
-    const int failureRight = (m_clockText.isEmpty() ? width() : clockRect().left() - 2) - 6;
+    int failureRight = (m_clockText.isEmpty() ? width() : clockRect().left() - 2) - 6;
+    if (!m_sourceText.isEmpty()) {
+        const QFontMetrics metrics = m_source->fontMetrics();
+        const int room = qMax(0, qMin(metrics.horizontalAdvance(m_sourceText) + 2, width() / 3));
+        const int sh = m_source->sizeHint().height();
+        m_source->setText(metrics.elidedText(m_sourceText, Qt::ElideRight, room));
+        m_source->setGeometry(failureRight - room, (height() - sh) / 2, room, sh);
+        failureRight -= room + 10;
+    }
     const int h = m_failure->sizeHint().height();
     m_failure->setGeometry(failureLeft, (height() - h) / 2, qMax(0, failureRight - failureLeft), h);
     fitFailureText();

@@ -33,6 +33,9 @@ private:
 // (808080 then E0E0E0) to its left. The clock's area moves 2 pixels in while the
 // main window is maximised. Between the boxes and the groove, `lblLastFailure` shows
 // the latest failed download, "XYZ: reason (3 failures)", its tool tip the whole text.
+// Left of the groove, `lblDataSource` says where the data comes from ("Sample data
+// (replayed)", "Data: tiingo") and the source's last problem, shortened to at most a
+// third of the strip, its tool tip the whole text.
 class StatusStrip : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +63,10 @@ public:
     void clearLastFailure();
     QLabel* lastFailureLabel() const { return m_failure; }
 
+    void setDataSourceText(const QString& text);
+    QString dataSourceText() const { return m_sourceText; }
+    QLabel* dataSourceLabel() const { return m_source; }
+
     QSize sizeHint() const override;
 
 protected:
@@ -72,6 +79,8 @@ private:
 
     QLabel* m_label;
     QLabel* m_failure;
+    QLabel* m_source;
+    QString m_sourceText;
     QString m_failureText;   // "XYZ: reason", before shortening
     QString m_failureCount;  // " (3 failures)"
     QList<DownloaderBox*> m_boxes;

@@ -91,3 +91,38 @@ TEST(DownloaderServices, SampleDataThatIsMissingIsReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DownloaderServices, ProviderOfServicesIniOrTheSampleDataSaySo)
+{
+    const struct {
+        const char* name;
+        QByteArray ini;
+        const char* source;
+        int problems;
+    } cases[] = {
+        {"no file", "", "Sample data (replayed)", 0},
+        {"tiingo", "[upstream]\nsource=tiingo\ntoken=t\nbase=http://127.0.0.1:9\n", "Data: tiingo", 0},
+        {"csv", "[upstream]\nsource=csv\nhistory=https://prices.example.net/{symbol}.csv\n",
+         "Data: prices.example.net", 0},
+        {"unreadable certificate file", "[upstream]\nsource=tiingo\ntoken=t\nca_file=/nonexistent/ca.pem\n",
+         "Sample data (replayed)", 1},
+        {"another service", "[services]\nquote=q.example.net\nindex=q.example.net\nhistory=h.example.net:81\n"
+                            "[upstream]\nsource=tiingo\ntoken=t\n",
+         "Data: h.example.net:81", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataRoot root;
+        if (!c.ini.isEmpty())
+            ASSERT_TRUE(writeFileBytes(root.root() + "services.ini", c.ini));
+        const DownloaderServices services = startDownloaderServices(root.root());
+        EXPECT_EQ(services.sourceText, c.source);
+        EXPECT_EQ(services.problems.size(), c.problems) << services.problems.join('\n').toStdString();
+        if (services.builtIn)
+            EXPECT_TRUE(services.builtIn->isRunning());
+    }
+}
+
+} // namespace
