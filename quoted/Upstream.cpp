@@ -148,10 +148,25 @@ void Upstream::want(const std::shared_ptr<Job>& job, const UpstreamRequest& requ
 {
     if (request.url.isEmpty())
         return;
-    const auto flight = m_flights.constFind(requestKey(request));
+    const QString key = requestKey(request);
+    const auto flight = m_flights.constFind(key);
     if (flight != m_flights.cend()) {
         (*flight)->jobs.append(job);
         ++job->pending;
+        return;
+    }
+    const QDateTime now = m_now();
+    const auto failed = m_failed.constFind(key);
+    const bool refused = m_refusedUntil.isValid() && now < m_refusedUntil;
+    if (refused || (failed != m_failed.cend() && failed->first.secsTo(now) < kRetrySeconds)) {
+        // What stopped it last time stands until it may be tried again.
+        UpstreamProblem p = refused ? UpstreamProblem{UpstreamError::Refused,
+                                                      QStringLiteral("%1 refused the token").arg(m_settings.name()), -1}
+                                    : failed->second;
+        p.words += QStringLiteral("; tried again at %1")
+                       .arg(whenText(refused ? m_refusedUntil : failed->first.addSecs(kRetrySeconds), now));
+        if (request.kind == UpstreamKind::History && job->first.ok())
+            job->first = p;
         return;
     }
     send(job, request, from, reserve);
@@ -231,14 +246,20 @@ void Upstream::finished(const QString& key, const UpstreamRequest& request, cons
         }
         if (request.kind == UpstreamKind::Company)
             m_companyTried.insert(request.symbol);
+        if (p.error == UpstreamError::Refused)
+            m_refusedUntil = now.addSecs(kDefaultPauseSeconds);
+        else if (p.error != UpstreamError::RateLimited && p.error != UpstreamError::UnknownSymbol)
+            m_failed.insert(key, {now, p});
         // A source without a latest price for a symbol it has a history of is no failure to show.
         if (!(request.kind != UpstreamKind::History && p.error == UpstreamError::UnknownSymbol))
             report(request.symbol, p);
         for (const auto& job : std::as_const(flight->jobs))
             if (job->first.ok())
                 job->first = p;
-    } else if (request.kind == UpstreamKind::History) {
-        clearProblem();
+    } else {
+        m_failed.remove(key);
+        if (request.kind == UpstreamKind::History)
+            clearProblem();
     }
 
     if (refetchWhole) {

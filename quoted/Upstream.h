@@ -36,7 +36,9 @@ enum class UpstreamNeed {
 //
 // Every request is paced by the budget; a 429 pauses the source for as long as it asks
 // (kDefaultPauseSeconds when it does not say). A request the budget or a pause stops is
-// not sent: the cache serves what it has. Nothing of a reply that fails (a refused token,
+// not sent: the cache serves what it has. A request that failed waits kRetrySeconds
+// before it is sent again, and a refused token stops every request for
+// kDefaultPauseSeconds, so that failures do not spend the budget. Nothing of a reply that fails (a refused token,
 // an unknown symbol, a time-out, a web page, a cut or unreadable reply) is stored; the
 // failure is said in words through the log and statusChanged(). A symbol the provider
 // does not know is not asked for again the same day.
@@ -48,6 +50,9 @@ public:
     // Requests kept back for histories: a latest price or a company record is asked for
     // only while more than this many remain in the hour and the day.
     static constexpr int kHistoryReserve = 5;
+    // After a failed fetch the same request waits this long; after a refused token
+    // nothing is sent for kDefaultPauseSeconds (a new token restarts the service).
+    static constexpr int kRetrySeconds = 60;
     // The hour after which a trading day's prices are expected, seconds after New York midnight.
     static constexpr int kDayComplete = 17 * 3600;
 
@@ -114,6 +119,8 @@ private:
     QSet<QString> m_companyTried;
     QHash<QString, std::shared_ptr<Flight>> m_flights;   // request key -> waiting jobs
     QHash<int, int> m_sentByKind;
+    QHash<QString, QPair<QDateTime, UpstreamProblem>> m_failed;   // request key -> when and why it failed
+    QDateTime m_refusedUntil;
     QString m_error;
     QString m_status;
 };

@@ -135,7 +135,6 @@ TEST_F(UpstreamService, FailedFetchesAreSaidInWordsAndStoreNothing)
         const char* statusLine;
         const char* words;
     } cases[] = {
-        {"401", UpstreamStandIn::Failure::Unauthorized, "HTTP/1.0 502 Bad Gateway", "tiingo refused the token"},
         {"404", UpstreamStandIn::Failure::NotFound, "HTTP/1.0 404 Not Found", "tiingo has no symbol S404"},
         {"web page", UpstreamStandIn::Failure::WebPage, "HTTP/1.0 502 Bad Gateway",
          "the source answered with a web page instead of data"},
@@ -169,6 +168,35 @@ TEST_F(UpstreamService, FailedFetchesAreSaidInWordsAndStoreNothing)
     const int before = provider.historyRequests();
     EXPECT_EQ(get(historyPath("S404")).statusLine(), "HTTP/1.0 404 Not Found");
     EXPECT_EQ(provider.historyRequests(), before);
+    expectTokenNowhere();
+}
+
+TEST_F(UpstreamService, FailedRequestWaitsAndARefusedTokenStopsEveryRequest)
+{
+    for (const char* s : {"AAA", "BBB"})
+        provider.addWeekdays(s, QDate(2026, 11, 2), 20);
+    ASSERT_TRUE(start());
+    provider.failNext(UpstreamStandIn::Failure::WebPage);
+    EXPECT_EQ(get(kHistoryAbcd).statusLine(), "HTTP/1.0 502 Bad Gateway");
+    const int sent = int(provider.targets.size());
+    Exchange e = get(kHistoryAbcd);
+    EXPECT_EQ(e.statusLine(), "HTTP/1.0 502 Bad Gateway");
+    EXPECT_TRUE(e.body().contains("web page instead of data; tried again at")) << e.body().toStdString();
+    EXPECT_EQ(provider.targets.size(), sent) << "not sent again within the minute";
+    now = now.addSecs(Upstream::kRetrySeconds);
+    EXPECT_EQ(get(kHistoryAbcd).statusLine(), "HTTP/1.0 200 OK");
+
+    provider.failNext(UpstreamStandIn::Failure::Unauthorized);
+    e = get(historyPath("AAA"));
+    EXPECT_EQ(e.statusLine(), "HTTP/1.0 502 Bad Gateway");
+    EXPECT_TRUE(e.body().contains("tiingo refused the token"));
+    EXPECT_EQ(lastStatus(), "Data: tiingo - AAA: tiingo refused the token");
+    EXPECT_FALSE(cached("AAA"));
+    const int afterRefusal = int(provider.targets.size());
+    EXPECT_EQ(get(historyPath("BBB")).statusLine(), "HTTP/1.0 502 Bad Gateway");
+    EXPECT_EQ(provider.targets.size(), afterRefusal) << "another symbol waits too";
+    now = now.addSecs(Upstream::kDefaultPauseSeconds);
+    EXPECT_EQ(get(historyPath("BBB")).statusLine(), "HTTP/1.0 200 OK");
     expectTokenNowhere();
 }
 
