@@ -85,12 +85,13 @@ int main(int argc, char* argv[])
         QString ini = QStringLiteral("[upstream]\nsource=%1\n").arg(parser.value(upstreamOption));
         if (parser.isSet(historyOption))
             ini += QStringLiteral("history=%1\n").arg(parser.value(historyOption));
-        const UpstreamSettings given = parseUpstreamSettings(ini, &problems);
+        QStringList givenProblems;
+        const UpstreamSettings given = parseUpstreamSettings(ini, &givenProblems);
+        if (!given.isSet())
+            return fail(givenProblems.join(QStringLiteral("; ")));
         upstream.source = given.source;
         if (parser.isSet(historyOption))
             upstream.historyTemplate = given.historyTemplate;
-        if (!given.isSet())
-            return fail(problems.join(QStringLiteral("; ")));
     }
     if (parser.isSet(tokenOption))
         upstream.token = parser.value(tokenOption).trimmed();
