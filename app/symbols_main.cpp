@@ -67,7 +67,7 @@ int main(int argc, char* argv[])
     bool failed = false;
     ListingsFile listings;
     QString error;
-    if (!readListings(QDir(marketDir).filePath(QString::fromLatin1(kListingsFile)), listings, &error)) {
+    if (!readListings(QDir(marketDir).filePath(QString::fromLatin1(kListingsFileName)), listings, &error)) {
         err << "tarnbeck-symbols: " << error << "; only the Samples list can be made\n";
         failed = true;
     } else if (listings.skipped > 0) {
