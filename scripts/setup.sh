@@ -11,6 +11,7 @@ packages=(
   libbenchmark-dev
   qt6-qpa-plugins fonts-dejavu-core fonts-dejavu-extra
   openssl
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

@@ -291,6 +291,21 @@ TEST_F(UpstreamService, AdjustedCatchUpWithADividendFetchesTheWholeHistory)
     EXPECT_TRUE(e.body().mid(at + oldDay.size()).startsWith("11.74,")) << e.body().mid(at, 60).toStdString();
 }
 
+TEST_F(UpstreamService, SplitNoteIsCachedAndGoesIntoTheDetails)
+{
+    for (auto& d : provider.days["ABCD"])
+        if (d.row.date() == QDate(2026, 8, 31))
+            d.splitFactor = 4;
+    ASSERT_TRUE(start());
+    ASSERT_EQ(get(kHistoryAbcd).statusLine(), "HTTP/1.0 200 OK");
+    // A second start reads the note back from the cache's listings.
+    service.reset();
+    ASSERT_TRUE(start());
+    const Exchange e = get("/d/table.csv?s=ABCD&f=" + kDetailsFields);
+    EXPECT_TRUE(e.body().trimmed().endsWith("\"Splits:4:1 on 8/31/2026<\"")) << e.body().toStdString();
+    EXPECT_EQ(provider.historyRequests(), 1);
+}
+
 class UpstreamServiceHttps : public UpstreamService {
 protected:
     UpstreamServiceHttps() : UpstreamService(true) {}
