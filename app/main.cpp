@@ -51,6 +51,7 @@ int main(int argc, char* argv[])
 
     const int status = app.exec();
     CloseQuoteIndex();
+    releaseDataRoot();
     setDialogs(nullptr);
     return status;
 }

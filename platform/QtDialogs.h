@@ -4,7 +4,10 @@
 
 class QWidget;
 
-// Shows real Qt message boxes and input boxes, parented to `parent` when given.
+// Shows real Qt message boxes and input boxes, parented to `parent` when given. On a
+// platform without a screen ("offscreen", "minimal") nobody could see or answer a box:
+// there a message is not shown, a question takes its default answer (No, Cancel) and
+// an input box its default text, so the program never waits for a click that cannot come.
 class QtDialogs final : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
@@ -17,5 +20,7 @@ public:
     void beep() override;
 
 private:
+    static bool headless();
+
     QWidget* m_parent;
 };

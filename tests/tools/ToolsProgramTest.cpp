@@ -1,10 +1,13 @@
 // Runs the tarnbeck-tools program on a data root made in the test.
 
 #include "CandleRules.h"
+#include "DataRootLock.h"
 #include "GapRules.h"
 #include "SymbolFilter.h"
 #include "ToolsFixture.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -168,6 +171,50 @@ TEST_F(ToolsProgram, FailuresExitWithTheirStatusAndOneLineOfReason)
         EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(empty.filePath("Database/Index4.dat")));
+}
+
+TEST_F(ToolsProgram, WritingCommandsRefuseARootAnotherProgramHoldsAndReadersGoOn)
+{
+    makeMarket();
+    const QString csv = m_dir.filePath(QStringLiteral("NEW.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Date,Open,High,Low,Close,Volume\n2004-01-09,1,2,1,1.5,100\n");
+    }
+    // This test program holds the root, as a running tarnbeck would.
+    DataRootLock held;
+    ASSERT_TRUE(held.acquire(folders.data, QStringLiteral("tarnbeck")));
+    const QString line = QStringLiteral("the data folder %1 is in use by tarnbeck (process %2); "
+                                        "one program at a time may change it (waited 5 seconds)\n")
+                             .arg(QDir::toNativeSeparators(QDir::cleanPath(folders.data)))
+                             .arg(QCoreApplication::applicationPid());
+    struct Row {
+        const char* name;
+        QStringList args;
+        const char* command;
+    };
+    const Row rows[] = {
+        {"import", {"import-csv", csv}, "import-csv"},
+        {"list save", {"gaps", "Watch", "--mode", "today", "--save"}, "gaps"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = tools(row.args, m_dir.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, QString());
+        EXPECT_EQ(r.err, QStringLiteral("tarnbeck-tools %1: ").arg(QLatin1String(row.command)) + line);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folders.data + QStringLiteral("N/NEW.std")));
+    EXPECT_EQ(listFile("GapsToday.txt"), QStringList{"<missing>"});
+
+    const Outcome reader = tools({"gaps", "Watch", "--mode", "today"}, m_dir.path());
+    EXPECT_EQ(reader.status, 0) << "a command that only reads needs no lock: " << reader.err.toStdString();
+
+    held.release();
+    const Outcome imported = tools({"import-csv", csv}, m_dir.path());
+    EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folders.data + QStringLiteral("N/NEW.std")));
 }
 
 TEST_F(ToolsProgram, EveryCommandHasHelp)
