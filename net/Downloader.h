@@ -33,7 +33,11 @@ public:
     RequestQueue& requests() { return m_requests; }
     const RequestQueue& requests() const { return m_requests; }
 
-    void setEndpoints(const ServiceEndpoints& hosts) { m_hosts = hosts; }
+    void setEndpoints(const ServiceEndpoints& hosts)
+    {
+        m_hosts = hosts;
+        m_slots.setLocalRoute(hosts.localHost, hosts.localSocket);
+    }
     const ServiceEndpoints& endpoints() const { return m_hosts; }
     // The command line's log switches: "socks" logs connects in "wsock.txt", "url" logs
     // every URL in "urls.txt".

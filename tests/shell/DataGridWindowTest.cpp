@@ -208,10 +208,10 @@ TEST(DataGridPrecision, SaveKeepsEveryUneditedValueAndTheTypedOneInFull)
     ASSERT_TRUE(QDir().mkpath(appFolders().data));
     // Four-decimal prices, as splits and dividends leave them in old history.
     const QVector<DailyBar> history = {
-        DailyBar{20040105, 4.8194f, 4.9012f, 4.7731f, 4.8806f, 123456789, BarStatus::Final},
-        DailyBar{20040106, 4.8806f, 4.9563f, 4.8125f, 4.9377f, 98765432, BarStatus::Final},
-        DailyBar{20040107, 4.9377f, 5.0049f, 4.9001f, 4.9999f, 87654321, BarStatus::Final},
-        DailyBar{20040108, 46.9951f, 47.3333f, 46.6667f, 47.0049f, 1234567, BarStatus::Provisional},
+        DailyBar{20040105, 4.8194f, 4.9012f, 4.7731f, 4.8806f, 123456792.f, BarStatus::Final},
+        DailyBar{20040106, 4.8806f, 4.9563f, 4.8125f, 4.9377f, 98765432.f, BarStatus::Final},
+        DailyBar{20040107, 4.9377f, 5.0049f, 4.9001f, 4.9999f, 87654320.f, BarStatus::Final},
+        DailyBar{20040108, 46.9951f, 47.3333f, 46.6667f, 47.0049f, 1234567.f, BarStatus::Provisional},
     };
     ASSERT_TRUE(StoreHistory(QStringLiteral("ORCL"), history));
     const QString path = PriceFileName(QStringLiteral("ORCL"));
