@@ -1,8 +1,8 @@
 // The quote service under a spread flood: A addresses (127.0.0.10 ...) each keep 100
 // connections open, send nothing on them and reconnect at once whenever the service
-// closes one (turned away, timed out or closed for a newcomer). Meanwhile a client on
-// 127.0.0.2 makes 100 quote requests one after the other, each on a connection of its
-// own. Counters: answered (of 100), within_100ms, p95_ms and max_ms of the answered
+// closes one (turned away, timed out or closed for a newcomer). Once the service holds
+// what it lets the flood hold (15 s at most), a client on 127.0.0.2 makes 100 quote
+// requests, one every 100 ms, each on a connection of its own. Counters: answered (of 100), within_100ms, p95_ms and max_ms of the answered
 // ones; held, evicted and turned_away as the service counted them, reconnects of the
 // flood during the requests.
 
@@ -203,7 +203,7 @@ void BM_AnswerUnderSpreadFlood(benchmark::State& state)
     const int capacity = service.read([](QuoteService& s) { return s.capacity(); });
     const int perAddress = service.read([](QuoteService& s) { return s.perAddress(); });
     const int expected = std::min(capacity, addresses * std::min(perAddress, kPerAddress));
-    const QDeadlineTimer settle(30000);
+    const QDeadlineTimer settle(15000);
     while (service.read([](QuoteService& s) { return s.openConnections(); }) < expected && !settle.hasExpired())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
@@ -216,6 +216,8 @@ void BM_AnswerUnderSpreadFlood(benchmark::State& state)
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
             if (ok)
                 answeredMs.push_back(took.count());
+            // One request every 100 ms: the 100 spread over ten seconds of the flood.
+            std::this_thread::sleep_until(started + std::chrono::milliseconds(100));
         }
     }
     const long long reconnects = flood.reconnects() - reconnectsBefore;

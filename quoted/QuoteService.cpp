@@ -16,6 +16,8 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -111,6 +113,10 @@ bool QuoteService::listen(const QHostAddress& address, quint16 port)
         delete m_server;
         m_server = nullptr;
         return false;
+    }
+    if (m_options.deferAcceptSeconds > 0) {
+        const int seconds = m_options.deferAcceptSeconds;
+        ::setsockopt(int(m_server->socketDescriptor()), IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds);
     }
     // The service accepts by itself, a few connections a turn (acceptTurn()).
     m_server->pauseAccepting();

@@ -29,6 +29,11 @@ struct QuoteServiceOptions {
     // shorten toward `minTimeoutMs` (see idleTimeoutMs() in ConnectionLimits.h).
     int timeoutMs = 10000;
     int minTimeoutMs = 1000;
+    // A connection is handed to the service once its first bytes arrive, or after about
+    // this many seconds without any (TCP_DEFER_ACCEPT): clients that connect and send
+    // nothing wait in the system meanwhile, taking none of the service's places and
+    // never standing in the queue before a client with a request. 0: at once.
+    int deferAcceptSeconds = 5;
     // Longest request head accepted (request line and headers).
     int maxHeadBytes = 8192;
     // Connections held at once, fewer when the process may not open that many files

@@ -28,8 +28,12 @@ class QuoteServiceTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(start(QuoteServiceOptions())); }
 
-    [[nodiscard]] testing::AssertionResult start(QuoteServiceOptions options)
+    // Most cases hand the service silent clients at once; the default that keeps them
+    // waiting in the system has a case of its own.
+    [[nodiscard]] testing::AssertionResult start(QuoteServiceOptions options, bool deferSilentClients = false)
     {
+        if (!deferSilentClients)
+            options.deferAcceptSeconds = 0;
         options.log = [this](const QString& line) { log << line; };
         if (!options.nowUtc)
             options.nowUtc = [] { return QDateTime(QDate(2026, 12, 11), QTime(17, 0), Qt::UTC); };
@@ -249,6 +253,25 @@ TEST_F(QuoteServiceTest, ServesManyClientsAtOnce)
         EXPECT_TRUE(replies[i].endsWith(i % 2 ? "\"AAA\",10.60\r\n"
                                               : "12-Mar-04,10.05,10.65,10.05,10.60,10000,10.60\n"));
     }
+}
+
+TEST_F(QuoteServiceTest, SilentClientsWaitInTheSystemWhileRequestsGoFirst)
+{
+    ASSERT_TRUE(start(QuoteServiceOptions(), true));
+    QSignalSpy finished(service.get(), &QuoteService::connectionFinished);
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < 20; ++i) {
+        silent.push_back(std::make_unique<RawClient>("127.0.0.31"));
+        silent.back()->startConnect(port);
+        ASSERT_TRUE(silent.back()->waitConnected());
+    }
+    EXPECT_EQ(get("/d/table.csv?s=AAA&f=sl1").body(), "\"AAA\",10.60\r\n");
+    while (finished.count() < 1)
+        ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(service->openConnections(), 0) << "the silent ones, connected first, were never handed over";
+    // A first byte hands a waiting client over at once.
+    ASSERT_TRUE(silent[0]->sendAll(programRequest("/d/table.csv?s=AAA&f=sl1")));
+    EXPECT_EQ(silent[0]->receiveAll().body(), "\"AAA\",10.60\r\n");
 }
 
 TEST_F(QuoteServiceTest, FullServiceClosesTheConnectionIdleLongestForANewcomer)
