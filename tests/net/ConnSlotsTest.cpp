@@ -19,7 +19,7 @@
 namespace {
 
 struct Report {
-    QString reply;
+    FetchReply reply;
     int reqN;
     int slot;
 };
@@ -30,7 +30,7 @@ public:
     explicit SlotsUnderTest(int count = 2)
     {
         conn.InitSlots(count);
-        conn.setReplyHandler([this](const QString& reply, int reqN, int slot) { reports.append({reply, reqN, slot}); });
+        conn.setReplyHandler([this](const FetchReply& reply, int reqN, int slot) { reports.append({reply, reqN, slot}); });
         conn.setOffLineHandler([this](const QString& msg) { offLine.append(msg); });
     }
     bool waitForReports(int n) { return QTest::qWaitFor([&] { return reports.size() >= n; }, 10000); }
@@ -137,7 +137,11 @@ TEST(ConnSlots, FetchSendsTheRequestAndHandsOverTheWholeReply)
 
     EXPECT_EQ(server.requests().value(0), "GET /d/table.csv?s=MSFT&f=s0 HTTP/1.0\r\nAccept: */*\r\n"
                                           "Accept: text/html\r\nConnection: Close\r\n\r\n");
-    EXPECT_EQ(t.reports[0].reply, QString::fromLatin1(answer));
+    EXPECT_FALSE(t.reports[0].reply.failed);
+    EXPECT_EQ(t.reports[0].reply.text(), QString::fromLatin1(answer));
+    EXPECT_EQ(t.reports[0].reply.status, 200);
+    EXPECT_EQ(t.reports[0].reply.statusText, "200 OK");
+    EXPECT_EQ(t.reports[0].reply.body, "\"MSFT\",\"10/1/2007\"\r\nno blank line at the end");
     EXPECT_EQ(t.reports[0].reqN, 7);
     EXPECT_EQ(t.reports[0].slot, 2);
     EXPECT_EQ(t.conn.slotAt(2).Status, SlotStatus::Complete) << "until the reply handler releases it";
@@ -174,7 +178,7 @@ TEST(ConnSlots, LocalRouteTakesTheUnixSocketForItsHostOnly)
     t.conn.setLocalRoute(QStringLiteral("127.0.0.1:1"), path);
     ASSERT_TRUE(t.conn.StartFetch(QStringLiteral("http://127.0.0.1:1/d/table.csv?s=IBM&f=sl1"), 3));
     ASSERT_TRUE(t.waitForReports(1));
-    EXPECT_EQ(t.reports[0].reply, QStringLiteral("HTTP/1.0 200 OK\r\n\r\n\"IBM\",81.50\r\n"));
+    EXPECT_EQ(t.reports[0].reply.text(), QStringLiteral("HTTP/1.0 200 OK\r\n\r\n\"IBM\",81.50\r\n"));
     EXPECT_EQ(request, "GET /d/table.csv?s=IBM&f=sl1 HTTP/1.0\r\nAccept: */*\r\n"
                        "Accept: text/html\r\nConnection: Close\r\n\r\n");
     EXPECT_EQ(t.conn.openSockets(), 0);
@@ -185,7 +189,7 @@ TEST(ConnSlots, LocalRouteTakesTheUnixSocketForItsHostOnly)
     tcp.setAnswer("HTTP/1.0 200 OK\r\n\r\nover tcp\r\n");
     ASSERT_TRUE(t.conn.StartFetch(url(tcp), 4));
     ASSERT_TRUE(t.waitForReports(2));
-    EXPECT_EQ(t.reports[1].reply, QStringLiteral("HTTP/1.0 200 OK\r\n\r\nover tcp\r\n"));
+    EXPECT_EQ(t.reports[1].reply.text(), QStringLiteral("HTTP/1.0 200 OK\r\n\r\nover tcp\r\n"));
     EXPECT_EQ(request.count("GET "), 1);
 }
 
@@ -200,7 +204,7 @@ TEST(ConnSlots, LargeReplyArrivesWhole)
     SlotsUnderTest t;
     ASSERT_TRUE(t.conn.StartFetch(url(server), 1));
     ASSERT_TRUE(t.waitForReports(1));
-    EXPECT_EQ(t.reports[0].reply.toLatin1(), answer);
+    EXPECT_EQ(t.reports[0].reply.text().toLatin1(), answer);
 }
 
 TEST(ConnSlots, ReplyBeyondTheLimitFailsLikeATimeOut)
@@ -224,7 +228,7 @@ TEST(ConnSlots, ReplyBeyondTheLimitFailsLikeATimeOut)
     root.clock().advanceSeconds(3);
     t.conn.CheckSlotTimeouts();
     ASSERT_EQ(t.reports.size(), 1);
-    EXPECT_EQ(t.reports[0].reply, "Failed");
+    EXPECT_TRUE(t.reports[0].reply.failed);
     EXPECT_EQ(t.conn.slotAt(1).Status, SlotStatus::Idle);
 }
 
@@ -256,7 +260,7 @@ TEST(ConnSlots, ServerThatNeverClosesTimesOut)
     root.clock().setUtc(start.addMSecs(22002));
     t.conn.CheckSlotTimeouts();
     ASSERT_EQ(t.reports.size(), 1);
-    EXPECT_EQ(t.reports[0].reply, "Failed") << "the partial reply is dropped";
+    EXPECT_TRUE(t.reports[0].reply.failed) << "the partial reply is dropped";
     EXPECT_EQ(t.reports[0].reqN, 4);
     EXPECT_TRUE(t.offLine.isEmpty()) << "the connection itself was made";
     EXPECT_EQ(t.conn.ConnectFailures(), 0);
@@ -280,7 +284,7 @@ TEST(ConnSlots, LateLookupOfATimedOutFetchIsIgnored)
     root.clock().advanceSeconds(3);
     t.conn.CheckSlotTimeouts();
     ASSERT_EQ(t.reports.size(), 1);
-    EXPECT_EQ(t.reports[0].reply, "Failed");
+    EXPECT_TRUE(t.reports[0].reply.failed);
 }
 
 TEST(ConnSlots, FailedConnectsTakeTheDownloaderOffLine)
@@ -304,7 +308,7 @@ TEST(ConnSlots, FailedConnectsTakeTheDownloaderOffLine)
     ScriptedServer server;
     server.setAnswer(QByteArray("HTTP/1.0 200 OK\r\n\r\nx"));
     root.clock().advanceSeconds(3);
-    t.conn.CheckSlotTimeouts();   // both conn report "Failed" and are idle again
+    t.conn.CheckSlotTimeouts();   // both conn report a failure and are idle again
     ASSERT_EQ(t.reports.size(), 2);
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(t.conn.StartFetch(url(server), 3));
@@ -383,7 +387,7 @@ TEST(ConnSlots, ConnectThatNeverOpensIsAFailedConnect)
     root.clock().advanceSeconds(3);
     t.conn.CheckSlotTimeouts();
     ASSERT_EQ(t.reports.size(), 1);
-    EXPECT_EQ(t.reports[0].reply, "Failed");
+    EXPECT_TRUE(t.reports[0].reply.failed);
 }
 
 TEST(ConnSlots, AfterOneFailureTwoSuccessesClearTheScore)
