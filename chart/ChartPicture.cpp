@@ -26,6 +26,7 @@ bool drawChartPicture(const QString& symbol, const ChartPictureOptions& options,
         return false;
     ++model.barsVersion;
     EmptyQuote(model.quote);
+    model.quote.CompanyName.clear();
     QString key = model.ticker;
     if (quoteIndex().isOpen()) {
         if (const qint32 n = FindQuote(key); n > 0)

@@ -2,11 +2,11 @@
 
 #include "BarPeriods.h"
 #include "ChartPicture.h"
+#include "PngFile.h"
 #include "ToolCommands.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QRegularExpression>
 
 namespace {
@@ -69,11 +69,8 @@ int runChart(ToolRun& run)
     QString why;
     if (!drawChartPicture(symbol, options, image, why))
         return run.dataError(why);
-    QImageWriter writer(png, "png");
-    // Fast compression: a chart is a few flat colours.
-    writer.setCompression(1);
-    if (!writer.write(image))
-        return run.dataError(QStringLiteral("%1: %2").arg(png, writer.errorString()));
+    if (!writePng(image, png, &why))
+        return run.dataError(why);
     return int(ToolExit::Ok);
 }
 

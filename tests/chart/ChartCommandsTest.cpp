@@ -1,7 +1,11 @@
 #include "ChartFixture.h"
+#include "ChartPicture.h"
 #include "ChartStudies.h"
+#include "Palette.h"
+#include "PngFile.h"
 #include "ToolCommands.h"
 
+#include <QImage>
 #include <QTextStream>
 
 #include <cmath>
@@ -104,4 +108,53 @@ TEST_F(ChartCommands, StudyRefusesWhatItCannotDo)
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
     }
+}
+
+// The picture is the window's drawing: the same painter over the same model, so the
+// pixels of a bar stand where the chart window puts them.
+TEST_F(ChartCommands, ChartWritesThePictureOfTheChart)
+{
+    writePriceFile(QStringLiteral("ORCL"), marketBars(QStringLiteral("ORCL.csv")));
+    const QString png = m_root.path() + QStringLiteral("/orcl.png");
+    const ToolOutput r = tools({QStringLiteral("chart"), QStringLiteral("ORCL"), QStringLiteral("--png"), png,
+                                QStringLiteral("--size"), QStringLiteral("900x600"), QStringLiteral("--type"),
+                                QStringLiteral("candle"), QStringLiteral("--bars"), QStringLiteral("120"),
+                                QStringLiteral("--study"), QStringLiteral("rsi"), QStringLiteral("--study"),
+                                QStringLiteral("bollinger"), QStringLiteral("--period"), QStringLiteral("weekly")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QImage written(png);
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.size(), QSize(900, 600));
+
+    ChartPictureOptions options;
+    options.size = QSize(900, 600);
+    options.type = ChartType::Candles;
+    options.bars = 120;
+    options.period = BarPeriod::Weekly;
+    options.studies = {defaultStudy(StudyKind::Rsi), defaultStudy(StudyKind::Bollinger)};
+    QImage drawn;
+    QString why;
+    ASSERT_TRUE(drawChartPicture(QStringLiteral("ORCL"), options, drawn, why));
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+    // Candles, an RSI pane below the volume pane, and the caption box at the top left.
+    EXPECT_EQ(fromRgb24(drawn.pixel(3, 3) & 0xFFFFFF), qbColor(PaletteIndex::Navy));
+
+    const ToolOutput none = tools({QStringLiteral("chart"), QStringLiteral("MSFT"), QStringLiteral("--png"), png});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(none.err.contains(QStringLiteral("MSFT has no price file")));
+    const ToolOutput badSize = tools({QStringLiteral("chart"), QStringLiteral("ORCL"), QStringLiteral("--png"), png,
+                                      QStringLiteral("--size"), QStringLiteral("big")});
+    EXPECT_EQ(badSize.status, 2);
+}
+
+TEST(PngFile, ReadsBackPixelForPixel)
+{
+    QImage image(37, 11, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7, y * 23, (x * y) % 256));
+    }
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(encodePng(image), "png"));
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image);
 }
