@@ -76,4 +76,11 @@ QString QtDialogs::input(const QString& prompt, const QString& title, const QStr
     return ok ? text : QString();
 }
 
+int QtDialogs::choose(const QString& prompt, const QString& title, const QStringList& items, int defaultIndex)
+{
+    bool ok = false;
+    const QString item = QInputDialog::getItem(m_parent, titleOr(title), prompt, items, defaultIndex, false, &ok);
+    return ok ? int(items.indexOf(item)) : -1;
+}
+
 void QtDialogs::beep() { QApplication::beep(); }

@@ -17,6 +17,7 @@ public:
     Answer ask(const QString& text, const QString& title, MessageButtons buttons,
                MessageIcon icon) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    int choose(const QString& prompt, const QString& title, const QStringList& items, int defaultIndex) override;
     void beep() override;
 
 private:
