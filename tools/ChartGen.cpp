@@ -2,11 +2,19 @@
 
 #include "MoveFinder.h"
 
+#include "ToolHost.h"
+
 #include <QListWidget>
 
 ChartGen::ChartGen(ToolHost* host, QWidget* parent) : MiningForm(host, parent, false)
 {
     setObjectName("ChartGen");
+    setWindowTitle(QStringLiteral("Move Finder"));
+    connect(m_list5, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QString symbol = moveLineSymbol(item->text());
+        if (!symbol.isEmpty() && m_host)
+            m_host->chartSymbol(symbol);
+    });
     loadListNames();
 }
 

@@ -31,7 +31,7 @@ MiningForm5::MiningForm5(ToolHost* host, ScatterChart* densityMap, QWidget* pare
     : MiningWindow(host, parent), m_map(densityMap)
 {
     setObjectName("MiningForm5");
-    setWindowTitle(QStringLiteral("MiningForm5"));
+    setWindowTitle(QStringLiteral("Sentiment Back Tester"));
     m_daysBack = box("txtDaysBack", this, false);
     m_daysBack->setText(QStringLiteral("0"));
     m_command1 = new QPushButton(QStringLiteral("Back"), this);
@@ -121,5 +121,9 @@ void MiningForm5::stepBack()
             return;
         runList();
         m_daysBack->setText(QString::number(wholeNumberOf(m_daysBack->text()) + 1));
+        // A day on which no symbol could be counted ends the walk: further back there
+        // is only less history.
+        if (m_tester.counted() == 0)
+            return;
     } while (m_check1->isChecked());
 }
