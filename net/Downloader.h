@@ -8,6 +8,7 @@
 #include "StoreStatus.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -44,8 +45,9 @@ public:
     void tick();
 
     // Queues a copy of `req` unless off line or already queued (same ticker and type).
-    // A full table drops it; with debug on the user is told.
-    void AddRequest(const DownloadRequest& req);
+    // A full table drops it; with debug on the user is told. True when the request is
+    // in the table now (queued here or before).
+    bool AddRequest(const DownloadRequest& req);
     void ClearRequests();
     // Frees every entry of `ticker`; a fetch already running completes and its reply
     // is discarded.
@@ -56,8 +58,9 @@ public:
     QString BuildRequestUrl(int index);
     // Handles one finished fetch: the raw reply, or "Failed".
     void DownloaderReply(const QString& reply, int tReqN, int slot);
-    // Queues what `ticker` needs: history, details, a quote, the next older history
-    // block. True when history or details were queued.
+    // Queues what `ticker` needs: history, details (when its record has none, once a
+    // run), a quote, the next older history block. True when history or details were
+    // queued.
     bool UpdateTicker(const QString& ticker);
     // History up to today and the details of a symbol without a quote record.
     void AddNewSymbolRequests(const QString& ticker);
@@ -89,6 +92,8 @@ private:
     // The Serial of the request each slot fetches (index = slot number).
     QVector<quint64> m_slotRequest;
     int m_updateCursor = 0;
+    // Symbols whose missing details were asked for during this run.
+    QSet<QString> m_detailsAsked;
 };
 
 // The program's downloader; null until one is installed (DownloaderLink installs its own).
