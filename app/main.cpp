@@ -7,6 +7,7 @@
 #include "QtDialogs.h"
 #include "QuoteIndex.h"
 #include "ShellStartup.h"
+#include "InstallProgress.h"
 #include "frmInstall.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnbeck"));
+    QApplication::setWindowIcon(programIcon());
 
     SystemClock systemClock;
     setClock(&systemClock);
