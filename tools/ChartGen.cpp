@@ -10,6 +10,13 @@ ChartGen::ChartGen(ToolHost* host, QWidget* parent) : MiningForm(host, parent, f
 {
     setObjectName("ChartGen");
     setWindowTitle(QStringLiteral("Move Finder"));
+    // The back tester's controls that this window leaves unused are kept but not shown,
+    // so that nothing on show promises what it does not do.
+    for (QWidget* unused : m_backTestOnly)
+        unused->hide();
+    m_list5->setFont(m_list2->font());
+    fitLines(m_list5, QStringLiteral("20040108 0.2371663 WXYZ"));
+    m_list5->setToolTip(QStringLiteral("Day, two-day move and symbol; click a line to chart its symbol"));
     connect(m_list5, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const QString symbol = moveLineSymbol(item->text());
         if (!symbol.isEmpty() && m_host)

@@ -61,8 +61,10 @@ MiningForm::MiningForm(ToolHost* host, QWidget* parent, bool backTester) : Minin
     const QList<QPair<QString, QLineEdit*>> boxes = {{"Bars Under", m_barsUnder}, {"Bars Over", m_barsOver},
                                                      {"Bars", m_bars}, {"Hold Days", m_holdDays}};
     for (int i = 0; i < boxes.size(); ++i) {
-        params->addWidget(new QLabel(boxes[i].first, this), 0, i);
+        auto* label = new QLabel(boxes[i].first, this);
+        params->addWidget(label, 0, i);
         params->addWidget(boxes[i].second, 1, i);
+        m_backTestOnly << label << boxes[i].second;
     }
     // Each list is wide enough for its columns; the lists share what the window grows by.
     fitLines(m_list2, QString::fromLatin1(kTradesHeader));
@@ -79,12 +81,16 @@ MiningForm::MiningForm(ToolHost* host, QWidget* parent, bool backTester) : Minin
     grid->addWidget(m_check1, 0, 3);
     grid->addWidget(m_list1, 1, 0, 4, 1);
     grid->addWidget(m_text1, 5, 0);
-    grid->addWidget(fixedHeader(kTradesHeader, this), 1, 1);
+    QLabel* tradesHeader = fixedHeader(kTradesHeader, this);
+    QLabel* totalsHeader = fixedHeader(kTotalsHeader, this);
+    QLabel* positionsHeader = fixedHeader(kPositionsHeader, this);
+    m_backTestOnly << tradesHeader << totalsHeader << positionsHeader << m_list3 << m_list4 << m_text2;
+    grid->addWidget(tradesHeader, 1, 1);
     grid->addWidget(m_list2, 2, 1);
-    grid->addWidget(fixedHeader(kTotalsHeader, this), 1, 2, 1, 2);
+    grid->addWidget(totalsHeader, 1, 2, 1, 2);
     grid->addWidget(m_list3, 2, 2, 1, 2);
     grid->addWidget(m_list5, 1, 4, 2, 1);
-    grid->addWidget(fixedHeader(kPositionsHeader, this), 3, 1, 1, 3);
+    grid->addWidget(positionsHeader, 3, 1, 1, 3);
     grid->addWidget(m_list4, 4, 1, 1, 3);
     grid->addWidget(m_text2, 5, 1, 1, 3);
     grid->addWidget(m_picture1, 3, 4, 3, 1);

@@ -44,6 +44,7 @@ MiningForm5::MiningForm5(ToolHost* host, ScatterChart* densityMap, QWidget* pare
     m_bears = box("txtBears", this, true);
     m_sentiment = box("txtSentiment", this, true);
     m_list2 = fixedList("List2", this);
+    fitLines(m_list2, QStringLiteral(" *** WXYZ: no history 1000 days back***"));
     m_picture1 = new SurfaceWidget(this);
     m_picture1->setObjectName("Picture1");
     m_picture1->setMinimumSize(330, 120);

@@ -83,7 +83,7 @@ SentimentResult testSentimentDays(const QString& symbol, const TradingDays& days
     if (first + kAverageDays - 1 > oldest) {
         // The day asked for, or the days its average needs, lie before the first bar.
         r.outcome = Outcome::ShortHistory;
-        r.list2 = {QString(), QStringLiteral(" *** %1 left out: no history %2 days back ***").arg(symbol).arg(first)};
+        r.list2 = {QString(), QStringLiteral(" *** %1: no history %2 days back***").arg(symbol).arg(first)};
         return r;
     }
     const auto zeroOpen = [&r, &symbol](const Leg& leg) {

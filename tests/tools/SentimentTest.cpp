@@ -91,7 +91,7 @@ TEST(SentimentLegs, FirstBarLeavesTheSymbolOut)
         const SentimentResult r = testSentimentDays("UP", days, row.daysBack);
         EXPECT_EQ(r.outcome, row.outcome);
         if (row.outcome == Outcome::ShortHistory)
-            EXPECT_EQ(r.list2, (QStringList{QString(), QString(" *** UP left out: no history %1 days back ***")
+            EXPECT_EQ(r.list2, (QStringList{QString(), QString(" *** UP: no history %1 days back***")
                                                            .arg(row.daysBack)}));
     }
 

@@ -92,7 +92,12 @@ TEST_F(ToolLayout, CaptionsSayWhatTheWindowsAre)
 TEST_F(ToolLayout, BackTesterListsShowEveryColumn)
 {
     MiningForm form(&host);
+    // Rules under which both breakouts trade.
+    child<QLineEdit>(&form, "txtBarsUnder")->setText("-1");
+    child<QLineEdit>(&form, "txtBarsOver")->setText("100");
+    child<QLineEdit>(&form, "txtBars")->setText("0");
     QTest::mouseClick(child<QPushButton>(&form, "Command2"), Qt::LeftButton);
+    ASSERT_GT(child<QListWidget>(&form, "List3")->count(), 0);
     showAsOpened(&form);
     const struct {
         const char* list;
@@ -151,8 +156,13 @@ TEST_F(ToolLayout, EveryToolWindowOpensShowingItsControls)
 {
     MiningForm5 sentiment(&host, nullptr);
     QTest::mouseClick(child<QPushButton>(&sentiment, "Command2"), Qt::LeftButton);
+    writeSymbol("MOV", Series().day(50, 50, 50, 50).day(80, 80, 80, 80).flat(3, 100));
     ChartGen moves(&host);
+    moves.list1()->addItem("MOV");
     QTest::mouseClick(child<QPushButton>(&moves, "Command2"), Qt::LeftButton);
+    ASSERT_GT(child<QListWidget>(&moves, "List5")->count(), 0);
+    for (const char* unused : {"txtBarsUnder", "txtHoldDays", "Text2"})
+        EXPECT_TRUE(child<QWidget>(&moves, unused)->isHidden()) << unused;
     ScatterChart map;
     GapScanWindow gaps(host);
     for (QWidget* window : {static_cast<QWidget*>(&sentiment), static_cast<QWidget*>(&moves),
