@@ -127,6 +127,14 @@ TEST_F(MdiWindows, EveryDataWindowOpensAtAUsableSizeInsideTheArea)
     EXPECT_EQ(windows[1]->widget()->size(), QSize(560, 400)) << "the data grid's own size";
     EXPECT_EQ(windows[1]->windowTitle(), QStringLiteral("IBM : Daily Data"));
     EXPECT_NE(windows[2]->pos(), windows[3]->pos()) << "cascaded, not on top of each other";
+    // With TARNBECK_SHOTS naming a folder, what the main window shows is saved there.
+    if (const QString shots = qEnvironmentVariable("TARNBECK_SHOTS"); !shots.isEmpty() && QDir().mkpath(shots)) {
+        area->setActiveSubWindow(windows[1]);
+        m_window->grab().save(shots + QStringLiteral("/MainMDI-children.png"));
+        area->setActiveSubWindow(windows[0]);
+        windows[0]->raise();
+        m_window->grab().save(shots + QStringLiteral("/MainMDI-infogrid.png"));
+    }
 
     // In a smaller main window a new chart is held to what shows.
     m_window->resize(600, 450);
