@@ -122,9 +122,9 @@ void MiningForm5::stepBack()
             return;
         runList();
         m_daysBack->setText(QString::number(wholeNumberOf(m_daysBack->text()) + 1));
-        // A day on which no symbol could be counted ends the walk: further back there
-        // is only less history.
-        if (m_tester.counted() == 0)
+        // A day for which no symbol has history left ends the walk: further back there
+        // is only less.
+        if (m_tester.withHistory() == 0)
             return;
     } while (m_check1->isChecked());
 }

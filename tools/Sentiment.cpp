@@ -147,6 +147,7 @@ void SentimentTester::reset()
     m_dataDate = 0;
     m_longCount = 0;
     m_counted = 0;
+    m_withHistory = 0;
     ShowTotals();
 }
 
@@ -165,6 +166,9 @@ SentimentResult SentimentTester::testSymbol(const QString& symbol, int daysBack,
         break;
     }
     r = testSentimentDays(symbol, m_days, daysBack);
+    using Outcome = SentimentResult::Outcome;
+    if (r.outcome == Outcome::Counted || r.outcome == Outcome::VolumeDrop || r.outcome == Outcome::ZeroOpen)
+        ++m_withHistory;
     add(r, map);
     return r;
 }

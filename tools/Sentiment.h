@@ -72,7 +72,7 @@ SentimentResult testSentimentDays(const QString& symbol, const TradingDays& days
 class SentimentTester {
 public:
     SentimentTester() { reset(); }
-    // Sums 0, counts 1, no date, LongCount 0, none counted; the figures those of a run
+    // Sums 0, counts 1, no date, LongCount 0, none counted or tested; the figures those of a run
     // that counts nothing (0.00), so that a day without a counted symbol never shows the
     // figures of the day before.
     void reset();
@@ -92,6 +92,9 @@ public:
     int nShort() const { return m_nShort; }
     // Symbols counted since the last reset.
     int counted() const { return m_counted; }
+    // Symbols tested since the last reset whose legs lay within their history, counted
+    // or not (a volume drop, a day without an open).
+    int withHistory() const { return m_withHistory; }
 
     enum class Save { Stored, NoDate, BadName, Failed };
     // Stores Bulls - Bears + 100 as the bar of the day of the figures for the symbol
@@ -112,6 +115,7 @@ private:
     qint32 m_dataDate = 0;
     int m_longCount = 0;
     int m_counted = 0;
+    int m_withHistory = 0;
     QString m_bulls, m_bears, m_sentiment;
     TradingDays m_days;
 };

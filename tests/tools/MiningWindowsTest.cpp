@@ -185,13 +185,18 @@ TEST_F(MiningWindowsTest, SentimentWalkEndsWhereTheHistoryEnds)
     QTest::mouseClick(child<QPushButton>(&form, "Command1"), Qt::LeftButton);
 
     const int stoppedAt = child<QLineEdit>(&form, "txtDaysBack")->text().toInt();
-    // The last run was the first day back on which JMP is not counted.
+    // The last run was the first day back for which JMP's history is used up.
+    const auto withinHistory = [&days](int back) {
+        const SentimentResult::Outcome o = testSentimentDays("JMP", days, back).outcome;
+        return o != SentimentResult::Outcome::NoLegs && o != SentimentResult::Outcome::ShortHistory;
+    };
     int firstLeftOut = 60;
-    while (testSentimentDays("JMP", days, firstLeftOut).outcome == SentimentResult::Outcome::Counted)
+    while (withinHistory(firstLeftOut))
         ++firstLeftOut;
     EXPECT_GT(firstLeftOut, 60);
     EXPECT_EQ(stoppedAt, firstLeftOut + 1);
     EXPECT_EQ(form.tester().counted(), 0);
+    EXPECT_EQ(form.tester().withHistory(), 0);
     EXPECT_EQ(child<QLineEdit>(&form, "txtBulls")->text(), "0.00");
 }
 

@@ -197,10 +197,12 @@ TEST_F(SentimentTest, ASymbolWithoutHistoryForTheDayIsLeftOut)
     SentimentTester tester;
     EXPECT_EQ(tester.testSymbol("SHRT", back, nullptr).outcome, SentimentResult::Outcome::ShortHistory);
     EXPECT_EQ(tester.counted(), 0);
+    EXPECT_EQ(tester.withHistory(), 0);
     EXPECT_EQ(tester.nLong() + tester.nShort(), 2);
     const SentimentResult up = tester.testSymbol("UP", back, nullptr);
     EXPECT_EQ(up.outcome, SentimentResult::Outcome::Counted);
     EXPECT_EQ(tester.counted(), 1);
+    EXPECT_EQ(tester.withHistory(), 1);
     EXPECT_EQ(tester.nLong() + tester.nShort(), 3);
 
     SentimentTester beyond;
