@@ -3,6 +3,7 @@
 #include "ColorPick.h"
 #include "Dialogs.h"
 #include "MdiArrange.h"
+#include "MdiWindows.h"
 #include "Panels.h"
 #include "PriceFile.h"
 #include "QuoteIndex.h"
@@ -158,6 +159,7 @@ QMdiSubWindow* MainMDI::createChart()
         return nullptr;
     if (!window->property(kTagProperty).isValid())
         window->setProperty(kTagProperty, QString::fromLatin1(kChartTag));
+    placeChildWindow(m_mdi, window, window->size());
     m_currentChart = window;
     if (ChartTarget* chart = chartOf(window))
         chart->setChartHost(this);

@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(addQuote(testQuote("GAPUP", 10.5f, 10.8f, 10.06f, 10.7f, 60000, traded)));
         ASSERT_TRUE(addQuote(testQuote("GAPDN", 8.8f, 8.9f, 8.5f, 8.6f, 60000, traded)));
         ASSERT_TRUE(addQuote(testQuote("FLAT", 9.5f, 9.8f, 9.2f, 9.5f, 60000, traded)));
-        ASSERT_TRUE(addQuote(testQuote("MSFT", 110, 110, 100, 110, 60000, traded)));     // gravestone doji
+        ASSERT_TRUE(addQuote(testQuote("MSFT", 110, 110, 100, 110, 60000, traded)));     // dragonfly doji
         ASSERT_TRUE(addQuote(testQuote("CHEAP", 0.5f, 0.5f, 0.5f, 0.5f, 60000, traded)));
         ASSERT_TRUE(addQuote(testQuote("LONGER", 20, 20, 20, 20, 60000, traded)));     // four price doji
         ASSERT_TRUE(addQuote(testQuote("^DJI", 20, 20, 20, 20, 60000, traded)));
@@ -87,13 +87,13 @@ TEST_F(ToolsProgram, CandlesPrintsTheScansLinesOrEveryMeasure)
     makeMarket();
     const Outcome lines = tools({"candles", "Watch"}, true);
     EXPECT_EQ(lines.status, 0) << lines.err.toStdString();
-    EXPECT_EQ(lines.out, QStringLiteral("MSFT      gravestone doji\nLONGER    four price doji\n"));
+    EXPECT_EQ(lines.out, QStringLiteral("MSFT      dragonfly doji\nLONGER    four price doji\n"));
     EXPECT_EQ(lines.err, QString());
 
     const Outcome all = tools({"candles", folders.lists + "Watch.txt", "--all"}, true);
     EXPECT_EQ(all.status, 0) << all.err.toStdString();
     EXPECT_EQ(all.out, QStringLiteral("GAPUP\t59\t86\t7\t\n"
-                                      "MSFT\t100\t100\t9\tgravestone doji\n"
+                                      "MSFT\t100\t100\t9\tdragonfly doji\n"
                                       "GAPDN\t75\t25\t5\t\n"
                                       "CHEAP\t\t\t\t\n"
                                       "FLAT\t50\t50\t6\t\n"
