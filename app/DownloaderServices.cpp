@@ -4,6 +4,8 @@
 #include "ServiceHosts.h"
 #include "UpstreamSettings.h"
 
+#include <QDir>
+
 DownloaderServices::DownloaderServices() = default;
 DownloaderServices::~DownloaderServices() = default;
 DownloaderServices::DownloaderServices(DownloaderServices&&) noexcept = default;
@@ -15,12 +17,16 @@ DownloaderServices startDownloaderServices(const QString& dataRoot)
     ServiceHosts hosts = readServiceHosts(dataRoot);
     out.problems = hosts.problems;
     if (hosts.needsBuiltIn()) {
+        // The program's own requests take the Unix socket in the data root, where other
+        // programs on the machine cannot crowd them out; others use the TCP port.
+        const QString socketPath = QDir(dataRoot).filePath(QString::fromLatin1(kBuiltInSocketName));
         QStringList upstreamProblems;
         const UpstreamSettings upstream = readUpstreamSettings(dataRoot, &upstreamProblems);
         for (const QString& problem : std::as_const(upstreamProblems))
             out.problems << upstream.shown(problem);
         if (upstream.isSet()) {
-            out.builtIn = std::make_unique<BuiltInQuoteService>(upstream, BuiltInQuoteService::defaultOptions());
+            out.builtIn = std::make_unique<BuiltInQuoteService>(upstream, BuiltInQuoteService::defaultOptions(),
+                                                                socketPath);
             out.sourceText = upstream.label();
             if (!out.builtIn->isRunning()) {
                 out.problems << upstream.shown(QStringLiteral("The data of %1 cannot be served: %2; the sample "
@@ -31,14 +37,19 @@ DownloaderServices startDownloaderServices(const QString& dataRoot)
         }
         if (!out.builtIn) {
             const QString dir = bundledMarketDir();
-            out.builtIn = std::make_unique<BuiltInQuoteService>(dir);
+            out.builtIn = std::make_unique<BuiltInQuoteService>(dir, BuiltInQuoteService::defaultOptions(), socketPath);
             out.sourceText = UpstreamSettings().label();
             if (!out.builtIn->isRunning())
                 out.problems << QStringLiteral("The built-in quote service could not start over \"%1\": %2")
                                     .arg(dir, out.builtIn->errorString());
         }
-        if (out.builtIn->isRunning())
+        if (out.builtIn->isRunning()) {
             hosts = hosts.withBuiltIn(out.builtIn->port());
+            if (!out.builtIn->localPath().isEmpty()) {
+                out.endpoints.localHost = ServiceHosts().withBuiltIn(out.builtIn->port()).quote.authority();
+                out.endpoints.localSocket = out.builtIn->localPath();
+            }
+        }
     }
     if (!hosts.needsBuiltIn() && !out.builtIn)
         out.sourceText = QStringLiteral("Data: %1").arg(hosts.history.authority());

@@ -4,6 +4,7 @@
 #include "ColorPick.h"
 #include "Dialogs.h"
 #include "MdiArrange.h"
+#include "MdiWindows.h"
 #include "Panels.h"
 #include "PriceFile.h"
 #include "QuoteIndex.h"
@@ -115,6 +116,11 @@ void MainMDI::connectChartCommands()
     connect(m.mnuBarChart, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(ChartType::Bars); }));
     connect(m.mnuCandle, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(ChartType::Candles); }));
     connect(m.mnuLineChart, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(ChartType::Line); }));
+    connect(m.mnuDaily, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetPeriod(BarPeriod::Daily); }));
+    connect(m.mnuWeekly, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetPeriod(BarPeriod::Weekly); }));
+    connect(m.mnuMonthly, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetPeriod(BarPeriod::Monthly); }));
+    connect(m.mnuLogScale, &QAction::triggered, this,
+            onChartChecked([](ChartTarget* c, bool on) { c->SetLogScale(on); }));
     for (int i = 0; i < 4; ++i)
         connect(m.mnuChartCopy[i], &QAction::triggered, this, [this, i] { copyChart(i); });
     connect(m.mnuAddStudy, &QAction::triggered, this, onChart([](ChartTarget* c) { c->StudyAdd(); }));
@@ -156,6 +162,7 @@ QMdiSubWindow* MainMDI::createChart()
         return nullptr;
     if (!window->property(kTagProperty).isValid())
         window->setProperty(kTagProperty, QString::fromLatin1(kChartTag));
+    placeChildWindow(m_mdi, window, window->size());
     m_currentChart = window;
     if (ChartTarget* chart = chartOf(window))
         chart->setChartHost(this);

@@ -1,6 +1,7 @@
 #include "MainMDI.h"
 
 #include "Dates.h"
+#include "MdiWindows.h"
 #include "NewYorkClock.h"
 #include "Panels.h"
 #include "ShellSettings.h"
@@ -53,6 +54,7 @@ MainMDI::MainMDI(QWidget* parent) : QMainWindow(parent)
     connectDataCommands();
     connectTools();
     connectMiningTools();
+    new WindowList(m_menus.mnuWindow, m_mdi, this);
 
     m_status->createConnectionBoxes(shellSettings().connectionCount);
     m_menus.mnuNYCsavings->setChecked(IsDaylightSavings(Today()));
