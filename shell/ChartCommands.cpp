@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 ChartCommands::ChartCommands(MainMDI& main, const MainControls& controls, MainTimers& timers)
     : QObject(&main), m_main(main), m_timers(timers), m_menus(*controls.menus), m_mdi(controls.mdi),
@@ -30,16 +31,21 @@ ChartCommands::ChartCommands(MainMDI& main, const MainControls& controls, MainTi
 void ChartCommands::connectChartCommands()
 {
     const MainMenus& m = m_menus;
+    // A command may have opened the chart it acts on; the controls show that chart.
     auto onChart = [this](auto call) {
         return [this, call] {
-            if (ChartTarget* chart = currentChart())
+            if (ChartTarget* chart = currentChart()) {
                 call(chart);
+                showSettings(*chart);
+            }
         };
     };
     auto onChartChecked = [this](auto call) {
         return [this, call](bool checked) {
-            if (ChartTarget* chart = currentChart())
+            if (ChartTarget* chart = currentChart()) {
                 call(chart, checked);
+                showSettings(*chart);
+            }
         };
     };
     connect(m.mnuNewBarChart, &QAction::triggered, this, &ChartCommands::newBarChart);
@@ -68,10 +74,46 @@ void ChartCommands::connectChartCommands()
     });
     connect(m_maScroll, &QScrollBar::valueChanged, this, [this](int value) {
         m_maLabel->setText(QString::number(value) + QStringLiteral(" day moving average"));
-        if (ChartTarget* chart = currentChart())
+        if (ChartTarget* chart = currentChart()) {
             chart->SetMA(value);
+            showSettings(*chart);
+        }
     });
     connect(m_wrenLinesButton, &QPushButton::clicked, this, &ChartCommands::wrenLines);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &ChartCommands::subWindowActivated);
+}
+
+void ChartCommands::showSettings(const ChartTarget& chart) { showSettings(chart.settings()); }
+
+void ChartCommands::showSettings(const ChartSettings& s)
+{
+    m_menus.mnuCursorTracking->setChecked(s.cursorTracking);
+    m_menus.mnuShowGrid->setChecked(s.grid);
+    m_menus.mnuWrenBands->setChecked(s.wrenBands);
+    switch (s.chartType) {
+    case ChartType::Bars: m_menus.mnuBarChart->setChecked(true); break;
+    case ChartType::Candles: m_menus.mnuCandle->setChecked(true); break;
+    case ChartType::Line: m_menus.mnuLineChart->setChecked(true); break;
+    }
+    if (m_maScroll->value() != s.maLength) {
+        // Only shown: the chart has this length already.
+        const QSignalBlocker quiet(m_maScroll);
+        m_maScroll->setValue(s.maLength);
+    }
+    m_maLabel->setText(QString::number(m_maScroll->value()) + QStringLiteral(" day moving average"));
+}
+
+void ChartCommands::subWindowActivated(QMdiSubWindow* window)
+{
+    if (const ChartTarget* chart = chartOf(window)) {
+        showSettings(*chart);
+        return;
+    }
+    // With no chart left open, the next chart command makes a new chart: show its settings.
+    for (QMdiSubWindow* open : m_mdi->subWindowList())
+        if (!open->isHidden() && chartOf(open))
+            return;
+    showSettings(ChartSettings{});
 }
 
 QMdiSubWindow* ChartCommands::createChart()
@@ -147,7 +189,17 @@ void ChartCommands::openColorPick()
 
 void ChartCommands::popupChartMenu(const QPoint& globalPos) { m_main.execPopup(m_menus.mnuChart, globalPos); }
 
-QLineEdit* ChartCommands::symbolBox() { return m_ticker; }
+void ChartCommands::showSymbol(const QString& symbol) { m_ticker->setText(symbol); }
+
+void ChartCommands::typeIntoSymbolBox(const QString& text)
+{
+    m_ticker->setFocus();
+    if (text.isEmpty())
+        return;
+    m_ticker->setText(text);
+    m_ticker->deselect();
+    m_ticker->setCursorPosition(int(text.size()));
+}
 
 void ChartCommands::wrenLines()
 {
@@ -156,6 +208,7 @@ void ChartCommands::wrenLines()
         chart->ClearTrendLines();
         chart->DrawAutoLine(120, 0, true);
         chart->DrawAutoLine(120, 0, false);
+        showSettings(*chart);
     }
     m_timers.startLineWait();
 }

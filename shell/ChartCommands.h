@@ -18,8 +18,10 @@ struct MainMenus;
 
 // The main window's chart commands: the Chart menu, File > New > Bar Chart, the
 // toolbar's chart buttons, the moving-average scroll bar and the WrenLines button all
-// act on the "current chart" kept here. It is also what a chart window sees of the main
-// window (ChartHost).
+// act on the "current chart" kept here. The Chart menu's checks and the moving-average
+// scroll bar and label show the settings of the active chart: of the chart a command
+// has just acted on, and of a chart window as it is activated. It is also what a chart
+// window sees of the main window (ChartHost).
 class ChartCommands final : public QObject, public ChartHost {
     Q_OBJECT
 public:
@@ -41,10 +43,15 @@ public:
 
     // ChartHost
     void popupChartMenu(const QPoint& globalPos) override;
-    QLineEdit* symbolBox() override;
+    void showSymbol(const QString& symbol) override;
+    void typeIntoSymbolBox(const QString& text) override;
 
 private:
     void connectChartCommands();
+    // The menu checks, the scroll bar and its label show the chart's settings.
+    void showSettings(const ChartTarget& chart);
+    void showSettings(const ChartSettings& settings);
+    void subWindowActivated(QMdiSubWindow* window);
     void copyChart(int item);
     void openColorPick();
     QMdiSubWindow* createChart();

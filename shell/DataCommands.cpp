@@ -131,5 +131,5 @@ void DataCommands::importCsv()
     if (!result.ok)
         return;
     m_main.BroadCastNewData(symbol, DataKind::History);
-    m_main.showSymbol(symbol);
+    m_main.chartSymbol(symbol);
 }

@@ -104,7 +104,7 @@ void MainMDI::tickerEntered(const QString& symbol)
 
 void MainMDI::CrMticker() { m_ticker->commitText(); }
 
-void MainMDI::showSymbol(const QString& symbol)
+void MainMDI::chartSymbol(const QString& symbol)
 {
     m_ticker->setText(symbol.trimmed());
     CrMticker();

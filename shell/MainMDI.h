@@ -63,7 +63,7 @@ public:
     // As if Enter had been pressed in `mTicker`.
     void CrMticker();
     // Puts the symbol into `mTicker` and opens its chart, as if typed there with Enter.
-    void showSymbol(const QString& symbol);
+    void chartSymbol(const QString& symbol);
 
     // The symbol lists (see SymbolLists): the sector grid, the symbol grid with the
     // quote board, and the list files behind them.

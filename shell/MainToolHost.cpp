@@ -82,7 +82,7 @@ void MainToolHost::connectMiningTools()
     });
 }
 
-void MainToolHost::chartSymbol(const QString& symbol) { m_main.showSymbol(symbol); }
+void MainToolHost::chartSymbol(const QString& symbol) { m_main.chartSymbol(symbol); }
 
 void MainToolHost::saveSymbolList(const QStringList& symbols, const QString& name)
 {
