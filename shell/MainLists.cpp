@@ -50,9 +50,3 @@ void MainMDI::symbolChosen(const QString& symbol, bool runPlanner, bool clicked)
 }
 
 QStringList MainMDI::symbolGridRows() const { return m_lists->symbolRows(); }
-
-void MainMDI::LoadGridTickers(const QString& path) { m_lists->LoadGridTickers(path); }
-void MainMDI::SaveSymbolList(const QStringList& tList, const QString& txtSaveName)
-{
-    m_lists->SaveSymbolList(tList, txtSaveName);
-}

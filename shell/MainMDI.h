@@ -67,8 +67,6 @@ public:
 
     // The symbol lists (see SymbolLists): the sector grid, the symbol grid with the
     // quote board, and the list files behind them.
-    void LoadGridTickers(const QString& path);
-    void SaveSymbolList(const QStringList& tList, const QString& txtSaveName);
     SymbolLists* symbolLists() const { return m_lists; }
     StatusStrip* statusStrip() const { return m_status; }
     // Column 0 of the symbol grid's rows, the symbols UpdateTimer walks.

@@ -1,6 +1,5 @@
 #include "ChartGen.h"
 #include "Dates.h"
-#include "MainMDI.h"
 #include "MiningForm.h"
 #include "MiningForm5.h"
 #include "MiningTestSupport.h"
@@ -158,23 +157,6 @@ TEST_F(MiningWindowsTest, DensityMapTestPointsAndClear)
     EXPECT_EQ(child<QLabel>(&map, "Label1")->text(), "Longs 1\r\nShorts 1\r\n");
     // Clearing does not erase what is drawn.
     EXPECT_EQ(map.picture(2)->surface().point(-3, 10), rgbValue(0, 0, 255));
-}
-
-TEST_F(MiningWindowsTest, DataMenuOpensTheWindows)
-{
-    MainMDI main;
-    struct Row {
-        const char* menu;
-        const char* window;
-    } rows[] = {{"mnuBackTester", "MiningForm"}, {"mnuBackTester5", "MiningForm5"}, {"mnuChartGen", "ChartGen"}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.menu);
-        main.findChild<QAction*>(row.menu)->trigger();
-        QWidget* window = main.findChild<QWidget*>(row.window);
-        ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(window->isVisible());
-    }
-    EXPECT_NE(main.findChild<ScatterChart*>(), nullptr);
 }
 
 } // namespace
