@@ -2,6 +2,7 @@
 
 #include "DailyBar.h"
 #include "StoreStatus.h"
+#include "SymbolRule.h"
 
 #include <QString>
 #include <QVector>
@@ -32,15 +33,10 @@ constexpr int kHeaderSize = 251;
 constexpr int kHeaderJulianOffset = 100;
 constexpr int kHeaderSerialOffset = 110;
 static_assert(kHeaderSerialOffset + 8 <= kHeaderSize, "both header dates lie in the header record");
-// The quote record keeps a symbol in a 10-character field.
-constexpr int kMaxSymbolLength = 10;
-
 // Symbols --------------------------------------------------------------------------
 
-// Why `symbol` (after trimming) cannot have a price file, or an empty text when it can.
-// A usable symbol is 1 to 10 printable ASCII characters without blanks, '/', '\' or
-// "..", starting with a letter or one of '[', ']', '^', '_'.
-QString checkSymbol(const QString& symbol);
+// A symbol can have a price file when checkSymbol() (SymbolRule.h) accepts it.
+
 // The message shown when a store operation refuses `symbol`.
 QString refusedSymbolMessage(const QString& symbol);
 
