@@ -3,6 +3,8 @@
 #include "BuiltInQuoteService.h"
 #include "ServiceHosts.h"
 
+#include <QDir>
+
 DownloaderServices::DownloaderServices() = default;
 DownloaderServices::~DownloaderServices() = default;
 DownloaderServices::DownloaderServices(DownloaderServices&&) noexcept = default;
@@ -15,9 +17,16 @@ DownloaderServices startDownloaderServices(const QString& dataRoot)
     out.problems = hosts.problems;
     if (hosts.needsBuiltIn()) {
         const QString dir = bundledMarketDir();
-        out.builtIn = std::make_unique<BuiltInQuoteService>(dir);
+        // The program's own requests take the Unix socket in the data root, where other
+        // programs on the machine cannot crowd them out; others use the TCP port.
+        out.builtIn = std::make_unique<BuiltInQuoteService>(dir, BuiltInQuoteService::defaultOptions(),
+                                                            QDir(dataRoot).filePath(QString::fromLatin1(kBuiltInSocketName)));
         if (out.builtIn->isRunning()) {
             hosts = hosts.withBuiltIn(out.builtIn->port());
+            if (!out.builtIn->localPath().isEmpty()) {
+                out.endpoints.localHost = ServiceHosts().withBuiltIn(out.builtIn->port()).quote.authority();
+                out.endpoints.localSocket = out.builtIn->localPath();
+            }
         } else {
             out.problems << QStringLiteral("The built-in quote service could not start over \"%1\": %2")
                                 .arg(dir, out.builtIn->errorString());

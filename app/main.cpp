@@ -8,6 +8,7 @@
 #include "QtDialogs.h"
 #include "QuoteIndex.h"
 #include "ShellStartup.h"
+#include "InstallProgress.h"
 #include "frmInstall.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnbeck"));
+    QApplication::setWindowIcon(programIcon());
 
     SystemClock systemClock;
     setClock(&systemClock);
@@ -55,6 +57,7 @@ int main(int argc, char* argv[])
 
     const int status = app.exec();
     CloseQuoteIndex();
+    releaseDataRoot();
     setDialogs(nullptr);
     return status;
 }

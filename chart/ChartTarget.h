@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BarPeriod.h"
 #include "ChartType.h"
 
 #include <QString>
@@ -55,6 +56,10 @@ public:
     // Scrolls back to the newest bar; redraws only when tRedraw is true.
     virtual void ResetOffset(bool tRedraw) = 0;
     virtual void SetChartType(ChartType tChartType) = 0;
+    // Daily, weekly or monthly bars.
+    virtual void SetPeriod(BarPeriod tPeriod) { (void)tPeriod; }
+    // A logarithmic price scale.
+    virtual void SetLogScale(bool tOn) { (void)tOn; }
     virtual void SetGrid(bool tShow) = 0;
     virtual void SetCursorTracking(bool tOn) = 0;
     virtual void SetWrenBands(bool tOn) = 0;

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -65,6 +66,7 @@ NetChart::NetChart(QWidget* parent) : QWidget(parent)
     m_model.scale.high = Fixed4::fromDouble(10);
     m_model.scale.low = Fixed4::fromDouble(1);
     connectInput();
+    m_popup = [](QMenu* menu, const QPoint& at) { menu->exec(at); };
     resize(kDefaultWidth, kDefaultHeight);
 }
 
@@ -78,7 +80,7 @@ QMdiSubWindow* NetChart::openIn(QMdiArea* area)
     window->setProperty(kTagProperty, QString::fromLatin1(kChartTag));
     connect(window, &QMdiSubWindow::aboutToActivate, chart, &NetChart::activated);
     window->resize(kDefaultWidth, kDefaultHeight);
-    chart->StudyAdd();
+    chart->StudyAdd();  // the volume pane
     window->show();
     return window;
 }
@@ -110,11 +112,7 @@ void NetChart::DrawChart(const QString& tTicker)
     else
         EmptyQuote(m_model.quote);
 
-    const QString caption = m_model.quote.Ticker.trimmed() + QStringLiteral(" : ")
-        + m_model.quote.CompanyName.trimmed() + QStringLiteral(" : daily chart");
-    setWindowTitle(caption);
-    if (QMdiSubWindow* w = subWindow())
-        w->setWindowTitle(caption);
+    setCaption();
     drawPanels();
 
     measureFont();
@@ -123,12 +121,42 @@ void NetChart::DrawChart(const QString& tTicker)
     layoutPanes();
     m_model.ticker = symbol;
     m_model.loaded = true;
+    loadLines();
 
-    loadChartBars(symbol, m_model.bars);
+    loadChartBars(symbol, m_model.days);
+    aggregateBars(m_model.days, m_model.view.period, m_model.bars);
+    ++m_model.barsVersion;
     m_drawnSize = QSize(m_pic->surface().width(), m_pic->surface().height());
     ChartRedraw();
     m_quoteBox->show();
     m_bidAskBox->show();
+}
+
+void NetChart::setCaption()
+{
+    const QString caption = chartCaption(m_model.quote.Ticker, m_model.quote.CompanyName, m_model.view.period,
+                                         m_model.logScale);
+    setWindowTitle(caption);
+    if (QMdiSubWindow* w = subWindow())
+        w->setWindowTitle(caption);
+}
+
+void NetChart::SetPeriod(BarPeriod tPeriod)
+{
+    if (m_model.view.period == tPeriod)
+        return;
+    m_model.view.period = tPeriod;
+    aggregateBars(m_model.days, tPeriod, m_model.bars);
+    ++m_model.barsVersion;
+    setCaption();
+    ChartRedraw();
+}
+
+void NetChart::SetLogScale(bool tOn)
+{
+    m_model.logScale = tOn;
+    setCaption();
+    ChartRedraw();
 }
 
 void NetChart::drawPanels()
@@ -220,26 +248,6 @@ void NetChart::ResetSpacing()
     ChartRedraw();
 }
 
-void NetChart::StudyAdd()
-{
-    if (m_model.view.studyCount >= ChartView::kMaxStudies) {
-        dialogs().message(QStringLiteral("too many studies"), QString(), MessageIcon::Information);
-        return;
-    }
-    ++m_model.view.studyCount;
-    layoutPanes();
-    ChartRedraw();
-}
-
-void NetChart::StudyRemove()
-{
-    if (m_model.view.studyCount == 0)
-        return;
-    --m_model.view.studyCount;
-    layoutPanes();
-    ChartRedraw();
-}
-
 void NetChart::CopyChart(int tWidth, int tHeight)
 {
     if (QMdiSubWindow* w = subWindow(); w && tWidth > 0 && tHeight > 0) {
@@ -260,20 +268,7 @@ void NetChart::CopyChart(int tWidth, int tHeight)
 
 void NetChart::drawCaptionBox()
 {
-    DrawingSurface& s = m_pic->surface();
-    const QSignalBlocker quiet(&s);
-    const QString date =
-        m_model.chartDate ? formatDate(dateOfJulian(m_model.chartDate), QStringLiteral("mmm d yyyy")) : QString();
-    const CaptionBox c = captionBox(m_model.ticker, m_model.quote.CompanyName, date, m_model.view.textHeight,
-                                    [&s](const QString& text) { return s.textWidth(text); });
-    const PixelRect box{c.box.left, c.box.top, c.box.right, c.box.bottom};
-    s.setPersistent(true);
-    s.fillRect(box, qbColor(PaletteIndex::Navy));
-    s.frameRect(box, qbColor(PaletteIndex::Blue));
-    s.setForeColor(qbColor(PaletteIndex::White));
-    const int h = m_model.view.textHeight;
-    s.drawText(PixelRect{box.left + 5, box.top + 4, box.right, box.top + 4 + h}, c.lines[0], 7);
-    s.drawText(PixelRect{box.left + 5, box.top + 4 + h, box.right, box.top + 4 + 2 * h}, c.lines[1], 7);
+    ChartPainter::drawCaptionBox(m_model, m_pic->surface());
 }
 
 QMdiSubWindow* NetChart::subWindow() const

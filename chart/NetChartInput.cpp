@@ -55,8 +55,7 @@ void NetChart::mousePressed(Qt::MouseButton button, QPointF pos)
     m_tipTimer->start();
     m_lineMode = 0;
     if (button == Qt::RightButton) {
-        if (m_host)
-            m_host->popupChartMenu(m_pic->mapToGlobal(pos.toPoint()));
+        rightPressed(pos);
         return;
     }
     if (button != Qt::LeftButton)

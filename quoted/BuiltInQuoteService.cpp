@@ -9,7 +9,7 @@ QuoteServiceOptions BuiltInQuoteService::defaultOptions()
     return options;
 }
 
-BuiltInQuoteService::BuiltInQuoteService(const QString& dir, QuoteServiceOptions options)
+BuiltInQuoteService::BuiltInQuoteService(const QString& dir, QuoteServiceOptions options, const QString& localPath)
 {
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("quote service"));
@@ -25,10 +25,20 @@ BuiltInQuoteService::BuiltInQuoteService(const QString& dir, QuoteServiceOptions
         [&] { started = service->load(dir) && service->listen(QHostAddress::LocalHost, 0); },
         Qt::BlockingQueuedConnection);
     m_service = service;
-    if (started)
-        m_port = service->port();
-    else
+    if (!started) {
         m_error = service->errorString();
+        return;
+    }
+    m_port = service->port();
+    if (localPath.isEmpty())
+        return;
+    bool local = false;
+    QMetaObject::invokeMethod(
+        service, [&] { local = service->listenLocal(localPath); }, Qt::BlockingQueuedConnection);
+    if (local)
+        m_localPath = service->localPath();
+    else
+        m_localError = service->errorString();
 }
 
 BuiltInQuoteService::~BuiltInQuoteService()

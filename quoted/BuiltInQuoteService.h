@@ -7,7 +7,8 @@
 class QThread;
 
 // The quote service on a thread of its own, for the program to use when no outside
-// service is configured: it listens on 127.0.0.1 on a free port over `dir`.
+// service is configured: it listens on 127.0.0.1 on a free port over `dir`, and, when
+// `localPath` is given, on that Unix socket for the program's own requests.
 // The constructor returns once the service listens (or has failed); the destructor
 // stops it and its thread.
 class BuiltInQuoteService {
@@ -15,7 +16,8 @@ public:
     // Replays by default, so that the bundled sample data looks current.
     static QuoteServiceOptions defaultOptions();
 
-    explicit BuiltInQuoteService(const QString& dir, QuoteServiceOptions options = defaultOptions());
+    explicit BuiltInQuoteService(const QString& dir, QuoteServiceOptions options = defaultOptions(),
+                                 const QString& localPath = QString());
     ~BuiltInQuoteService();
     BuiltInQuoteService(const BuiltInQuoteService&) = delete;
     BuiltInQuoteService& operator=(const BuiltInQuoteService&) = delete;
@@ -24,10 +26,15 @@ public:
     // The port it listens on, 0 when it could not start.
     quint16 port() const { return m_port; }
     QString errorString() const { return m_error; }
+    // The Unix socket it listens on, empty when none; why not, when asked for one.
+    QString localPath() const { return m_localPath; }
+    QString localError() const { return m_localError; }
 
 private:
     QThread* m_thread = nullptr;
     QuoteService* m_service = nullptr;   // lives in m_thread
     quint16 m_port = 0;
     QString m_error;
+    QString m_localPath;
+    QString m_localError;
 };

@@ -141,6 +141,18 @@ void QuoteConnection::expire()
         finish();
 }
 
+void QuoteConnection::evict(const HttpResponse& page)
+{
+    if (m_finished)
+        return;
+    if (m_phase == Phase::Request) {
+        const QByteArray bytes = page.toBytes(0);
+        ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::shutdown(m_fd, SHUT_WR);
+    }
+    finish();
+}
+
 void QuoteConnection::finish()
 {
     if (m_finished)

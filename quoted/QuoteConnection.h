@@ -47,6 +47,9 @@ public:
     // The client took too long in the current phase: while the request is awaited it
     // gets a 408 page, otherwise the connection closes.
     void expire();
+    // Closes the connection at once to make room for another client: one still waiting
+    // for its request gets `page` if the socket takes it without waiting.
+    void evict(const HttpResponse& page);
 
 signals:
     void finished();

@@ -6,6 +6,7 @@
 #include "MainMDI.h"
 #include "MainMenus.h"
 #include "MainTimers.h"
+#include "MdiWindows.h"
 #include "TickerBox.h"
 #include "ToolStrip.h"
 
@@ -58,6 +59,11 @@ void ChartCommands::connectChartCommands()
     connect(m.mnuBarChart, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(ChartType::Bars); }));
     connect(m.mnuCandle, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(ChartType::Candles); }));
     connect(m.mnuLineChart, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(ChartType::Line); }));
+    connect(m.mnuDaily, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetPeriod(BarPeriod::Daily); }));
+    connect(m.mnuWeekly, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetPeriod(BarPeriod::Weekly); }));
+    connect(m.mnuMonthly, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetPeriod(BarPeriod::Monthly); }));
+    connect(m.mnuLogScale, &QAction::triggered, this,
+            onChartChecked([](ChartTarget* c, bool on) { c->SetLogScale(on); }));
     for (int i = 0; i < 4; ++i)
         connect(m.mnuChartCopy[i], &QAction::triggered, this, [this, i] { copyChart(i); });
     connect(m.mnuAddStudy, &QAction::triggered, this, onChart([](ChartTarget* c) { c->StudyAdd(); }));
@@ -125,6 +131,7 @@ QMdiSubWindow* ChartCommands::createChart()
         return nullptr;
     if (!window->property(kTagProperty).isValid())
         window->setProperty(kTagProperty, QString::fromLatin1(kChartTag));
+    placeChildWindow(m_mdi, window, window->size());
     m_currentChart = window;
     if (ChartTarget* chart = chartOf(window))
         chart->setChartHost(this);

@@ -6,14 +6,19 @@
 #include "DataGridWindow.h"
 #include "DetailsWindow.h"
 #include "Dialogs.h"
+#include "Format.h"
 #include "MainControls.h"
 #include "MainMDI.h"
 #include "MainMenus.h"
+#include "MdiWindows.h"
 #include "PriceFile.h"
+#include "RecordFile.h"
+#include "StatusStrip.h"
 #include "TickerBox.h"
 #include "ToolStrip.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +26,15 @@
 #include <QPushButton>
 
 namespace {
+
+// A bar's date as the dialogs show it: 06/30/1999.
+QString importDateText(qint32 date)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
+        .arg(date % 100, 2, 10, QLatin1Char('0'))
+        .arg(date / 10000);
+}
 
 std::function<QString()>& importFilePicker()
 {
@@ -32,7 +46,7 @@ std::function<QString()>& importFilePicker()
 
 DataCommands::DataCommands(MainMDI& main, const MainControls& controls)
     : QObject(&main), m_main(main), m_menus(*controls.menus), m_mdi(controls.mdi), m_toolBar(controls.toolBar),
-      m_ticker(controls.ticker), m_exportButton(controls.exportButton)
+      m_ticker(controls.ticker), m_exportButton(controls.exportButton), m_status(controls.status)
 {
     setObjectName(QStringLiteral("DataCommands"));
     connectDataCommands();
@@ -81,20 +95,22 @@ void DataCommands::deleteSymbolData(const QString& tTicker)
 void DataCommands::newDetails()
 {
     auto* details = new DetailsWindow;
+    const QSize contents = details->size();
     QMdiSubWindow* window = m_mdi->addSubWindow(details);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    placeChildWindow(m_mdi, window, childOuterSize(window, contents));
     details->ShowDetails(m_ticker->text().trimmed().toUpper());
 }
 
 void DataCommands::newDataGrid()
 {
     auto* grid = new DataGridWindow;
+    const QSize contents = grid->size();
     QMdiSubWindow* window = m_mdi->addSubWindow(grid);
     window->setAttribute(Qt::WA_DeleteOnClose);
     QString ticker = m_ticker->text().trimmed();
     grid->LoadGridDaily(ticker);
-    window->show();
+    placeChildWindow(m_mdi, window, childOuterSize(window, contents));
 }
 
 void DataCommands::exportCsv(const QString& tTicker)
@@ -102,10 +118,23 @@ void DataCommands::exportCsv(const QString& tTicker)
     const QString symbol = tTicker.trimmed().toUpper();
     if (symbol.isEmpty())
         return;
-    // A symbol without a price file exports nothing, silently; a failed write says so.
-    const CsvExportResult result = ::exportCsv(symbol, csvExportPath(symbol));
-    if (!result.ok && !result.error.isEmpty())
-        dialogs().message(result.error, QStringLiteral("Export CSV"), MessageIcon::Exclamation);
+    // The status strip says where the file went, or that there was nothing to export; a
+    // failed write is told in a box.
+    const QString path = csvExportPath(symbol);
+    const CsvExportResult result = ::exportCsv(symbol, path);
+    if (result.ok) {
+        m_status->showMessage(QStringLiteral("wrote %1, %2 %3")
+                                  .arg(QDir(appFolders().root).relativeFilePath(path),
+                                       formatNumber(result.lines, QStringLiteral("#,##0")),
+                                       result.lines == 1 ? QStringLiteral("day") : QStringLiteral("days")));
+        return;
+    }
+    if (result.error.isEmpty()) {
+        m_status->showMessage(QStringLiteral("%1 has no stored prices: nothing exported").arg(symbol));
+        return;
+    }
+    m_status->showMessage(QStringLiteral("%1 not exported").arg(symbol));
+    dialogs().message(result.error, QStringLiteral("Export CSV"), MessageIcon::Exclamation);
 }
 
 void DataCommands::importCsv()
@@ -126,10 +155,21 @@ void DataCommands::importCsv()
     if (symbol.isEmpty())
         return;
     const CsvImportResult result = ImportCsv(path, symbol);
-    dialogs().message(result.report, QStringLiteral("Import CSV"),
-                      result.ok ? MessageIcon::Information : MessageIcon::Exclamation);
-    if (!result.ok)
+    if (!result.ok) {
+        dialogs().message(result.report, QStringLiteral("Import CSV"), MessageIcon::Exclamation);
         return;
+    }
+    // The chart opens on the newest stored days; the user is told where the imported
+    // days lie, so that older ones are found by scrolling back.
+    const QString range = QStringLiteral("%1 to %2").arg(importDateText(result.firstDate), importDateText(result.lastDate));
+    PriceFileInfo stored = GetFileInfo(symbol);
+    ClosePriceFile(stored);
+    dialogs().message(result.report + QStringLiteral("\r\nThe imported days run from ") + range
+                          + (result.lastDate < stored.LastDate
+                                 ? QStringLiteral("; the chart opens on the newest days, scroll back to see them.")
+                                 : QStringLiteral(".")),
+                      QStringLiteral("Import CSV"), MessageIcon::Information);
+    m_status->showMessage(QStringLiteral("imported %1 days of %2, %3").arg(result.merged).arg(symbol, range));
     m_main.BroadCastNewData(symbol, DataKind::History);
     m_main.chartSymbol(symbol);
 }

@@ -7,6 +7,7 @@
 class MainMDI;
 class QMdiArea;
 class QPushButton;
+class StatusStrip;
 class TickerBox;
 class ToolStrip;
 struct MainControls;
@@ -43,4 +44,5 @@ private:
     ToolStrip* m_toolBar = nullptr;
     TickerBox* m_ticker = nullptr;
     QPushButton* m_exportButton = nullptr;
+    StatusStrip* m_status = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "MainTimers.h"
 #include "MdiArrange.h"
+#include "MdiWindows.h"
 #include "Panels.h"
 #include "PriceFile.h"
 #include "QuoteIndex.h"

@@ -6,6 +6,7 @@
 #include "MainControls.h"
 #include "MainTimers.h"
 #include "MainToolHost.h"
+#include "MdiWindows.h"
 #include "NewYorkClock.h"
 #include "Panels.h"
 #include "ShellSettings.h"
@@ -67,6 +68,7 @@ MainMDI::MainMDI(QWidget* parent) : QMainWindow(parent)
     m_charts = new ChartCommands(*this, controls, *m_timers);
     m_data = new DataCommands(*this, controls);
     m_tools = new MainToolHost(*this, controls);
+    new WindowList(m_menus.mnuWindow, m_mdi, this);
 
     m_status->createConnectionBoxes(shellSettings().connectionCount);
     m_menus.mnuNYCsavings->setChecked(IsDaylightSavings(Today()));

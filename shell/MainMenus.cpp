@@ -83,6 +83,15 @@ void MainMenus::build(QMenuBar* bar, QWidget* owner)
     for (QAction* a : {mnuBarChart, mnuCandle, mnuLineChart})
         chartTypes->addAction(a);
     mnuBarChart->setChecked(true);  // a new chart draws bars
+    mnuDaily = addItem(mnuChart, "mnuDaily", "Daily", true);
+    mnuWeekly = addItem(mnuChart, "mnuWeekly", "Weekly", true);
+    mnuMonthly = addItem(mnuChart, "mnuMonthly", "Monthly", true);
+    auto* periods = new QActionGroup(owner);
+    periods->setExclusive(true);
+    for (QAction* a : {mnuDaily, mnuWeekly, mnuMonthly})
+        periods->addAction(a);
+    mnuDaily->setChecked(true);  // a new chart draws daily bars
+    mnuLogScale = addItem(mnuChart, "mnuLogScale", "Log Scale", true);
     mnuCopy = addSubMenu(mnuChart, "mnuCopy", "Copy");
     for (int i = 0; i < 4; ++i)
         mnuChartCopy[i] = addItem(mnuCopy, arrayName("mnuChartCopy", i), QString::fromLatin1(kCopyCaptions[i]));

@@ -35,6 +35,10 @@ struct MainMenus {
     QAction* mnuBarChart = nullptr;
     QAction* mnuCandle = nullptr;
     QAction* mnuLineChart = nullptr;
+    QAction* mnuDaily = nullptr;
+    QAction* mnuWeekly = nullptr;
+    QAction* mnuMonthly = nullptr;
+    QAction* mnuLogScale = nullptr;
     QMenu* mnuCopy = nullptr;
     std::array<QAction*, 4> mnuChartCopy{};
     QAction* mnuAddStudy = nullptr;

@@ -164,6 +164,10 @@ CsvImportResult ImportCsv(const QString& path, const QString& symbolText)
     }
     result.ok = true;
     result.merged = int(read.bars.size());
+    const auto [oldest, newest] = std::minmax_element(read.bars.begin(), read.bars.end(),
+                                                      [](const DailyBar& a, const DailyBar& b) { return a.Date < b.Date; });
+    result.firstDate = oldest->Date;
+    result.lastDate = newest->Date;
     result.report = QStringLiteral("%1 bars merged into %2").arg(result.merged).arg(symbol);
     QStringList notes;
     if (!skipped.isEmpty())

@@ -36,6 +36,8 @@ QString symbolFromCsvPath(const QString& path);
 struct CsvImportResult {
     bool ok = false;
     int merged = 0;        // bars merged into the price file
+    qint32 firstDate = 0;  // yyyymmdd of the oldest and newest bar merged (0 when none)
+    qint32 lastDate = 0;
     QString report;        // what to tell the user, success or failure
 };
 // Reads the CSV file at `path` and merges its bars into the price file of `symbol` as

@@ -3,6 +3,7 @@
 #include "Dates.h"
 #include "Dialogs.h"
 #include "FileError.h"
+#include "FileReplace.h"
 #include "Format.h"
 #include "PriceFileInternal.h"
 #include "RecordFile.h"
@@ -216,7 +217,7 @@ bool ShiftBars(PriceFileInfo& info, int n, const DailyBar& front)
                     bytes.constData() + kHeaderAreaSize,
                     std::min<qsizetype>(bytes.size() - kHeaderAreaSize, oldSlotBytes));
 
-    const QString tmpPath = info.Path + QStringLiteral(".tmp");
+    const QString tmpPath = FileReplace::temporaryPath(info.Path);
     pricefile::removeFile(tmpPath);
     auto tmp = pricefile::newRecordFile();
     if (!tmp->open(tmpPath, int(image.size())) || !tmp->write(1, image) || !tmp->flush()) {
@@ -230,9 +231,7 @@ bool ShiftBars(PriceFileInfo& info, int n, const DailyBar& front)
     tmp->close();
 
     info.FileNumber->close();
-    if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(info.Path).constData()) != 0) {
-        const QString cause = FileError::cause(errno);
-        pricefile::removeFile(tmpPath);
+    if (QString cause; !FileReplace::commit(tmpPath, info.Path, &cause)) {
         info.FileNumber = OpenPriceFile(info.Path);
         failed(info, cause);
         return false;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Asks the service behind `authority` ("127.0.0.1:port") for a quote line the way
@@ -39,6 +41,13 @@ TEST(DownloaderServices, FreshDataRootUsesTheBuiltInServiceOverTheSampleData)
     EXPECT_EQ(services.endpoints.index, own);
     EXPECT_EQ(services.endpoints.history, own);
     EXPECT_TRUE(quoteFrom(own, "ORCL").contains("\r\n\r\n\"ORCL\",\"")) << "a dated quote of a sample symbol";
+    // The program's own requests go through the socket in the data root.
+    EXPECT_EQ(services.endpoints.localHost, own);
+    EXPECT_EQ(services.endpoints.localSocket, root.root() + QStringLiteral("quoted.sock"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(services.endpoints.localSocket).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(DownloaderServices, HostsOfServicesIni)

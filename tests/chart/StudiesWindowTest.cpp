@@ -111,9 +111,14 @@ TEST_F(StudiesWindow, DraggingOnThePricePaneStoresALineThatStaysOnItsBars)
         SCOPED_TRACE(when);
         const QPoint a = pointOf(*m_chart, line.startDate, line.startPrice);
         const QPoint b = pointOf(*m_chart, line.stopDate, line.stopPrice);
+        // Lines stop at the price pane's right edge.
         for (double f : {0.0, 0.25, 0.5, 0.75, 1.0, 1.5, 1.9}) {
             SCOPED_TRACE(f);
-            EXPECT_TRUE(yellowNear(shown(), a + (b - a) * f));
+            const QPoint p = a + (b - a) * f;
+            if (p.x() < model().view.plotRight - 1)
+                EXPECT_TRUE(yellowNear(shown(), p));
+            else
+                EXPECT_FALSE(yellowNear(shown(), p + QPoint(2, 0)));
         }
         EXPECT_FALSE(yellowNear(shown(), a + (b - a) * 2.3));
         EXPECT_FALSE(yellowNear(shown(), a - (b - a) * 0.3));

@@ -116,6 +116,7 @@ TEST_F(DownloaderTest, PlannerForKnownSymbols)
         QuoteRecord q;
         EmptyQuote(q);
         q.Ticker = "ORCL";
+        q.DetailsUpdated = toDateSerial(kNow.addDays(-30));
         q.QuoteUpdated = toDateSerial(kNow.addSecs(-r.quoteAgeSeconds));
         ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
         q.HistoricalUpdated = r.historyUpdated.isValid() ? toDateSerial(r.historyUpdated) : 0;
@@ -141,6 +142,40 @@ TEST_F(DownloaderTest, PlannerForKnownSymbols)
             EXPECT_EQ(ReadQuote(FindQuote(t)).HistoricalUpdated, 0) << "the record was reset";
         }
     }
+}
+
+// A symbol first seen through a quote (the quote board) has a record without details:
+// no name and no average volume, which the tools need. The planner asks for them once a
+// run, whatever else is due, and not again after the service had none.
+TEST_F(DownloaderTest, DetailsMissingFromTheRecordAreAskedForOnce)
+{
+    QuoteRecord q;
+    EmptyQuote(q);
+    q.Ticker = "YHOO";
+    q.QuoteUpdated = toDateSerial(kNow);
+    ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
+    q.HistoricalUpdated = toDateSerial(kNow.addSecs(-3600));
+    q.HistoryLast = 20100302;
+    ASSERT_TRUE(StoreQuote(q, DataKind::History));
+
+    EXPECT_TRUE(downloader.UpdateTicker("YHOO"));
+    EXPECT_EQ(table(), QStringList{"4 YHOO 0"});
+
+    // The service has no details for it: the request ends, and is not made again.
+    server.setAnswer(httpReply(R"("YHOO",N/A,N/A)" "\r\n"));
+    ASSERT_TRUE(pumpUntil([&] { return downloader.requests().used() == 0 && idle(); }));
+    EXPECT_FALSE(downloader.UpdateTicker("YHOO"));
+    EXPECT_EQ(table(), QStringList{});
+
+    // Off line nothing is queued, so the details are still due when back on line.
+    q.Ticker = "ORCL";
+    ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
+    ASSERT_TRUE(StoreQuote(q, DataKind::History));
+    shell.m_online = false;
+    EXPECT_FALSE(downloader.UpdateTicker("ORCL"));
+    shell.m_online = true;
+    EXPECT_TRUE(downloader.UpdateTicker("ORCL"));
+    EXPECT_EQ(table(), QStringList{"4 ORCL 0"});
 }
 
 // A new symbol through to the end of its back-fill, against a service that has its
@@ -393,7 +428,8 @@ TEST_F(DownloaderTest, PlannerMayReuseTheEntryOfTheReplyItFollows)
     }
     downloader.StartNextRequest();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shell.broadcasts.isEmpty() && idle(); }, 15000));
-    EXPECT_EQ(table(), (QStringList{"1 ORCL 0", "2 ORCL 20091202"}));
+    // The history reply made ORCL's record, without details: they are asked for as well.
+    EXPECT_EQ(table(), (QStringList{"4 ORCL 0", "1 ORCL 0", "2 ORCL 20091202"}));
 }
 
 TEST_F(DownloaderTest, FailedConnectGoesOffLineAndEmptiesTheTable)

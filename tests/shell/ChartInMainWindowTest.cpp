@@ -94,6 +94,18 @@ TEST_F(ChartInMainWindow, MenusAndToolbarActOnTheCurrentChart)
     m.mnuBarChart->trigger();
     EXPECT_EQ(chart->model().view.chartType, ChartType::Bars);
 
+    m.mnuWeekly->trigger();
+    EXPECT_EQ(chart->model().view.period, BarPeriod::Weekly);
+    m.mnuLogScale->trigger();
+    EXPECT_TRUE(chart->model().logScale);
+    EXPECT_TRUE(chart->windowTitle().endsWith(QStringLiteral(" : weekly chart, log")));
+    m.mnuMonthly->trigger();
+    EXPECT_EQ(chart->model().view.period, BarPeriod::Monthly);
+    m.mnuDaily->trigger();
+    m.mnuLogScale->trigger();
+    EXPECT_EQ(chart->model().view.period, BarPeriod::Daily);
+    EXPECT_FALSE(chart->model().logScale);
+
     m.mnuShowGrid->trigger();
     EXPECT_FALSE(chart->model().showGrid);
     m.mnuShowGrid->trigger();

@@ -117,13 +117,17 @@ TEST_F(ToolMenus, DataMenuOpensTheMiningWindows)
     struct Row {
         const char* menu;
         const char* window;
-    } rows[] = {{"mnuBackTester", "MiningForm"}, {"mnuBackTester5", "MiningForm5"}, {"mnuChartGen", "ChartGen"}};
+        const char* caption;
+    } rows[] = {{"mnuBackTester", "MiningForm", "Back Tester"},
+                {"mnuBackTester5", "MiningForm5", "Sentiment Back Tester"},
+                {"mnuChartGen", "ChartGen", "Move Finder"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.menu);
         main.findChild<QAction*>(row.menu)->trigger();
         QWidget* opened = main.findChild<QWidget*>(row.window);
         ASSERT_NE(opened, nullptr);
         EXPECT_TRUE(opened->isVisible());
+        EXPECT_EQ(opened->windowTitle(), QString::fromLatin1(row.caption));
     }
     EXPECT_NE(main.findChild<ScatterChart*>(), nullptr);
 }
