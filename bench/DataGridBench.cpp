@@ -48,7 +48,7 @@ struct Setup {
         f.write(bytes);
         f.close();
         csv = full.path() + QStringLiteral("/BIG.csv");
-        ExportCsv(QStringLiteral("BIG"), csv);
+        (void)exportCsv(QStringLiteral("BIG"), csv);
     }
 };
 
@@ -64,7 +64,7 @@ void BM_ExportCsv6000(benchmark::State& state)
     setAppFolders(foldersUnder(s.full.path()));
     const QString out = s.full.path() + QStringLiteral("/out.csv");
     for (auto _ : state)
-        benchmark::DoNotOptimize(ExportCsv(QStringLiteral("BIG"), out));
+        benchmark::DoNotOptimize(exportCsv(QStringLiteral("BIG"), out).ok);
 }
 BENCHMARK(BM_ExportCsv6000)->Unit(benchmark::kMillisecond);
 

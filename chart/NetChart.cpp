@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -219,6 +218,18 @@ void NetChart::SetMA(int tLenth)
     ChartRedraw();
 }
 
+ChartSettings NetChart::settings() const
+{
+    ChartSettings s;
+    s.chartType = m_model.view.chartType;
+    s.grid = m_model.showGrid;
+    s.cursorTracking = m_model.view.cursorTracking;
+    s.wrenBands = m_model.view.wrenBands;
+    if (m_model.maLength > 0)
+        s.maLength = m_model.maLength;
+    return s;
+}
+
 void NetChart::SpacingBigger()
 {
     if (spacingBigger(m_model.view))
@@ -273,6 +284,6 @@ void NetChart::activated()
 {
     if (m_model.ticker.isEmpty())
         return;
-    if (QLineEdit* box = m_host ? m_host->symbolBox() : nullptr)
-        box->setText(m_model.ticker);
+    if (m_host)
+        m_host->showSymbol(m_model.ticker);
 }

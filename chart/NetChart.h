@@ -57,6 +57,7 @@ public:
     void StudyAdd() override;
     void StudyRemove() override;
     void CopyChart(int tWidth, int tHeight) override;
+    ChartSettings settings() const override;
     void setChartHost(ChartHost* host) override { m_host = host; }
 
     // Adds a study: over the prices, or in a new pane (after the volume pane, which is
@@ -100,7 +101,7 @@ private:
     void drawCaptionBox();
     void placePanels();
     QMdiSubWindow* subWindow() const;
-    // Writes the symbol into the main window's symbol box.
+    // Shows the symbol in the main window's symbol box.
     void activated();
 
     // Input on the surface (NetChartInput.cpp).

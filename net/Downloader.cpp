@@ -343,8 +343,6 @@ void Downloader::updateTick()
     UpdateTicker(symbol);
 }
 
-Downloader* downloader() { return g_downloader; }
-
 void setDownloader(Downloader* d)
 {
     g_downloader = d;
@@ -355,14 +353,4 @@ void setDownloader(Downloader* d)
         });
     else
         setCancelRequestsHook(nullptr);
-}
-
-bool UpdateTicker(const QString& ticker) { return g_downloader ? g_downloader->UpdateTicker(ticker) : false; }
-
-int IdleSlotPercent() { return g_downloader ? g_downloader->connections().IdleSlotPercent() : 0; }
-
-void CancelRequestsFor(const QString& ticker)
-{
-    if (g_downloader)
-        g_downloader->CancelRequestsFor(ticker);
 }

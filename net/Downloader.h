@@ -100,14 +100,7 @@ private:
     QSet<QString> m_detailsAsked;
 };
 
-// The program's downloader; null until one is installed (DownloaderLink installs its own).
-Downloader* downloader();
-// Installs `d` (not owned) and lets the price store cancel a symbol's requests through
-// it; null uninstalls.
+// Installs `d` (not owned) as the program's downloader, through which the price store
+// cancels a symbol's requests before its price file is deleted; null uninstalls.
+// DownloaderLink installs its own.
 void setDownloader(Downloader* d);
-
-// The program-wide entry points other windows call; each does nothing (false, 0) while
-// no downloader is installed.
-bool UpdateTicker(const QString& ticker);
-int IdleSlotPercent();
-void CancelRequestsFor(const QString& ticker);

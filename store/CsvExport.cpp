@@ -82,11 +82,6 @@ CsvExportResult exportCsv(const QString& ticker, const QString& path)
     return result;
 }
 
-bool ExportCsv(const QString& ticker, const QString& path)
-{
-    return exportCsv(ticker, path).ok;
-}
-
 QString csvExportPath(const QString& ticker)
 {
     return appFolders().csv + ticker.trimmed().toUpper() + QStringLiteral(".csv");

@@ -38,7 +38,5 @@ struct CsvExportResult {
 // leaves no half-written file and an older export stays as it was. A symbol without a
 // price file gives ok = false with an empty error, and no file.
 CsvExportResult exportCsv(const QString& ticker, const QString& path);
-// The same with the result as a bool, as the menus use it.
-bool ExportCsv(const QString& ticker, const QString& path);
 // <csv folder>/<SYMBOL>.csv: where the menus and the command export to.
 QString csvExportPath(const QString& ticker);

@@ -74,12 +74,12 @@ TEST_F(DownloaderTest, NothingIsQueuedOffLineAndAFullTableIsToldInDebug)
 
 TEST_F(DownloaderTest, NewSymbolGetsHistoryThenDetails)
 {
-    EXPECT_TRUE(UpdateTicker(" orcl "));
+    EXPECT_TRUE(downloader.UpdateTicker(" orcl "));
     EXPECT_EQ(table(), (QStringList{"2 ORCL 20100303", "4 ORCL 0"}));
 
     for (const char* t : {"", " empty", "EMPTY", "../X", "A/B", "TOOLONGSYMBOL"}) {
         SCOPED_TRACE(t);
-        EXPECT_FALSE(UpdateTicker(t));
+        EXPECT_FALSE(downloader.UpdateTicker(t));
     }
     EXPECT_EQ(downloader.requests().used(), 2);
 }
@@ -187,7 +187,7 @@ TEST_F(DownloaderTest, NewSymbolIsLoadedAndBackFilled)
                         R"("ORCL","3/3/2010","1:00pm",24.50,24.90,24.10,24.70,19000000,+0.20,"+0.82%","ORACLE CORP",)"
                         R"(5,020,000,000,"NasdaqNM",25.35,13.80,36000000,123.9B,N/A,N/A,N/A,N/A,"N/A","N/A",N/A)"};
     server.setAnswer([&service](const QByteArray& request) { return service.answer(request); });
-    ASSERT_TRUE(UpdateTicker("ORCL"));
+    ASSERT_TRUE(downloader.UpdateTicker("ORCL"));
     EXPECT_EQ(table(), (QStringList{"2 ORCL 20100303", "4 ORCL 0"}));
     ASSERT_TRUE(pumpUntil([&] { return downloader.requests().used() == 0 && idle(); }));
 
@@ -436,7 +436,7 @@ TEST_F(DownloaderTest, FailedConnectGoesOffLineAndEmptiesTheTable)
 {
     const QString dead = QString("127.0.0.1:%1").arg(closedPort());
     downloader.setEndpoints({dead, dead, dead});
-    UpdateTicker("ORCL");
+    downloader.UpdateTicker("ORCL");
     downloader.AddRequest(request(DataKind::Quote, "MSFT"));
     ASSERT_TRUE(pumpUntil([&] { return !shell.offLine.isEmpty(); }));
     EXPECT_EQ(shell.offLine.first(), "Cant open socket waited 0 seconds on Server - 127.0.0.1");

@@ -79,7 +79,7 @@ TEST_F(CsvImport, ExportThenImportIntoAnEmptyRootGivesTheSameBars)
                                      makeBar(20040114, 3, 4, 2, 3.25f, 9375492000.0f)};
     writeFile(QStringLiteral("IBM"), stored);
     const QString exported = m_root.path() + QStringLiteral("/IBM.csv");
-    ASSERT_TRUE(ExportCsv(QStringLiteral("IBM"), exported));
+    ASSERT_TRUE(exportCsv(QStringLiteral("IBM"), exported).ok);
 
     QTemporaryDir other;
     FoldersScope otherRoot(foldersUnder(other.path()));

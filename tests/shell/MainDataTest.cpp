@@ -1,6 +1,7 @@
 #include "AppFolders.h"
 #include "Clock.h"
 #include "CsvExport.h"
+#include "DataCommands.h"
 #include "DailyBar.h"
 #include "Dialogs.h"
 #include "FakeChart.h"
@@ -42,7 +43,7 @@ protected:
         shellSettings() = ShellSettings{};
         ASSERT_TRUE(QDir().mkpath(appFolders().data));
         ASSERT_TRUE(StoreHistory(QStringLiteral("IBM"), {DailyBar{20040315, 91.5f, 92, 90.25f, 91.75f, 1234567}}));
-        MainMDI::setImportFilePicker([this] { return m_pickedFile; });
+        DataCommands::setImportFilePicker([this] { return m_pickedFile; });
         m_window = std::make_unique<MainMDI>();
         m_window->setChartFactory([this](QMdiArea* area) { return addFakeChart(area, QString(), &m_log); });
         m_window->firstActivation();
@@ -50,7 +51,7 @@ protected:
     ~MainData() override
     {
         m_window.reset();
-        MainMDI::setImportFilePicker(nullptr);
+        DataCommands::setImportFilePicker(nullptr);
         shellSettings() = ShellSettings{};
     }
 

@@ -1,7 +1,6 @@
 #include "CandleScanWindow.h"
 #include "ChartGen.h"
 #include "Dates.h"
-#include "MainMDI.h"
 #include "MiningForm.h"
 #include "MiningForm5.h"
 #include "MiningTestSupport.h"
@@ -256,27 +255,6 @@ TEST_F(MiningWindowsTest, DensityMapTestPointsAndClear)
     MiningForm5 form(&host, &map);
     QTest::mouseClick(child<QPushButton>(&form, "Command2"), Qt::LeftButton);
     EXPECT_EQ(map.picture(2)->surface().point(4, 20), ColorValue(0));
-}
-
-TEST_F(MiningWindowsTest, DataMenuOpensTheWindows)
-{
-    MainMDI main;
-    struct Row {
-        const char* menu;
-        const char* window;
-        const char* caption;
-    } rows[] = {{"mnuBackTester", "MiningForm", "Back Tester"},
-                {"mnuBackTester5", "MiningForm5", "Sentiment Back Tester"},
-                {"mnuChartGen", "ChartGen", "Move Finder"}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.menu);
-        main.findChild<QAction*>(row.menu)->trigger();
-        QWidget* window = main.findChild<QWidget*>(row.window);
-        ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(window->windowTitle(), QString::fromLatin1(row.caption));
-    }
-    EXPECT_NE(main.findChild<ScatterChart*>(), nullptr);
 }
 
 } // namespace

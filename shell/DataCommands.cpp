@@ -1,23 +1,23 @@
-// The main window's data commands: File > Export CSV, the CSV button, the Ticker
-// menu's "Export  CSV", File > Import CSV, the data grid and the info grid (File > New
-// and the toolbar's "New Info Grid" and "New Data Grid").
-
-#include "MainMDI.h"
+#include "DataCommands.h"
 
 #include "AppFolders.h"
 #include "CsvExport.h"
 #include "CsvImport.h"
-#include "Dialogs.h"
-#include "PriceFile.h"
-#include "RecordFile.h"
 #include "DataGridWindow.h"
 #include "DetailsWindow.h"
+#include "Dialogs.h"
 #include "Format.h"
+#include "MainControls.h"
+#include "MainMDI.h"
+#include "MainMenus.h"
 #include "MdiWindows.h"
+#include "PriceFile.h"
+#include "RecordFile.h"
 #include "StatusStrip.h"
 #include "TickerBox.h"
 #include "ToolStrip.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QMdiArea>
@@ -44,24 +44,35 @@ std::function<QString()>& importFilePicker()
 
 } // namespace
 
-void MainMDI::setImportFilePicker(std::function<QString()> picker) { importFilePicker() = std::move(picker); }
-
-void MainMDI::connectDataCommands()
+DataCommands::DataCommands(MainMDI& main, const MainControls& controls)
+    : QObject(&main), m_main(main), m_menus(*controls.menus), m_mdi(controls.mdi), m_toolBar(controls.toolBar),
+      m_ticker(controls.ticker), m_exportButton(controls.exportButton), m_status(controls.status)
 {
+    setObjectName(QStringLiteral("DataCommands"));
+    connectDataCommands();
+}
+
+void DataCommands::setImportFilePicker(std::function<QString()> picker) { importFilePicker() = std::move(picker); }
+
+void DataCommands::connectDataCommands()
+{
+    connect(m_menus.mnuDeleteData, &QAction::triggered, this, [this] { deleteSymbolData(m_ticker->text()); });
+    connect(m_menus.mnuTickerActions[10], &QAction::triggered, this,
+            [this] { deleteSymbolData(m_menus.mnuTicker->title()); });
     connect(m_menus.mnuExportCsv, &QAction::triggered, this, [this] { exportCsv(m_ticker->text()); });
     connect(m_exportButton, &QPushButton::clicked, this, [this] { exportCsv(m_ticker->text()); });
     connect(m_menus.mnuTickerActions[11], &QAction::triggered, this,
             [this] { exportCsv(m_menus.mnuTicker->title()); });
-    connect(m_menus.mnuImportCsv, &QAction::triggered, this, &MainMDI::importCsv);
-    connect(m_menus.mnuNewGrid, &QAction::triggered, this, &MainMDI::newDataGrid);
+    connect(m_menus.mnuImportCsv, &QAction::triggered, this, &DataCommands::importCsv);
+    connect(m_menus.mnuNewGrid, &QAction::triggered, this, &DataCommands::newDataGrid);
     connect(m_toolBar, &ToolStrip::buttonClicked, this, [this](int button) {
         if (button == 2)
             newDetails();
         if (button == 3)
             newDataGrid();
     });
-    connect(m_menus.mnuNewDetails, &QAction::triggered, this, &MainMDI::newDetails);
-    connect(this, &MainMDI::newData, this, [this](const QString& tTicker, DataKind) {
+    connect(m_menus.mnuNewDetails, &QAction::triggered, this, &DataCommands::newDetails);
+    connect(&m_main, &MainMDI::newData, this, [this](const QString& tTicker, DataKind) {
         for (QMdiSubWindow* window : m_mdi->subWindowList()) {
             if (auto* grid = qobject_cast<DataGridWindow*>(window->widget()))
                 grid->reloadFor(tTicker);
@@ -72,7 +83,16 @@ void MainMDI::connectDataCommands()
     });
 }
 
-void MainMDI::newDetails()
+void DataCommands::deleteSymbolData(const QString& tTicker)
+{
+    const QString symbol = tTicker.trimmed().toUpper();
+    if (symbol.isEmpty())
+        return;
+    DeleteSymbolData(symbol);
+    m_main.BroadCastNewData(symbol, DataKind::Quote);
+}
+
+void DataCommands::newDetails()
 {
     auto* details = new DetailsWindow;
     const QSize contents = details->size();
@@ -82,7 +102,7 @@ void MainMDI::newDetails()
     details->ShowDetails(m_ticker->text().trimmed().toUpper());
 }
 
-void MainMDI::newDataGrid()
+void DataCommands::newDataGrid()
 {
     auto* grid = new DataGridWindow;
     const QSize contents = grid->size();
@@ -93,7 +113,7 @@ void MainMDI::newDataGrid()
     placeChildWindow(m_mdi, window, childOuterSize(window, contents));
 }
 
-void MainMDI::exportCsv(const QString& tTicker)
+void DataCommands::exportCsv(const QString& tTicker)
 {
     const QString symbol = tTicker.trimmed().toUpper();
     if (symbol.isEmpty())
@@ -117,13 +137,13 @@ void MainMDI::exportCsv(const QString& tTicker)
     dialogs().message(result.error, QStringLiteral("Export CSV"), MessageIcon::Exclamation);
 }
 
-void MainMDI::importCsv()
+void DataCommands::importCsv()
 {
     QString path;
     if (importFilePicker())
         path = importFilePicker()();
     else
-        path = QFileDialog::getOpenFileName(this, QStringLiteral("Import CSV"), appFolders().csv,
+        path = QFileDialog::getOpenFileName(&m_main, QStringLiteral("Import CSV"), appFolders().csv,
                                             QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
     if (path.isEmpty())
         return;
@@ -150,6 +170,6 @@ void MainMDI::importCsv()
                                  : QStringLiteral(".")),
                       QStringLiteral("Import CSV"), MessageIcon::Information);
     m_status->showMessage(QStringLiteral("imported %1 days of %2, %3").arg(result.merged).arg(symbol, range));
-    BroadCastNewData(symbol, DataKind::History);
-    chartSymbol(symbol);
+    m_main.BroadCastNewData(symbol, DataKind::History);
+    m_main.chartSymbol(symbol);
 }
