@@ -36,8 +36,8 @@ struct ChartModel {
     TrendLineTable trendLines;  // kept through zoom, scroll and other symbols
     // Studies drawn over the prices, and the study of each pane: paneStudies[k] for
     // study pane k from 2 on (pane 1 shows the volume); an empty entry draws nothing.
-    std::vector<StudySpec> overlays;
-    std::array<std::optional<StudySpec>, ChartView::kMaxStudies + 2> paneStudies{};
+    std::vector<StudyChoice> overlays;
+    std::array<std::optional<StudyChoice>, ChartView::kMaxStudies + 2> paneStudies{};
     QVector<DailyBar> days;  // the daily slots as loaded; `bars` holds them in view.period
     int barsVersion = 0;     // changes whenever `bars` is filled anew
 

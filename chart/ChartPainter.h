@@ -46,7 +46,7 @@ private:
     void drawStudyPanes(const ChartModel& model, DrawingSurface& s);
     void drawStudyPane(const ChartModel& model, DrawingSurface& s, int pane, const SlotStudy& study);
     // The study over the model's bars, computed once per bars and spec.
-    const SlotStudy& studyOf(const ChartModel& model, const StudySpec& spec);
+    const SlotStudy& studyOf(const ChartModel& model, const StudyChoice& spec);
     // Draws m_points as one line, cut to the rows from top to bottom.
     void polylineWithin(DrawingSurface& s, int top, int bottom, int right);
 
@@ -55,7 +55,7 @@ private:
     QList<QPoint> m_points;
     std::vector<AveragePoint> m_average;
     struct CachedStudy {
-        StudySpec spec;
+        StudyChoice spec;
         SlotStudy study;
     };
     std::vector<CachedStudy> m_studies;

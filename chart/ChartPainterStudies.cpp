@@ -91,7 +91,7 @@ void ChartPainter::drawTrendlines(const ChartModel& model, DrawingSurface& s)
     s.setLineWidth(1);
 }
 
-const SlotStudy& ChartPainter::studyOf(const ChartModel& model, const StudySpec& spec)
+const SlotStudy& ChartPainter::studyOf(const ChartModel& model, const StudyChoice& spec)
 {
     if (m_studyBars != model.bars.constData() || m_studyCount != model.bars.size() || m_studyVersion != model.barsVersion) {
         m_studies.clear();
@@ -161,7 +161,7 @@ void ChartPainter::drawOverlays(const ChartModel& model, DrawingSurface& s)
     const int top = roundEven(v.paneEdge[0]);
     const int bottom = roundEven(v.paneEdge[1]) - 1;
     s.setLineWidth(1);
-    for (const StudySpec& spec : model.overlays) {
+    for (const StudyChoice& spec : model.overlays) {
         const SlotStudy& study = studyOf(model, spec);
         for (size_t line = 0; line < study.lines.size(); ++line) {
             m_points.clear();
@@ -179,7 +179,7 @@ void ChartPainter::drawOverlays(const ChartModel& model, DrawingSurface& s)
 void ChartPainter::drawStudyPanes(const ChartModel& model, DrawingSurface& s)
 {
     for (int pane = 2; pane <= model.view.studyCount; ++pane) {
-        if (const std::optional<StudySpec>& spec = model.paneStudies[size_t(pane)])
+        if (const std::optional<StudyChoice>& spec = model.paneStudies[size_t(pane)])
             drawStudyPane(model, s, pane, studyOf(model, *spec));
     }
 }

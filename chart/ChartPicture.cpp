@@ -42,7 +42,7 @@ bool drawChartPicture(const QString& symbol, const ChartPictureOptions& options,
     model.logScale = options.log;
     model.maLength = options.maLength;
     v.studyCount = 1;
-    for (const StudySpec& spec : options.studies) {
+    for (const StudyChoice& spec : options.studies) {
         if (isOverlay(spec.kind)) {
             model.overlays.push_back(spec);
             continue;

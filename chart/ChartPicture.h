@@ -18,7 +18,7 @@ struct ChartPictureOptions {
     BarPeriod period = BarPeriod::Daily;
     bool log = false;
     int maLength = 0;              // the average of opens; 0 means 21
-    std::vector<StudySpec> studies;  // overlays on the prices and panes after the volume
+    std::vector<StudyChoice> studies;  // overlays on the prices and panes after the volume
     bool wrenLines = false;        // add the automatic support and resistance lines
     int bars = 0;                  // fit this many bars in the width; 0 keeps the default spacing
 };

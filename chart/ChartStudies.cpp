@@ -26,7 +26,7 @@ double SlotStudy::at(int line, int slot) const
     return lines[line][slot];
 }
 
-void computeSlotStudy(const StudySpec& spec, const BarSeries& bars, SlotStudy& out)
+void computeSlotStudy(const StudyChoice& spec, const BarSeries& bars, SlotStudy& out)
 {
     StudyDays days;
     std::vector<int> dayOfSlot;

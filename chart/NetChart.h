@@ -62,7 +62,7 @@ public:
 
     // Adds a study: over the prices, or in a new pane (after the volume pane, which is
     // added first when there is none). "too many studies" at seven panes.
-    void addStudy(const StudySpec& spec);
+    void addStudy(const StudyChoice& spec);
     // Removes study pane `pane` (1..studyCount); the panes below move up.
     void removePane(int pane);
     // Removes the k-th study over the prices (0 the first added).
@@ -130,10 +130,10 @@ private:
     void addLine(const QString& symbol, const TrendLine& line);
     void surfaceResized(int width, int height);
     // Studies (NetChartStudies.cpp).
-    void addPane(const std::optional<StudySpec>& spec);
+    void addPane(const std::optional<StudyChoice>& spec);
     void rightPressed(QPointF pos);
     // Asks for new parameters of `spec`; false when cancelled or refused (with a message).
-    bool editStudy(StudySpec& spec);
+    bool editStudy(StudyChoice& spec);
 
     ChartModel m_model;
     ChartPainter m_painter;

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString studyMenuText(const StudySpec& spec)
+QString studyMenuText(const StudyChoice& spec)
 {
     return studyTitle(spec.kind) + QStringLiteral(" (") + studySpecText(spec) + QLatin1Char(')');
 }
@@ -41,7 +41,7 @@ void NetChart::StudyAdd()
     addStudy(defaultStudy(kinds[size_t(pick)]));
 }
 
-void NetChart::addStudy(const StudySpec& spec)
+void NetChart::addStudy(const StudyChoice& spec)
 {
     if (isOverlay(spec.kind)) {
         m_model.overlays.push_back(spec);
@@ -57,7 +57,7 @@ void NetChart::addStudy(const StudySpec& spec)
     addPane(spec);
 }
 
-void NetChart::addPane(const std::optional<StudySpec>& spec)
+void NetChart::addPane(const std::optional<StudyChoice>& spec)
 {
     ++m_model.view.studyCount;
     m_model.paneStudies[size_t(m_model.view.studyCount)] = spec;
@@ -96,15 +96,15 @@ void NetChart::removeOverlay(int k)
     ChartRedraw();
 }
 
-bool NetChart::editStudy(StudySpec& spec)
+bool NetChart::editStudy(StudyChoice& spec)
 {
     const QString prompt = QStringLiteral("Parameters of %1 (%2):").arg(studyTitle(spec.kind), studyParamsText(defaultStudy(spec.kind)));
     const QString text = dialogs().input(prompt, studyTitle(spec.kind), studyParamsText(spec));
     if (text.trimmed().isEmpty())
         return false;
-    StudySpec edited;
+    StudyChoice edited;
     QString why;
-    if (!parseStudySpec(studyName(spec.kind) + QLatin1Char(':') + text, edited, &why)) {
+    if (!parseStudyChoice(studyName(spec.kind) + QLatin1Char(':') + text, edited, &why)) {
         dialogs().message(why, studyTitle(spec.kind), MessageIcon::Exclamation);
         return false;
     }
@@ -144,7 +144,7 @@ QMenu* NetChart::studyMenu(int y)
         menu->setObjectName(QStringLiteral("mnuStudyPane"));
         const QString name = studyMenuText(*m_model.paneStudies[size_t(pane)]);
         menu->addAction(QStringLiteral("Parameters of %1...").arg(name), this, [this, pane] {
-            std::optional<StudySpec>& study = m_model.paneStudies[size_t(pane)];
+            std::optional<StudyChoice>& study = m_model.paneStudies[size_t(pane)];
             if (study && editStudy(*study))
                 ChartRedraw();
         });

@@ -216,7 +216,7 @@ const std::vector<StudyKind>& studyKinds()
     return list;
 }
 
-StudySpec defaultStudy(StudyKind kind) { return StudySpec{kind, infoOf(kind).defaults}; }
+StudyChoice defaultStudy(StudyKind kind) { return StudyChoice{kind, infoOf(kind).defaults}; }
 
 bool isOverlay(StudyKind kind) { return infoOf(kind).overlay; }
 
@@ -228,7 +228,7 @@ QStringList studyLineNames(StudyKind kind)
     return names;
 }
 
-bool parseStudySpec(const QString& text, StudySpec& spec, QString* error)
+bool parseStudyChoice(const QString& text, StudyChoice& spec, QString* error)
 {
     const auto fail = [error](const QString& why) {
         if (error)
@@ -246,7 +246,7 @@ bool parseStudySpec(const QString& text, StudySpec& spec, QString* error)
     if (!info)
         return fail(QStringLiteral("unknown study \"%1\" (sma, ema, bollinger, rsi, macd, stoch, atr, obv)").arg(name));
 
-    StudySpec out{info->kind, info->defaults};
+    StudyChoice out{info->kind, info->defaults};
     if (colon >= 0) {
         const QStringList parts = trimmed.mid(colon + 1).split(QLatin1Char(','));
         if (parts.size() > qsizetype(info->defaults.size()))
@@ -274,7 +274,7 @@ bool parseStudySpec(const QString& text, StudySpec& spec, QString* error)
     return true;
 }
 
-QString studyParamsText(const StudySpec& spec)
+QString studyParamsText(const StudyChoice& spec)
 {
     QStringList parts;
     for (double p : spec.params)
@@ -282,7 +282,7 @@ QString studyParamsText(const StudySpec& spec)
     return parts.join(QLatin1Char(','));
 }
 
-QString studySpecText(const StudySpec& spec)
+QString studySpecText(const StudyChoice& spec)
 {
     const QString params = studyParamsText(spec);
     return params.isEmpty() ? studyName(spec.kind) : studyName(spec.kind) + QLatin1Char(':') + params;
@@ -306,7 +306,7 @@ void StudyDays::add(qint32 date, double h, double l, double c, double v)
     volume.push_back(v);
 }
 
-void computeStudy(const StudySpec& spec, const StudyDays& days, StudyLines& out)
+void computeStudy(const StudyChoice& spec, const StudyDays& days, StudyLines& out)
 {
     const int lineCount = int(infoOf(spec.kind).lines.size());
     out.lines.resize(lineCount);

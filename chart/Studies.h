@@ -20,11 +20,11 @@ enum class StudyKind {
     Obv,        // "obv"              on-balance volume
 };
 
-struct StudySpec {
+struct StudyChoice {
     StudyKind kind = StudyKind::Rsi;
     std::vector<double> params;  // whole numbers, except the K of Bollinger bands
 
-    friend bool operator==(const StudySpec& a, const StudySpec& b) { return a.kind == b.kind && a.params == b.params; }
+    friend bool operator==(const StudyChoice& a, const StudyChoice& b) { return a.kind == b.kind && a.params == b.params; }
 };
 
 // The name in a spec ("bollinger"), and the kinds in the order the chart offers them.
@@ -34,7 +34,7 @@ const std::vector<StudyKind>& studyKinds();
 QString studyTitle(StudyKind kind);
 // A study with its default parameters: sma:21, ema:21, bollinger:20,2, rsi:14,
 // macd:12,26,9, stoch:14,3,3, atr:14, obv.
-StudySpec defaultStudy(StudyKind kind);
+StudyChoice defaultStudy(StudyKind kind);
 // Drawn over the prices (sma, ema, bollinger) rather than in a pane of its own.
 bool isOverlay(StudyKind kind);
 // The names of the lines, in order: "sma"; "middle", "upper", "lower"; "macd", "signal",
@@ -45,11 +45,11 @@ QStringList studyLineNames(StudyKind kind);
 // the parts); parameters left out take their defaults. False, with the reason in
 // `error`, for an unknown name, too many or malformed parameters, a period below 1 or
 // above 5000, or a Bollinger width that is not a positive number.
-bool parseStudySpec(const QString& text, StudySpec& spec, QString* error = nullptr);
-// "rsi:14", "bollinger:20,2", "obv": what parseStudySpec reads back to the same spec.
-QString studySpecText(const StudySpec& spec);
+bool parseStudyChoice(const QString& text, StudyChoice& spec, QString* error = nullptr);
+// "rsi:14", "bollinger:20,2", "obv": what parseStudyChoice reads back to the same spec.
+QString studySpecText(const StudyChoice& spec);
 // The parameters alone, "12,26,9": what the pane menu offers for editing.
-QString studyParamsText(const StudySpec& spec);
+QString studyParamsText(const StudyChoice& spec);
 
 // The days a study reads, oldest first.
 struct StudyDays {
@@ -69,7 +69,7 @@ struct StudyLines {
     std::vector<std::vector<double>> lines;
 };
 
-void computeStudy(const StudySpec& spec, const StudyDays& days, StudyLines& out);
+void computeStudy(const StudyChoice& spec, const StudyDays& days, StudyLines& out);
 
 // A value as the study command prints it: up to six decimals, trailing zeros dropped
 // ("52.3", "0.001234", "-3"), "." as the decimal point.

@@ -54,9 +54,9 @@ int runChart(ToolRun& run)
     if (!number("bars", 1, 10000, options.bars))
         return run.usageError(QStringLiteral("--bars needs a whole number from 1 to 10000"));
     for (const QString& text : args.values(QStringLiteral("study"))) {
-        StudySpec spec;
+        StudyChoice spec;
         QString why;
-        if (!parseStudySpec(text, spec, &why))
+        if (!parseStudyChoice(text, spec, &why))
             return run.usageError(why);
         options.studies.push_back(spec);
     }
@@ -79,12 +79,12 @@ ToolCommand chartCommand()
     ToolCommand c;
     c.name = QStringLiteral("chart");
     c.synopsis = QStringLiteral("SYMBOL --png FILE [--size WxH] [--type bar|candle|line] [--period P] [--log] [--ma N] "
-                                "[--study SPEC]... [--wrenlines] [--bars N]");
+                                "[--study STUDY]... [--wrenlines] [--bars N]");
     c.summary = QStringLiteral("Draws a symbol's chart into a PNG file, as the chart window draws it.");
     c.description = QStringLiteral(
         "The chart window's painter, without a display: the newest bar at the right edge, the\n"
         "moving average of opens, the volume pane, the studies (overlays on the prices, the\n"
-        "others in panes of their own, see \"study --help\" for SPEC), the symbol's trendlines\n"
+        "others in panes of their own, see \"study --help\" for STUDY), the symbol's trendlines\n"
         "and the caption box of a copied chart. Default size 1200x800, bars, daily, the 21-day\n"
         "average. --bars N fits N bars in the width. Exit 1 when the symbol has no data.");
     c.options = {{QStringLiteral("png"), QStringLiteral("FILE"), QStringLiteral("the picture to write")},
@@ -93,7 +93,7 @@ ToolCommand chartCommand()
                  {QStringLiteral("period"), QStringLiteral("P"), QStringLiteral("daily (default), weekly or monthly bars")},
                  {QStringLiteral("log"), QString(), QStringLiteral("a logarithmic price scale")},
                  {QStringLiteral("ma"), QStringLiteral("N"), QStringLiteral("length of the moving average (21)")},
-                 {QStringLiteral("study"), QStringLiteral("SPEC"), QStringLiteral("a study; give it again for more")},
+                 {QStringLiteral("study"), QStringLiteral("STUDY"), QStringLiteral("a study; give it again for more")},
                  {QStringLiteral("wrenlines"), QString(), QStringLiteral("add the automatic support and resistance lines")},
                  {QStringLiteral("bars"), QStringLiteral("N"), QStringLiteral("show the newest N bars across the width")}};
     c.minArguments = 1;

@@ -1,4 +1,4 @@
-// tarnbeck-tools study SYMBOL SPEC [--period P] [--last N]: a study's values, day by day.
+// tarnbeck-tools study SYMBOL STUDY [--period P] [--last N]: a study's values, day by day.
 
 #include "ChartBars.h"
 #include "ChartStudies.h"
@@ -11,9 +11,9 @@ namespace {
 int runStudy(ToolRun& run)
 {
     const QString symbol = run.args().positional().at(0).trimmed().toUpper();
-    StudySpec spec;
+    StudyChoice spec;
     QString why;
-    if (!parseStudySpec(run.args().positional().at(1), spec, &why))
+    if (!parseStudyChoice(run.args().positional().at(1), spec, &why))
         return run.usageError(why);
     BarPeriod period = BarPeriod::Daily;
     if (run.args().isSet(QStringLiteral("period")) && !parsePeriod(run.args().value(QStringLiteral("period")), period))
@@ -57,10 +57,10 @@ ToolCommand studyCommand()
 {
     ToolCommand c;
     c.name = QStringLiteral("study");
-    c.synopsis = QStringLiteral("SYMBOL SPEC [--period daily|weekly|monthly] [--last N]");
+    c.synopsis = QStringLiteral("SYMBOL STUDY [--period daily|weekly|monthly] [--last N]");
     c.summary = QStringLiteral("Prints a chart study's values, day by day (as the chart's pane draws them).");
     c.description = QStringLiteral(
-        "SPEC is name or name:parameters: sma:N, ema:N, bollinger:N,K, rsi:N, macd:F,S,G,\n"
+        "STUDY is name or name:parameters: sma:N, ema:N, bollinger:N,K, rsi:N, macd:F,S,G,\n"
         "stoch:N,K,D, atr:N, obv (defaults 21; 21; 20,2; 14; 12,26,9; 14,3,3; 14).\n"
         "Prints yyyymmdd<TAB>value... oldest first for every bar where the study has a value,\n"
         "over the stored trading days (or the weekly or monthly bars, dated by their last\n"

@@ -43,8 +43,8 @@ TEST_F(ChartCommands, StudyPrintsThePanesValues)
     StudyDays days;
     for (const DailyBar& b : bars)
         days.add(b.Date, b.High, b.Low, b.Close, b.Volume);
-    StudySpec spec;
-    ASSERT_TRUE(parseStudySpec(QStringLiteral("macd"), spec));
+    StudyChoice spec;
+    ASSERT_TRUE(parseStudyChoice(QStringLiteral("macd"), spec));
     StudyLines lines;
     computeStudy(spec, days, lines);
 

@@ -38,10 +38,10 @@ StudyDays closesOf(const std::vector<double>& closes)
     return daysOf(list);
 }
 
-StudySpec spec(const char* text)
+StudyChoice spec(const char* text)
 {
-    StudySpec s;
-    EXPECT_TRUE(parseStudySpec(QString::fromLatin1(text), s)) << text;
+    StudyChoice s;
+    EXPECT_TRUE(parseStudyChoice(QString::fromLatin1(text), s)) << text;
     return s;
 }
 
@@ -142,9 +142,9 @@ TEST(StudyEngine, SpecsReadWithDefaultsAndRefuseNonsense)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        StudySpec s;
+        StudyChoice s;
         QString error;
-        const bool ok = parseStudySpec(QString::fromLatin1(row.text), s, &error);
+        const bool ok = parseStudyChoice(QString::fromLatin1(row.text), s, &error);
         EXPECT_EQ(ok, row.read != nullptr);
         if (ok)
             EXPECT_EQ(studySpecText(s), QString::fromLatin1(row.read));

@@ -66,8 +66,8 @@ protected:
     }
     SlotStudy studyOf(const char* text) const
     {
-        StudySpec spec;
-        EXPECT_TRUE(parseStudySpec(QString::fromLatin1(text), spec));
+        StudyChoice spec;
+        EXPECT_TRUE(parseStudyChoice(QString::fromLatin1(text), spec));
         SlotStudy study;
         computeSlotStudy(spec, model().series(), study);
         return study;
