@@ -225,6 +225,8 @@ ChartSettings NetChart::settings() const
     s.grid = m_model.showGrid;
     s.cursorTracking = m_model.view.cursorTracking;
     s.wrenBands = m_model.view.wrenBands;
+    s.period = m_model.view.period;
+    s.logScale = m_model.logScale;
     if (m_model.maLength > 0)
         s.maLength = m_model.maLength;
     return s;
