@@ -2,6 +2,7 @@
 //   tarnbeck-tools [--data DIR] COMMAND [ARGS...]      (tarnbeck-tools --help lists the commands)
 
 #include "ToolCommands.h"
+#include "UiFont.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -31,11 +32,17 @@ QByteArray commandOf(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    // Drawing a chart needs fonts and images: the graphics of Qt, on no display.
+    // Drawing a chart needs fonts and images: the graphics of Qt, on no display. The
+    // command starts a process for one picture, so its start-up is most of its time:
+    // the "minimal" platform with fonts, the interface faces alone instead of the
+    // machine's font configuration, and no GLib event loop (none runs).
     std::unique_ptr<QCoreApplication> app;
     if (commandOf(argc, argv) == "chart") {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+            qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts");
+        if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+            qputenv("QT_NO_GLIB", "1");
+        (void)useInterfaceFacesOnly();
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
