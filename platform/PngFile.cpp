@@ -1,6 +1,7 @@
 #include "PngFile.h"
 
 #include "FileError.h"
+#include "RowDeflate.h"
 
 #include <QSaveFile>
 
@@ -79,49 +80,6 @@ private:
     uchar m_lastIndex = 0;
 };
 
-// Deflates the rows handed to it into one zlib stream, without holding the whole picture.
-class RowDeflater {
-public:
-    RowDeflater()
-    {
-        // The fastest level: a chart's rows are long runs of a few colours.
-        m_ok = deflateInit2(&m_stream, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    }
-    ~RowDeflater() { deflateEnd(&m_stream); }
-    RowDeflater(const RowDeflater&) = delete;
-    RowDeflater& operator=(const RowDeflater&) = delete;
-
-    void add(const uchar* row, size_t size, bool last)
-    {
-        m_stream.next_in = const_cast<Bytef*>(row);
-        m_stream.avail_in = uInt(size);
-        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
-        int status = Z_OK;
-        do {
-            if (m_out.size() - m_used < 4096)
-                m_out.resize(m_out.size() * 2 + 65536);
-            m_stream.next_out = reinterpret_cast<Bytef*>(m_out.data() + m_used);
-            m_stream.avail_out = uInt(m_out.size() - m_used);
-            status = deflate(&m_stream, flush);
-            m_used = m_out.size() - m_stream.avail_out;
-        } while (m_ok && (m_stream.avail_in > 0 || (last && status != Z_STREAM_END) || m_stream.avail_out == 0));
-        if (status == Z_STREAM_ERROR)
-            m_ok = false;
-    }
-    bool ok() const { return m_ok; }
-    QByteArray take()
-    {
-        m_out.resize(m_used);
-        return std::move(m_out);
-    }
-
-private:
-    z_stream m_stream{};
-    QByteArray m_out;
-    qsizetype m_used = 0;
-    bool m_ok = false;
-};
-
 } // namespace
 
 QByteArray encodePng(const QImage& source)
@@ -147,8 +105,9 @@ QByteArray encodePng(const QImage& source)
     }
 
     // Each row: the filter byte (none), then one index or three bytes R, G, B per pixel.
-    RowDeflater deflater;
-    std::vector<uchar> row(1 + size_t(w) * (indexed ? 1 : 3));
+    const size_t pixelBytes = indexed ? 1 : 3;
+    std::vector<uchar> row(1 + size_t(w) * pixelBytes);
+    RowDeflater deflater(row.size(), pixelBytes);
     for (int y = 0; y < h; ++y) {
         const QRgb* pixel = rowOf(y);
         uchar* p = row.data();
@@ -163,10 +122,8 @@ QByteArray encodePng(const QImage& source)
                 *p++ = uchar(qBlue(pixel[x]));
             }
         }
-        deflater.add(row.data(), row.size(), y == h - 1);
+        deflater.addRow(row.data());
     }
-    if (!deflater.ok())
-        return QByteArray();
 
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
@@ -181,7 +138,7 @@ QByteArray encodePng(const QImage& source)
             colours.append(char(rgb >> 16)).append(char(rgb >> 8)).append(char(rgb));
         putChunk(out, "PLTE", colours);
     }
-    putChunk(out, "IDAT", deflater.take());
+    putChunk(out, "IDAT", deflater.finish());
     putChunk(out, "IEND", QByteArray());
     return out;
 }
@@ -189,11 +146,6 @@ QByteArray encodePng(const QImage& source)
 bool writePng(const QImage& image, const QString& path, QString* error)
 {
     const QByteArray data = encodePng(image);
-    if (data.isEmpty()) {
-        if (error)
-            *error = path + QStringLiteral(": the picture could not be compressed");
-        return false;
-    }
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
