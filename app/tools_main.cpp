@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
 {
     // Drawing a chart needs fonts and images: the graphics of Qt, on no display. The
     // command starts a process for one picture, so its start-up is most of its time:
-    // the "minimal" platform with fonts, the interface faces alone instead of the
+    // the "minimal" platform with fonts, the interface face alone instead of the
     // machine's font configuration, and no GLib event loop (none runs).
     std::unique_ptr<QCoreApplication> app;
     const bool drawing = commandOf(argc, argv) == "chart";
