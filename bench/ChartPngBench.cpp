@@ -2,8 +2,8 @@
 // --bars 300` (start-up, reading the price file, drawing 1200 x 800, writing the PNG, exit),
 // and gnuplot drawing the same 300 candles into a 1200 x 800 PNG, each a process started
 // and waited for. Real time is the figure; "child_cpu_ms" is the process's own CPU time
-// (user and system). The gnuplot benchmarks print how many times tarnbeck-tools' time
-// theirs is ("times_tools").
+// (user and system). The gnuplot benchmarks alternate with tarnbeck-tools and print how
+// many times its time theirs is ("times_tools").
 
 #include "BenchData.h"
 #include "ChartBars.h"
@@ -152,27 +152,28 @@ PngSetup& setup()
     return s;
 }
 
-double g_toolsSeconds = 0;  // the mean of BM_ToolsChartPng, for the comparison
-
-double runEach(benchmark::State& state, const std::vector<QByteArray>& args)
-{
-    const double cpuBefore = childCpuMs();
+// One run of a program: its real time and its own CPU time, or a failure.
+struct Run {
+    bool ok = false;
     double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const int status = runProcess(args);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        seconds += took.count();
-        if (status != 0) {
-            state.SkipWithError("the program failed");
-            return 0;
-        }
-    }
-    if (state.iterations() == 0)
-        return 0;
-    state.counters["child_cpu_ms"] = (childCpuMs() - cpuBefore) / double(state.iterations());
-    return seconds / double(state.iterations());
+    double cpuMs = 0;
+};
+
+Run timedRun(const std::vector<QByteArray>& args)
+{
+    Run r;
+    const double cpuBefore = childCpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    r.ok = runProcess(args) == 0;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.cpuMs = childCpuMs() - cpuBefore;
+    return r;
+}
+
+std::vector<QByteArray> toolsArgs(const PngSetup& s)
+{
+    return {kTools, "--data", s.dataArg, "chart", "ORCL", "--png", s.png, "--type", "candle", "--bars",
+            QByteArray::number(kCandles)};
 }
 
 void BM_ToolsChartPng(benchmark::State& state)
@@ -180,13 +181,24 @@ void BM_ToolsChartPng(benchmark::State& state)
     PngSetup& s = setup();
     if (!dataReady(state, s.ready))
         return;
-    g_toolsSeconds = runEach(state, {kTools, "--data", s.dataArg, "chart", "ORCL", "--png", s.png, "--type", "candle",
-                                     "--bars", QByteArray::number(kCandles)});
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const Run r = timedRun(toolsArgs(s));
+        if (!r.ok) {
+            state.SkipWithError("tarnbeck-tools failed");
+            return;
+        }
+        state.SetIterationTime(r.seconds);
+        cpuMs += r.cpuMs;
+    }
+    state.counters["child_cpu_ms"] = cpuMs / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_ToolsChartPng)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// gnuplot with one of its PNG terminals; the counter "times_tools" is its real time over
-// that of tarnbeck-tools in this run.
+// gnuplot with one of its PNG terminals, each of its runs right after one of
+// tarnbeck-tools, so that both meet the same load on a shared machine. Its own time is
+// the benchmark's; "times_tools" is its real time over that of the tarnbeck-tools runs
+// between, "tools_ms" and "tools_cpu_ms" are theirs.
 void runGnuplot(benchmark::State& state, QByteArray PngSetup::*script)
 {
     PngSetup& s = setup();
@@ -196,9 +208,31 @@ void runGnuplot(benchmark::State& state, QByteArray PngSetup::*script)
         state.SkipWithError("gnuplot is not installed: no comparison");
         return;
     }
-    const double seconds = runEach(state, {s.gnuplot, s.*script});
-    if (seconds > 0 && g_toolsSeconds > 0)
-        state.counters["times_tools"] = seconds / g_toolsSeconds;
+    double gnuplotSeconds = 0;
+    double gnuplotCpuMs = 0;
+    double toolsSeconds = 0;
+    double toolsCpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Run tools = timedRun(toolsArgs(s));
+        state.ResumeTiming();
+        const Run gnuplot = timedRun({s.gnuplot, s.*script});
+        if (!tools.ok || !gnuplot.ok) {
+            state.SkipWithError(tools.ok ? "gnuplot failed" : "tarnbeck-tools failed");
+            return;
+        }
+        state.SetIterationTime(gnuplot.seconds);
+        gnuplotSeconds += gnuplot.seconds;
+        gnuplotCpuMs += gnuplot.cpuMs;
+        toolsSeconds += tools.seconds;
+        toolsCpuMs += tools.cpuMs;
+    }
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["child_cpu_ms"] = gnuplotCpuMs / n;
+    state.counters["tools_ms"] = toolsSeconds * 1e3 / n;
+    state.counters["tools_cpu_ms"] = toolsCpuMs / n;
+    if (toolsSeconds > 0)
+        state.counters["times_tools"] = gnuplotSeconds / toolsSeconds;
 }
 
 void BM_GnuplotCandlesPng(benchmark::State& state) { runGnuplot(state, &PngSetup::pngScript); }
