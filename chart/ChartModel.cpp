@@ -14,13 +14,15 @@ void layoutChart(ChartModel& model, int surfaceHeight, qint32 today)
     fitScale(view, model.scale);
 }
 
-BarLoad loadChartBars(const QString& symbol, QVector<DailyBar>& bars)
+StoreResult loadChartBars(const QString& symbol, QVector<DailyBar>& bars)
 {
-    const BarLoad load = LoadBars(symbol, bars, ChartModel::kMaxBars);
-    if (load.status == BarLoad::Status::TooManySlots) {
+    StoreResult load = LoadBars(symbol, bars, ChartModel::kMaxBars);
+    if (load.code() == StoreCode::TooLarge) {
         const QString text = symbol + QStringLiteral(".std file is corupt\r\nDelete this file");
-        if (dialogs().ask(text, QString(), MessageButtons::OkCancel, MessageIcon::Exclamation) == Answer::Ok)
-            DeleteSymbolData(symbol);
+        if (dialogs().ask(text, QString(), MessageButtons::OkCancel, MessageIcon::Exclamation) == Answer::Ok) {
+            if (const StoreResult deleted = DeleteSymbolData(symbol); !deleted)
+                dialogs().message(deleted.message(), QString(), MessageIcon::Exclamation);
+        }
     }
     return load;
 }

@@ -44,4 +44,4 @@ void layoutChart(ChartModel& model, int surfaceHeight, qint32 today);
 // is asked symbol + ".std file is corupt" CR LF "Delete this file" (OK, Cancel), and on
 // OK the symbol's data is deleted (DeleteSymbolData: the file, its queued downloads, the
 // quote record's dates and history). Either way no bar is loaded.
-BarLoad loadChartBars(const QString& symbol, QVector<DailyBar>& bars);
+StoreResult loadChartBars(const QString& symbol, QVector<DailyBar>& bars);

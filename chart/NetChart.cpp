@@ -125,7 +125,9 @@ void NetChart::DrawChart(const QString& tTicker)
     m_model.ticker = symbol;
     m_model.loaded = true;
 
-    loadChartBars(symbol, m_model.bars);
+    // A symbol without a file shows an empty chart; one that cannot be read says why.
+    if (const StoreResult load = loadChartBars(symbol, m_model.bars); load.code() == StoreCode::IoError)
+        dialogs().message(load.message(), QString(), MessageIcon::Exclamation);
     m_drawnSize = QSize(m_pic->surface().width(), m_pic->surface().height());
     ChartRedraw();
     m_quoteBox->show();

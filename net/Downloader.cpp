@@ -134,9 +134,19 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
     // Handling lets events run, which may change the table: work on a copy.
     const DownloadRequest req = m_requests.at(tReqN);
     QString kept = reply;
-    StoreStatus stored;
+    StoreResult stored;
     const ParseResult tReply = handleReply(req, reply, tReqN, kept, stored);
 
+    if (stored.code() == StoreCode::Damaged) {
+        // A price file without a first date takes no bars, and fetching again would not
+        // change that: the request ends, and whether the file goes is the user's call.
+        if (m_requests.at(tReqN).Status == RequestStatus::Processing)
+            m_requests.at(tReqN).Status = RequestStatus::Free;
+        m_slots.ReleaseSlot(slot);
+        m_shell.downloadFailed(req.Ticker, storeFailureReason(stored.message()));
+        m_shell.damagedPriceFile(req.Ticker, stored.message());
+        return;
+    }
     if (!stored) {
         // Data that could not be saved is a failed fetch: nothing is broadcast, and the
         // request is fetched again (unless it was cancelled meanwhile).
@@ -191,7 +201,7 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
 }
 
 ParseResult Downloader::handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept,
-                                    StoreStatus& stored)
+                                    StoreResult& stored)
 {
     QuoteRecord q;
     EmptyQuote(q);
@@ -206,7 +216,10 @@ ParseResult Downloader::handleReply(const DownloadRequest& req, const QString& r
             if (stored)
                 stored = StoreQuoteBar(q);
         } else if (tReply == ParseResult::Nothing) {
-            MarkQuoted(req.Ticker);
+            // A symbol the service does not know is not asked for again this interval.
+            stored = MarkQuoted(req.Ticker);
+            if (stored.code() == StoreCode::NotFound)
+                stored = {};
         }
         break;
     case DataKind::Details:
@@ -290,8 +303,10 @@ bool Downloader::UpdateTicker(const QString& tTicker)
             // Stale history is loaded again from scratch. A file that cannot be deleted
             // has been reported; nothing is queued for the symbol.
             q.HistoryLast = 0;
-            if (!DeleteSymbolData(ticker))
+            if (const StoreResult deleted = DeleteSymbolData(ticker); !deleted) {
+                m_shell.downloadFailed(ticker, storeFailureReason(deleted.message()));
                 return false;
+            }
         }
         AddRequest(request(DataKind::History, ticker, historyBlockEnd(q.HistoryLast, DateToJulian(today))));
         result = true;

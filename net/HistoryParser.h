@@ -2,7 +2,7 @@
 
 #include "DailyBar.h"
 #include "QuoteParser.h"
-#include "StoreStatus.h"
+#include "StoreResult.h"
 
 #include <QString>
 #include <QVector>
@@ -50,4 +50,4 @@ ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker)
 // back-fill asking for the same block. When the bars could not be stored, `stored`
 // (when given) receives the store's failure.
 ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay,
-                         StoreStatus* stored = nullptr);
+                         StoreResult* stored = nullptr);

@@ -1,7 +1,6 @@
 #include "QuoteParser.h"
 
 #include "Dates.h"
-#include "Dialogs.h"
 #include "NetLog.h"
 #include "QuoteRecord.h"
 #include "ReplyValues.h"
@@ -41,16 +40,16 @@ DateSerial tradeMoment(const QDate& date, const QString& timeField)
     return readTime(timeField, t) ? momentSerial(date, t) : momentSerial(date, QTime());
 }
 
+// A reply that does not read: logged for whoever looks into it; the result code tells
+// the downloader, which decides what the user sees.
 ParseResult quoteError(const QString& line)
 {
-    dialogs().message(QStringLiteral("ParseStockQuote Error"));
     appendRootLog(QString::fromLatin1(kParseErrorFile), line);
     return ParseResult::Nothing;
 }
 
 ParseResult detailsError(const QString& reply)
 {
-    dialogs().message(QStringLiteral("ParseDetails Error"));
     appendRootLog(QString::fromLatin1(kParseErrorFile), reply);
     return ParseResult::NoData;
 }

@@ -44,7 +44,7 @@ void DataGridWindow::LoadGridDaily(QString& tTicker)
     m_loaded.clear();
     if (!m_ticker.isEmpty()) {
         setWindowTitle(m_ticker + QStringLiteral(" : Daily Data"));
-        if (LoadBars(m_ticker, m_loaded).status != BarLoad::Status::Loaded) {
+        if (!LoadBars(m_ticker, m_loaded)) {
             m_loaded.clear();
             tTicker.clear();
         }
@@ -99,14 +99,14 @@ bool DataGridWindow::SaveGrid()
             return false;
         }
     }
-    const GridSaveResult result = saveGridBars(m_ticker, m_loaded, edited);
-    if (!result.ok) {
-        dialogs().message(result.message, QStringLiteral("Save Daily Data"), MessageIcon::Exclamation);
+    if (const StoreResult saved = saveGridBars(m_ticker, m_loaded, edited); !saved) {
+        dialogs().message(saved.message(), QStringLiteral("Save Daily Data"), MessageIcon::Exclamation);
         return false;
     }
+    // What the file now holds is what a later save is checked against; the saved
+    // rows stand in when it cannot be read back.
     QVector<DailyBar> now;
-    LoadBars(m_ticker, now);
-    m_loaded = now;
+    m_loaded = LoadBars(m_ticker, now) ? now : edited;
     return true;
 }
 

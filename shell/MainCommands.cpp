@@ -140,7 +140,11 @@ void MainMDI::deleteSymbolData(const QString& tTicker)
     const QString symbol = tTicker.trimmed().toUpper();
     if (symbol.isEmpty())
         return;
-    DeleteSymbolData(symbol);
+    // A file that stays keeps its data: nothing changed, so nothing is broadcast.
+    if (const StoreResult deleted = DeleteSymbolData(symbol); !deleted) {
+        dialogs().message(deleted.message(), QStringLiteral("Delete Symbol Data"), MessageIcon::Exclamation);
+        return;
+    }
     BroadCastNewData(symbol, DataKind::Quote);
 }
 

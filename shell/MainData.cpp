@@ -83,9 +83,9 @@ void MainMDI::exportCsv(const QString& tTicker)
     if (symbol.isEmpty())
         return;
     // A symbol without a price file exports nothing, silently; a failed write says so.
-    const CsvExportResult result = ::exportCsv(symbol, csvExportPath(symbol));
-    if (!result.ok && !result.error.isEmpty())
-        dialogs().message(result.error, QStringLiteral("Export CSV"), MessageIcon::Exclamation);
+    const StoreResult result = ::exportCsv(symbol, csvExportPath(symbol));
+    if (!result && result.code() != StoreCode::NotFound)
+        dialogs().message(result.message(), QStringLiteral("Export CSV"), MessageIcon::Exclamation);
 }
 
 void MainMDI::importCsv()
@@ -105,10 +105,11 @@ void MainMDI::importCsv()
                                .toUpper();
     if (symbol.isEmpty())
         return;
-    const CsvImportResult result = ImportCsv(path, symbol);
-    dialogs().message(result.report, QStringLiteral("Import CSV"),
-                      result.ok ? MessageIcon::Information : MessageIcon::Exclamation);
-    if (!result.ok)
+    CsvImportReport report;
+    const StoreResult result = ImportCsv(path, symbol, report);
+    dialogs().message(result ? report.text : result.message(), QStringLiteral("Import CSV"),
+                      result ? MessageIcon::Information : MessageIcon::Exclamation);
+    if (!result)
         return;
     BroadCastNewData(symbol, DataKind::History);
     chartSymbol(symbol);

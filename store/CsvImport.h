@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DailyBar.h"
+#include "StoreResult.h"
 
 #include <QByteArray>
 #include <QList>
@@ -51,15 +52,15 @@ CsvRead readCsvBars(const QByteArray& text);
 // The symbol a file name suggests: its base name upper-cased ("msft.csv" -> "MSFT").
 QString symbolFromCsvPath(const QString& path);
 
-struct CsvImportResult {
-    bool ok = false;
+struct CsvImportReport {
     int merged = 0;        // bars merged into the price file
-    QString report;        // what to tell the user, success or failure
+    QString text;          // what to tell the user after a successful import
 };
 // Reads the CSV file at `path` and merges its bars into the price file of `symbol` as
 // final bars, by the same rules as downloaded history: a final bar replaces a
 // provisional or final bar of its day, and the file grows or shifts around them. The
 // bars are cut from the oldest end so that the price file spans at most
 // kMaxImportSlots weekdays. A file without one valid row changes nothing.
-// Report: "N bars merged into SYMBOL", with the count and first line numbers of skipped rows.
-CsvImportResult ImportCsv(const QString& path, const QString& symbol);
+// Report: "N bars merged into SYMBOL", with the count and first line numbers of skipped
+// rows. A failure's message says what was (not) imported and why.
+StoreResult ImportCsv(const QString& path, const QString& symbol, CsvImportReport& report);

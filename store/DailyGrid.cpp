@@ -169,62 +169,62 @@ QString gridRowProblem(const DailyBar& bar, int slot, qint32 anchor)
     return QString();
 }
 
-GridSaveResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded, const QVector<DailyBar>& edited)
+StoreResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded, const QVector<DailyBar>& edited)
 {
-    GridSaveResult result;
     QVector<DailyBar> now;
-    const BarLoad load = LoadBars(symbol, now);
-    if (load.status != BarLoad::Status::Loaded) {
-        result.message = QStringLiteral("%1: the price file could not be read; nothing was saved.")
-                             .arg(load.path.isEmpty() ? symbol : load.path);
-        return result;
-    }
-    if (now != loaded || edited.size() != loaded.size()) {
-        result.message = QStringLiteral("%1: the price file has changed since the grid was loaded (new data arrived); "
-                                        "nothing was saved. Open the data grid again and repeat the changes.")
-                             .arg(load.path);
-        return result;
-    }
+    const QString path = PriceFileName(symbol);
+    if (const StoreResult load = LoadBars(symbol, now); !load)
+        return StoreResult::failed(load.code(),
+                                   QStringLiteral("%1: the price file could not be read; nothing was saved.")
+                                       .arg(path.isEmpty() ? symbol : path),
+                                   path, load.reason());
+    if (now != loaded || edited.size() != loaded.size())
+        return StoreResult::failed(StoreCode::Changed,
+                                   QStringLiteral("%1: the price file has changed since the grid was loaded (new data "
+                                                  "arrived); nothing was saved. Open the data grid again and repeat the "
+                                                  "changes.")
+                                       .arg(path),
+                                   path);
     // Slot 0 is the last row; its loaded date anchors the slots.
     const qint32 anchor = loaded.isEmpty() ? 0 : loaded.last().Date;
     const int count = int(edited.size());
     for (int i = 0; i < count; ++i) {
         const QString problem = gridRowProblem(edited[i], count - 1 - i, anchor);
-        if (!problem.isEmpty()) {
-            result.message = QStringLiteral("%1: row %2: %3; nothing was saved.").arg(load.path).arg(i + 1).arg(problem);
-            return result;
-        }
+        if (!problem.isEmpty())
+            return StoreResult::failed(StoreCode::Refused,
+                                       QStringLiteral("%1: row %2: %3; nothing was saved.").arg(path).arg(i + 1).arg(problem),
+                                       path);
     }
 
-    QFile old(load.path);
-    if (!old.open(QIODevice::ReadOnly)) {
-        result.message = pricefile::ioFailureMessage(load.path, FileError::cause(old, errno));
-        return result;
-    }
+    QFile old(path);
+    errno = 0;
+    if (!old.open(QIODevice::ReadOnly))
+        return pricefile::ioFailure(path, FileError::cause(old, errno));
     QByteArray image = old.read(kHeaderAreaSize);
     old.close();
     image.resize(kHeaderAreaSize + qsizetype(count) * kDailyBarSize, '\0');
     for (int i = 0; i < count; ++i)
         encodeBar(edited[i], image.data() + kHeaderAreaSize + qsizetype(count - 1 - i) * kDailyBarSize);
 
-    const QString tmpPath = load.path + QStringLiteral(".tmp");
-    pricefile::removeFile(tmpPath);
+    const QString tmpPath = path + QStringLiteral(".tmp");
+    QString leftCause;
+    if (!pricefile::removeFile(tmpPath, &leftCause))
+        return pricefile::ioFailure(path, QStringLiteral("an old temporary copy cannot be removed: %1").arg(leftCause));
     auto tmp = pricefile::newRecordFile();
     if (!tmp->open(tmpPath, int(image.size())) || !tmp->write(1, image) || !tmp->flush()) {
-        const QString cause = tmp->errorCause();
+        QString cause = tmp->errorCause();
         tmp->close();
-        pricefile::removeFile(tmpPath);
-        result.message = pricefile::ioFailureMessage(load.path, cause);
-        return result;
+        if (!pricefile::removeFile(tmpPath, &leftCause))
+            cause += QStringLiteral("; its temporary copy %1 stays: %2").arg(tmpPath, leftCause);
+        return pricefile::ioFailure(path, cause);
     }
     tmp->close();
     errno = 0;
-    if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(load.path).constData()) != 0) {
-        const QString cause = FileError::cause(errno);
-        pricefile::removeFile(tmpPath);
-        result.message = pricefile::ioFailureMessage(load.path, cause);
-        return result;
+    if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(path).constData()) != 0) {
+        QString cause = FileError::cause(errno);
+        if (!pricefile::removeFile(tmpPath, &leftCause))
+            cause += QStringLiteral("; its temporary copy %1 stays: %2").arg(tmpPath, leftCause);
+        return pricefile::ioFailure(path, cause);
     }
-    result.ok = true;
-    return result;
+    return {};
 }

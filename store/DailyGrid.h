@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DailyBar.h"
+#include "StoreResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,15 +48,10 @@ bool barFromGridRow(const QStringList& cells, DailyBar& bar, int* badCol = nullp
 // it can.
 QString gridRowProblem(const DailyBar& bar, int slot, qint32 anchor);
 
-struct GridSaveResult {
-    bool ok = false;
-    QString message;  // why nothing was written; empty on success
-};
-
 // Writes the edited rows (newest first) back to the symbol's price file, but only when
 // the file still holds exactly the bars `loaded` (newest first) that the grid was filled
-// with: a file that gained or changed bars meanwhile is left alone and the result says
-// so. Rows must pass gridRowProblem. The new file is written beside the old one and
+// with: a file that gained or changed bars meanwhile is left alone (Changed). Rows must
+// pass gridRowProblem (Refused). The new file is written beside the old one and
 // renamed over it, so a failure leaves every old bar in place.
-GridSaveResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded,
+StoreResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded,
                             const QVector<DailyBar>& edited);

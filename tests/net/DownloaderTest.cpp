@@ -161,7 +161,7 @@ TEST_F(DownloaderTest, NewSymbolIsLoadedAndBackFilled)
     EXPECT_TRUE(server.requests().value(0).startsWith("GET /table.csv?a=11&b=03&c=2009&d=2&e=03&f=2010&s=ORCL&"));
     EXPECT_EQ(GetFirstDate("ORCL"), 20090601);
     QVector<DailyBar> bars;
-    ASSERT_EQ(LoadBars("ORCL", bars).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(LoadBars("ORCL", bars).code(), StoreCode::Ok);
     EXPECT_EQ(bars.size(), WeekdaysBetween(toDateSerial(QDate(2009, 6, 1)), toDateSerial(QDate(2010, 3, 3))) + 1);
     EXPECT_EQ(bars.first().Date, 20100303);
     EXPECT_EQ(bars.first().Status, BarStatus::Provisional) << "today's bar comes from a quote";
@@ -191,7 +191,7 @@ TEST_F(DownloaderTest, QuoteStoresAProvisionalBar)
     ASSERT_TRUE(pumpUntil([&] { return !shell.broadcasts.isEmpty() && idle(); }));
     EXPECT_EQ(shell.broadcasts.first(), qMakePair(QString("MSFT"), DataKind::Quote));
     QVector<DailyBar> bars;
-    ASSERT_EQ(LoadBars("MSFT", bars).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(LoadBars("MSFT", bars).code(), StoreCode::Ok);
     ASSERT_EQ(bars.size(), 2);
     EXPECT_EQ(bars[0].Date, 20100303);
     EXPECT_EQ(bars[0].Close, 28.7f);

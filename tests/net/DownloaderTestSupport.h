@@ -34,6 +34,10 @@ public:
     {
         failures << qMakePair(ticker, reason);
     }
+    void damagedPriceFile(const QString& ticker, const QString& message) override
+    {
+        damaged << qMakePair(ticker, message);
+    }
 
     bool m_online = true;
     bool m_debug = false;
@@ -42,6 +46,7 @@ public:
     QStringList offLine;
     QList<QPair<QString, DataKind>> broadcasts;
     QList<QPair<QString, QString>> failures;   // (ticker, reason) per downloadFailed
+    QList<QPair<QString, QString>> damaged;    // (ticker, message) per damagedPriceFile
     QStringList rows;
     QList<QPair<int, SlotStatus>> slotStatuses;
 };

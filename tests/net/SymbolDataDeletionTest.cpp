@@ -116,9 +116,9 @@ TEST_F(SymbolDataDeletion, ChartLoadDeletesAnOversizedFileOnlyWhenTheUserAgrees)
 
         root.dialogs().queueAnswer(row.answer);
         QVector<DailyBar> bars{barOn(friday)};
-        const BarLoad load = loadChartBars("BIG", bars);
+        const StoreResult load = loadChartBars("BIG", bars);
 
-        EXPECT_EQ(load.status, BarLoad::Status::TooManySlots);
+        EXPECT_EQ(load.code(), StoreCode::TooLarge);
         EXPECT_TRUE(bars.isEmpty());
         ASSERT_EQ(root.dialogs().entries().size(), 1);
         EXPECT_EQ(root.dialogs().entries()[0].kind, ScriptedDialogs::Kind::Ask);

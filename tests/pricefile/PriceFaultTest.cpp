@@ -19,7 +19,7 @@ QVector<DailyBar> oldBars() { return marketBars(QStringLiteral("ORCL"), 20040301
 struct Scenario {
     const char* name;
     bool startWithFile;
-    std::function<StoreStatus()> store;
+    std::function<StoreResult()> store;
 };
 
 QuoteRecord quoteFor(const QDate& day)
@@ -123,7 +123,7 @@ TEST_F(PriceFaultTest, FullDiskAtAnyWriteKeepsTheStoredBarsAndARetryCompletes)
             SCOPED_TRACE(good);
             ASSERT_TRUE(prepare(scenario.startWithFile));
             const QByteArray before = fileBytes(path());
-            StoreStatus failed;
+            StoreResult failed;
             {
                 FailingWrites fail(good);
                 failed = scenario.store();

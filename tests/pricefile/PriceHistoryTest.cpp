@@ -223,27 +223,26 @@ TEST_F(PriceFileTest, GetFirstDateOfMissingEmptyAndStoredFiles)
 TEST_F(PriceFileTest, LoadBarsGivesSlotsNewestFirstKeepingEmptySlots)
 {
     QVector<DailyBar> out{barOn(20040101)};
-    EXPECT_EQ(LoadBars(QStringLiteral("ABC"), out).status, BarLoad::Status::NoFile);
+    EXPECT_EQ(LoadBars(QStringLiteral("ABC"), out).code(), StoreCode::NotFound);
     EXPECT_TRUE(out.isEmpty());
 
     const QVector<DailyBar> slotBars = {barOn(20040315), DailyBar(), barOn(20040317), barOn(20040318, BarStatus::Provisional)};
     const QString path = writeFile(QStringLiteral("ABC"), slotBars);
-    const BarLoad load = LoadBars(QStringLiteral("ABC"), out, 4);
-    EXPECT_EQ(load.status, BarLoad::Status::Loaded);
-    EXPECT_EQ(load.path, path);
-    EXPECT_EQ(load.slotCount, 4);
+    const StoreResult load = LoadBars(QStringLiteral("ABC"), out, 4);
+    EXPECT_EQ(load.code(), StoreCode::Ok);
     EXPECT_EQ(out, (QVector<DailyBar>{slotBars[3], slotBars[2], slotBars[1], slotBars[0]}));
 
     // A last slot cut short reads as if padded with zeros.
     ASSERT_TRUE(writeBytes(path, fileBytes(path).left(432 + 3 * 36 + 20)));
-    ASSERT_EQ(LoadBars(QStringLiteral("ABC"), out).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(LoadBars(QStringLiteral("ABC"), out).code(), StoreCode::Ok);
     ASSERT_EQ(out.size(), 4);
     EXPECT_EQ(out[0].Date, 20040318);
     EXPECT_EQ(out[0].Status, BarStatus::Empty);
 
-    const BarLoad tooMany = LoadBars(QStringLiteral("ABC"), out, 3);
-    EXPECT_EQ(tooMany.status, BarLoad::Status::TooManySlots);
-    EXPECT_EQ(tooMany.slotCount, 4);
+    const StoreResult tooMany = LoadBars(QStringLiteral("ABC"), out, 3);
+    EXPECT_EQ(tooMany.code(), StoreCode::TooLarge);
+    EXPECT_EQ(tooMany.file(), path);
+    EXPECT_TRUE(tooMany.message().contains(QStringLiteral("4 slots"))) << qPrintable(tooMany.message());
     EXPECT_TRUE(out.isEmpty());
 }
 

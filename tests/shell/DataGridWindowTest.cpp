@@ -110,7 +110,7 @@ TEST_F(DataGrid, EditThenYesSavesTheBarsBackToTheirSlots)
     EXPECT_EQ(m_dialogs.entries()[0].text, QStringLiteral("Do you want to save Daily Data"));
     EXPECT_EQ(m_dialogs.entries()[0].title, QStringLiteral("Save Daily Data"));
     QVector<DailyBar> bars;
-    ASSERT_EQ(LoadBars(QStringLiteral("IBM"), bars).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(LoadBars(QStringLiteral("IBM"), bars).code(), StoreCode::Ok);
     ASSERT_EQ(bars.size(), 3);
     EXPECT_EQ(bars[2], (DailyBar{20040109, 91.5f, 92, 90.25f, 91.75f, 2345678, BarStatus::Final}));
     EXPECT_EQ(bars[1], DailyBar{});

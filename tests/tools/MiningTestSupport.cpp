@@ -88,7 +88,8 @@ MiningTest::~MiningTest()
 
 void MiningTest::writeSymbol(const QString& symbol, const Series& s)
 {
-    QString path = MakePriceFileName(symbol);
+    QString path;
+    ASSERT_TRUE(MakePriceFileName(symbol, path));
     QByteArray bytes(kHeaderAreaSize, '\0');
     for (const DailyBar& b : s.oldestFirst())
         bytes += encodeBar(b);

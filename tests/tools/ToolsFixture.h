@@ -79,9 +79,11 @@ protected:
     // made that long, the rest empty.
     bool writePriceFile(const QString& symbol, const std::vector<DailyBar>& bars, int slotCount = 0)
     {
-        const QString path = MakePriceFileName(symbol);
+        QString path;
+        if (!MakePriceFileName(symbol, path))
+            return false;
         QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if ( !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
         QByteArray bytes(kHeaderAreaSize, '\0');
         for (const DailyBar& bar : bars)
