@@ -1,6 +1,5 @@
 #include "ChartModel.h"
 
-#include "Dialogs.h"
 
 void layoutChart(ChartModel& model, int surfaceHeight, qint32 today)
 {
@@ -16,13 +15,9 @@ void layoutChart(ChartModel& model, int surfaceHeight, qint32 today)
 
 StoreResult loadChartBars(const QString& symbol, QVector<DailyBar>& bars)
 {
-    StoreResult load = LoadBars(symbol, bars, ChartModel::kMaxBars);
-    if (load.code() == StoreCode::TooLarge) {
-        const QString text = symbol + QStringLiteral(".std file is corupt\r\nDelete this file");
-        if (dialogs().ask(text, QString(), MessageButtons::OkCancel, MessageIcon::Exclamation) == Answer::Ok) {
-            if (const StoreResult deleted = DeleteSymbolData(symbol); !deleted)
-                dialogs().message(deleted.message(), QString(), MessageIcon::Exclamation);
-        }
-    }
+    StoreResult load = LoadBars(symbol, bars);
+    // A file the program grew past the cap is its own data: the newest slots are shown.
+    if (load && bars.size() > ChartModel::kMaxBars)
+        bars.resize(ChartModel::kMaxBars);
     return load;
 }

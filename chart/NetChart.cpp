@@ -126,7 +126,7 @@ void NetChart::DrawChart(const QString& tTicker)
     m_model.loaded = true;
 
     // A symbol without a file shows an empty chart; one that cannot be read says why.
-    if (const StoreResult load = loadChartBars(symbol, m_model.bars); load.code() == StoreCode::IoError)
+    if (const StoreResult load = loadChartBars(symbol, m_model.bars); !load && load.code() != StoreCode::NotFound)
         dialogs().message(load.message(), QString(), MessageIcon::Exclamation);
     m_drawnSize = QSize(m_pic->surface().width(), m_pic->surface().height());
     ChartRedraw();

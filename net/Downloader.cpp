@@ -147,6 +147,18 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
         m_shell.damagedPriceFile(req.Ticker, stored.message());
         return;
     }
+    if (stored.code() == StoreCode::IoError) {
+        // The disk refused the data: fetching more would fail the same way, once per
+        // retry. Downloading pauses; the planner fetches the rest when the user goes on
+        // line again. What the files held stays.
+        if (m_requests.at(tReqN).Status == RequestStatus::Processing)
+            m_requests.at(tReqN).Status = RequestStatus::Free;
+        m_slots.ReleaseSlot(slot);
+        const QString reason = storeFailureReason(stored.message());
+        m_shell.downloadFailed(req.Ticker, reason);
+        m_shell.pauseDownloads(reason);
+        return;
+    }
     if (!stored) {
         // Data that could not be saved is a failed fetch: nothing is broadcast, and the
         // request is fetched again (unless it was cancelled meanwhile).

@@ -37,4 +37,8 @@ public:
     // then run the planner for the symbol again; nothing is deleted unless the user
     // says so.
     virtual void damagedPriceFile(const QString& ticker, const QString& message) = 0;
+    // Arriving data could not be written (`reason`: a full disk, a read-only folder):
+    // downloading stops as after going off line, until the user goes on line again.
+    // Called once per cause: nothing is fetched meanwhile.
+    virtual void pauseDownloads(const QString& reason) = 0;
 };

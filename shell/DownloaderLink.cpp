@@ -65,6 +65,20 @@ void DownloaderLink::downloadFailed(const QString& ticker, const QString& reason
     m_main.statusStrip()->showLastFailure(ticker, reason, m_failures);
 }
 
+void DownloaderLink::pauseDownloads(const QString& reason)
+{
+    // Replies already on their way may fail for the same cause: one message is enough.
+    // The window goes off line from the event loop, not in the middle of a reply.
+    if (!online() || m_pausing)
+        return;
+    m_pausing = true;
+    QTimer::singleShot(0, this, [this, reason] {
+        m_pausing = false;
+        if (online())
+            m_main.pauseDownloads(reason);
+    });
+}
+
 void DownloaderLink::damagedPriceFile(const QString& ticker, const QString& message)
 {
     if (m_damagedAsked.contains(ticker))

@@ -48,6 +48,7 @@ public:
     void BroadCastNewData(const QString& tTicker, DataKind tRequestType) override;
     void downloadFailed(const QString& ticker, const QString& reason) override;
     void damagedPriceFile(const QString& ticker, const QString& message) override;
+    void pauseDownloads(const QString& reason) override;
     int failureCount() const { return m_failures; }
 
 private:
@@ -59,5 +60,6 @@ private:
     std::function<QStringList()> m_rows;
     QPointer<FrmDo> m_report;
     int m_failures = 0;
+    bool m_pausing = false;      // a pause for a store failure is on its way
     QStringList m_damagedAsked;  // symbols whose damaged file the user is being asked about
 };

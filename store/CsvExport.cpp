@@ -70,6 +70,9 @@ StoreResult exportCsv(const QString& ticker, const QString& path, int* lines)
                                        .arg(load.file()),
                                    load.file(), load.reason());
     }
+    if (const StoreResult checked = checkBars(PriceFileName(ticker.trimmed()), bars); !checked)
+        return StoreResult::failed(checked.code(), checked.message() + QStringLiteral(" No CSV file was written."),
+                                   checked.file());
     const QByteArray bytes = csvBytes(bars);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DailyBar.h"
+#include "PriceFile.h"
 #include "StoreResult.h"
 
 #include <QByteArray>
@@ -19,8 +20,8 @@
 // mm/dd/yyyy, yyyymmdd or d-Mon-yy (d-Mon-yyyy); a two-digit year is 1930-2029.
 // Rows may come oldest or newest first.
 
-// The most weekdays a price file may span: the chart refuses (and deletes) a longer one.
-inline constexpr int kMaxImportSlots = 6001;
+// The most weekdays a price file may span after an import.
+inline constexpr int kMaxImportSlots = kMaxPriceSlots;
 // How many line numbers of bad rows are kept for the report.
 inline constexpr int kBadLinesReported = 5;
 

@@ -16,6 +16,7 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -264,6 +265,32 @@ qint32 GetFirstDate(const QString& symbol)
     return file ? ReadBar(*file, kFirstSlotRecord).Date : 0;
 }
 
+StoreResult checkBars(const QString& path, const QVector<DailyBar>& newestFirst)
+{
+    qint32 newer = std::numeric_limits<qint32>::max();
+    const qsizetype count = newestFirst.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const DailyBar& b = newestFirst[i];
+        if (b.Date == 0 && b.Status == BarStatus::Empty)
+            continue;
+        const auto status = qToUnderlying(b.Status);
+        const bool ok = b.Date < newer && isValidBarDate(b.Date) && status >= 0 && status <= qToUnderlying(BarStatus::Provisional)
+            && std::isfinite(b.Open) && std::isfinite(b.High) && std::isfinite(b.Low) && std::isfinite(b.Close)
+            && std::isfinite(b.Volume);
+        if (!ok)
+            return StoreResult::failed(StoreCode::Damaged,
+                                       QStringLiteral("%1: slot %2 does not hold a bar (date %3, status %4); the file is "
+                                                      "damaged and nothing of it was used.")
+                                           .arg(path)
+                                           .arg(count - 1 - i)
+                                           .arg(b.Date)
+                                           .arg(status),
+                                       path, {}, QStringLiteral("the file was not changed"));
+        newer = b.Date;
+    }
+    return {};
+}
+
 StoreResult LoadBars(const QString& symbol, QVector<DailyBar>& out, int maxSlots)
 {
     out.clear();
@@ -278,6 +305,12 @@ StoreResult LoadBars(const QString& symbol, QVector<DailyBar>& out, int maxSlots
     };
     // A file of too many slots is refused by its length, before anything is read.
     int slotCount = CountBars(path);
+    if (slotCount > kMaxReadableSlots)
+        return StoreResult::failed(StoreCode::TooLarge,
+                                   QStringLiteral("%1: %2 slots, far more than the %3 weekdays a price file spans; the "
+                                                  "file is damaged and was not read.")
+                                       .arg(path, QString::number(slotCount), QString::number(kMaxPriceSlots)),
+                                   path, {}, QStringLiteral("the file was not changed"));
     if (maxSlots > 0 && slotCount > maxSlots)
         return tooLarge(slotCount);
     QFile file(path);

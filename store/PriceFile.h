@@ -32,6 +32,11 @@ constexpr int kHeaderSize = 251;
 constexpr int kHeaderJulianOffset = 100;
 constexpr int kHeaderSerialOffset = 110;
 static_assert(kHeaderSerialOffset + 8 <= kHeaderSize, "both header dates lie in the header record");
+// The most weekdays a price file spans when the program writes it (about 23 years).
+constexpr int kMaxPriceSlots = 6001;
+// A file of more slots than this was not written by the program (nor grown by it past
+// the cap in the days between two imports): it is not read at all.
+constexpr int kMaxReadableSlots = 2 * kMaxPriceSlots;
 // The quote record keeps a symbol in a 10-character field.
 constexpr int kMaxSymbolLength = 10;
 
@@ -84,9 +89,16 @@ qint32 GetFirstDate(const QString& symbol);
 
 // Reads every slot of the symbol's price file in one read, newest first: out[i] is slot
 // slots - 1 - i, so that index i counts weekdays back from the newest slot. Empty slots
-// are kept. NotFound without a file; with maxSlots > 0, a file of more slots is not read
-// (TooLarge); IoError when it cannot be read. `out` is empty unless the result is ok.
+// are kept. NotFound without a file; a file of more than kMaxReadableSlots slots, or
+// with maxSlots > 0 one of more than maxSlots, is not read (TooLarge); IoError when it
+// cannot be read. `out` is empty unless the result is ok.
 StoreResult LoadBars(const QString& symbol, QVector<DailyBar>& out, int maxSlots = 0);
+
+// Damaged when a non-empty slot of `newestFirst` (as LoadBars gives them, read from
+// `path`) fails the file's own rules: a date that names no day or does not come after
+// the older slots' dates, a status that is none of the stored values, a price that is
+// not a finite number. Readers that print or compute bars check before they use them.
+StoreResult checkBars(const QString& path, const QVector<DailyBar>& newestFirst);
 
 // Merging bars into a file -------------------------------------------------------
 

@@ -13,12 +13,19 @@ TradingDays::Load TradingDays::load(const QString& symbol)
     switch (result.code()) {
     case StoreCode::Ok:
     case StoreCode::Kept:
+        if (const StoreResult checked = checkBars(result.file().isEmpty() ? PriceFileName(symbol) : result.file(), fileBars);
+            !checked) {
+            m_error = checked.message();
+            return Load::ReadError;
+        }
         assign(fileBars);
         return Load::Loaded;
     case StoreCode::NotFound:
         return Load::NoFile;
     default:
-        m_error = QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(result.file()));
+        m_error = result.code() == StoreCode::IoError
+            ? QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(result.file()))
+            : result.message();
         return Load::ReadError;
     }
 }

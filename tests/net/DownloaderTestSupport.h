@@ -38,6 +38,13 @@ public:
     {
         damaged << qMakePair(ticker, message);
     }
+    void pauseDownloads(const QString& reason) override
+    {
+        paused << reason;
+        m_online = false;
+        if (downloader)
+            downloader->GoOffLineCleanup();
+    }
 
     bool m_online = true;
     bool m_debug = false;
@@ -47,6 +54,7 @@ public:
     QList<QPair<QString, DataKind>> broadcasts;
     QList<QPair<QString, QString>> failures;   // (ticker, reason) per downloadFailed
     QList<QPair<QString, QString>> damaged;    // (ticker, message) per damagedPriceFile
+    QStringList paused;                         // reasons, per pauseDownloads
     QStringList rows;
     QList<QPair<int, SlotStatus>> slotStatuses;
 };
