@@ -4,6 +4,7 @@
 #include "DownloaderServices.h"
 #include "MainMDI.h"
 #include "NetChart.h"
+#include "ProgramInfo.h"
 #include "QtDialogs.h"
 #include "QuoteIndex.h"
 #include "ShellStartup.h"
@@ -25,6 +26,9 @@ void installWindow()
 
 int main(int argc, char* argv[])
 {
+    if (answerInfoRequest(argc, argv, stdout))
+        return 0;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnbeck"));
 

@@ -1,6 +1,7 @@
 // tarnbeck-symbols: writes the sector symbol lists from the bundled market data into
 // the lists folder of a data root, never replacing a list that is already there.
 #include "AppFolders.h"
+#include "ProgramVersion.h"
 #include "SectorListsWriter.h"
 #include "ServiceHosts.h"
 
@@ -22,6 +23,7 @@ const char kHelp[] =
     "  --data DIR    the data root (default: $TARNBECK_HOME, else ~/.local/share/tarnbeck)\n"
     "  --market DIR  the market-data folder with symbols.csv and the price histories\n"
     "                (default: the bundled sample data)\n"
+    "  --version     print the version\n"
     "  --help        show this text\n";
 
 } // namespace
@@ -39,6 +41,10 @@ int main(int argc, char* argv[])
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             out << kHelp;
+            return 0;
+        }
+        if (a == QLatin1String("--version")) {
+            out << "tarnbeck-symbols " << kProgramVersion << "\n";
             return 0;
         }
         if ((a == QLatin1String("--data") || a == QLatin1String("--market")) && i + 1 < args.size()) {
@@ -61,7 +67,7 @@ int main(int argc, char* argv[])
     bool failed = false;
     ListingsFile listings;
     QString error;
-    if (!readListings(QDir(marketDir).filePath(QString::fromLatin1(kListingsFile)), listings, &error)) {
+    if (!readListings(QDir(marketDir).filePath(QString::fromLatin1(kListingsFileName)), listings, &error)) {
         err << "tarnbeck-symbols: " << error << "; only the Samples list can be made\n";
         failed = true;
     } else if (listings.skipped > 0) {

@@ -156,7 +156,7 @@ void BM_TypeSymbolToChart(benchmark::State& state)
                 ++b.fetches;
             }
         });
-        d.connections().setReplyHandler([&b, &d](const QString& reply, int tReqN, int slot) {
+        d.connections().setReplyHandler([&b, &d](const FetchReply& reply, int tReqN, int slot) {
             const qint64 start = b.clock.nsecsElapsed();
             if (RequestQueue::isIndex(tReqN) && d.requests().at(tReqN).Type == DataKind::History)
                 ++b.historyReplies;

@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the quote service's market-data readers: the price file
-// reader (byte 0 even) or the listings reader (byte 0 odd), then the field splitter on
-// the first line. The rest of the input is the file.
+// reader (byte 0 even) or the listings reader (byte 0 odd), then the field splitter and
+// the date reader on the first line. The rest of the input is the file.
 
+#include "DateText.h"
 #include "FuzzSupport.h"
+#include "ListingsCsv.h"
 #include "MarketCsv.h"
 #include "QuotedText.h"
 
@@ -35,14 +37,16 @@ void checkPrices(const PriceTable& table)
     }
 }
 
-void checkListings(const QHash<QString, SymbolInfo>& symbols, int badRows)
+void checkListings(const ListingsTable& table)
 {
-    fuzzCheck(badRows >= 0, "bad rows are counted up");
-    for (auto it = symbols.cbegin(); it != symbols.cend(); ++it) {
-        fuzzCheck(!it.key().isEmpty() && it.key() == it.key().trimmed().toUpper(),
-                  "a listing's key is its upper-case symbol");
-        fuzzCheck(std::isfinite(it->marketCapMillions) && it->marketCapMillions >= 0,
+    fuzzCheck(table.badRows >= 0, "bad rows are counted up");
+    fuzzCheck(table.error.isEmpty() || table.rows.isEmpty(), "listings that cannot be read give no rows");
+    for (const ListingRow& row : table.rows) {
+        fuzzCheck(!row.symbol.isEmpty() && row.symbol == row.symbol.trimmed().toUpper(),
+                  "a listing's symbol is trimmed and upper case");
+        fuzzCheck(std::isfinite(row.capMillions) && row.capMillions >= 0,
                   "a market value is known and positive, or 0");
+        fuzzCheck(row.line >= 2, "a listing comes after the header line");
     }
 }
 
@@ -67,13 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (data[0] % 2 == 0) {
         checkPrices(parsePriceCsv(text));
     } else {
-        int bad = -1;
-        const QHash<QString, SymbolInfo> symbols = parseSymbolsCsv(text, &bad);
-        checkListings(symbols, bad == -1 ? 0 : bad);
+        checkListings(readListingsCsv(text));
     }
     const qsizetype lineEnd = text.indexOf('\n');
     const QString firstLine = QString::fromUtf8(lineEnd < 0 ? text : text.left(lineEnd));
     checkSplitRoundTrip(firstLine);
-    parseMarketDate(firstLine.left(40));
+    QDate date;
+    if (readDate(firstLine.left(40), date))
+        fuzzCheck(date.isValid() && date.year() >= 1000, "a date read is a date");
     return 0;
 }

@@ -3,6 +3,7 @@
 // client hands it over. Nothing is stored: the history reader only reads.
 
 #include "AppFolders.h"
+#include "DateText.h"
 #include "FuzzSupport.h"
 #include "HistoryParser.h"
 #include "QuoteParser.h"

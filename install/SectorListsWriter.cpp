@@ -1,6 +1,6 @@
 #include "SectorListsWriter.h"
 
-#include "QuotedText.h"
+#include "SymbolRule.h"
 #include "TextFile.h"
 
 #include <QDir>
@@ -14,64 +14,27 @@ QStringList listedExchanges()
     return {QStringLiteral("NYSE"), QStringLiteral("NASDAQ"), QStringLiteral("AMEX")};
 }
 
-bool isListableSymbol(const QString& symbol)
-{
-    if (symbol.isEmpty() || symbol.size() > 15)
-        return false;
-    for (const QChar c : symbol) {
-        const bool ok = (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' ||
-                        c == u'^' || c == u'_';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 bool readListings(const QString& path, ListingsFile& out, QString* error)
 {
     out = ListingsFile();
     QByteArray bytes;
     if (!TextFile::readWhole(path, bytes, error, kMaxListingsBytes))
         return false;
-    const QStringList lines = TextFile::splitLines(QString::fromUtf8(bytes));
-    if (lines.isEmpty()) {
+    const ListingsTable table = readListingsCsv(bytes);
+    if (!table.error.isEmpty()) {
         if (error)
-            *error = QStringLiteral("%1 is empty").arg(path);
+            *error = QStringLiteral("%1: %2").arg(path, table.error);
         return false;
     }
-    const QStringList header = splitUnquoted(lines.first(), u',', QuoteRule::Csv);
-    const auto column = [&header](const char* name) {
-        for (int i = 0; i < header.size(); ++i)
-            if (header[i].trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    };
-    const int symbolCol = column("Symbol");
-    const int exchangeCol = column("Exchange");
-    const int capCol = column("MarketCapMillions");
-    if (symbolCol < 0) {
-        if (error)
-            *error = QStringLiteral("%1 has no Symbol column").arg(path);
-        return false;
-    }
-    out.hasExchange = exchangeCol >= 0;
-    out.hasCap = capCol >= 0;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (lines[i].trimmed().isEmpty())
-            continue;
-        const QStringList fields = splitUnquoted(lines[i], u',', QuoteRule::Csv);
-        const auto field = [&fields](int col) { return col >= 0 && col < fields.size() ? fields[col].trimmed() : QString(); };
-        Listing row;
-        row.symbol = field(symbolCol).toUpper();
-        if (!isListableSymbol(row.symbol)) {
+    out.hasExchange = table.hasExchange;
+    out.hasCap = table.hasCap;
+    out.skipped = table.badRows;
+    for (const ListingRow& row : table.rows) {
+        if (!checkSymbol(row.symbol).isEmpty()) {
             ++out.skipped;
             continue;
         }
-        row.exchange = field(exchangeCol).toUpper();
-        bool ok = false;
-        const double cap = field(capCol).toDouble(&ok);
-        row.capMillions = ok && cap > 0 ? cap : 0;
-        out.rows.push_back(row);
+        out.rows.push_back(Listing{row.symbol, row.exchange.toUpper(), row.capMillions});
     }
     return true;
 }
@@ -81,10 +44,10 @@ QStringList bundledHistorySymbols(const QString& marketDir)
     QStringList symbols;
     const QFileInfoList files = QDir(marketDir).entryInfoList({QStringLiteral("*.csv")}, QDir::Files);
     for (const QFileInfo& f : files) {
-        if (f.fileName().compare(QLatin1String(kListingsFile), Qt::CaseInsensitive) == 0)
+        if (f.fileName().compare(QLatin1String(kListingsFileName), Qt::CaseInsensitive) == 0)
             continue;
         const QString symbol = f.completeBaseName().toUpper();
-        if (isListableSymbol(symbol))
+        if (checkSymbol(symbol).isEmpty())
             symbols << symbol;
     }
     symbols.sort();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListingsCsv.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -8,27 +10,24 @@
 // written into the lists folder in the symbol list format (one symbol a line, CR LF).
 // A list the user already has is never replaced.
 
-// One row of the listings file "symbols.csv" (Symbol,Name,Exchange,MarketCapMillions).
+// One row of the listings file "symbols.csv" (ListingsCsv.h) as the lists use it.
 struct Listing {
     QString symbol;           // trimmed, upper case
     QString exchange;         // trimmed, upper case
     double capMillions = 0;   // market value in millions of dollars; 0 when not given
 };
 
-inline constexpr char kListingsFile[] = "symbols.csv";
 inline constexpr int kLargestCount = 100;
 inline constexpr qint64 kMaxListingsBytes = qint64(16) << 20;
 
 // The exchanges that get a list each, in the order they are written.
 QStringList listedExchanges();
 
-// True for a symbol the lists may hold: 1 to 15 characters of A-Z, 0-9, ".", "-", "^", "_".
-bool isListableSymbol(const QString& symbol);
-
-// Reads the listings. The columns are found by their header names (any case); the
-// Symbol column is required, Exchange and MarketCapMillions are used when present
-// (`hasExchange`, `hasCap` say so). Rows whose symbol is not listable are counted in
-// `skipped`. False with a message when the file cannot be read or has no Symbol column.
+// Reads the listings. The Symbol column is required, Exchange and MarketCapMillions are
+// used when present (`hasExchange`, `hasCap` say so). Rows without a symbol or whose
+// symbol checkSymbol() refuses are counted in `skipped`: a list never holds a symbol
+// the program cannot store. False with a message when the file cannot be read or has no
+// Symbol column.
 struct ListingsFile {
     QVector<Listing> rows;
     bool hasExchange = false;
@@ -38,7 +37,8 @@ struct ListingsFile {
 bool readListings(const QString& path, ListingsFile& out, QString* error);
 
 // The symbols whose price histories are in `marketDir`: every "*.csv" except the
-// listings, the file name without ".csv", upper case, sorted.
+// listings, the file name without ".csv", upper case, sorted; names checkSymbol()
+// refuses are left out.
 QStringList bundledHistorySymbols(const QString& marketDir);
 
 struct PlannedList {

@@ -189,7 +189,7 @@ void ConnSlots::serverClosed(int slot)
         return;
     }
     SetSlotStatus(SlotStatus::Complete, slot);
-    const QString reply = QString::fromLatin1(e.slot.Reply);
+    const FetchReply reply = FetchReply::received(QString::fromLatin1(e.slot.Reply));
     e.slot.Reply.clear();
     report(reply, e.slot.ReqN, slot);
 }
@@ -240,7 +240,7 @@ void ConnSlots::CheckSlotTimeouts()
             forgetSocket(s);
             e.slot.LastActivity = t;
             SetSlotStatus(SlotStatus::Idle, s);
-            report(QStringLiteral("Failed"), e.slot.ReqN, s);
+            report(FetchReply::failure(), e.slot.ReqN, s);
             break;
         }
     }
@@ -278,7 +278,7 @@ int ConnSlots::openSockets() const
     return n;
 }
 
-void ConnSlots::setReplyHandler(std::function<void(const QString&, int, int)> handler)
+void ConnSlots::setReplyHandler(std::function<void(const FetchReply&, int, int)> handler)
 {
     m_replyHandler = std::move(handler);
 }
@@ -323,7 +323,7 @@ void ConnSlots::fail(int slot, SlotStatus status, const QString& reason)
     SetSlotStatus(status, slot);
 }
 
-void ConnSlots::report(const QString& reply, int reqN, int slot)
+void ConnSlots::report(const FetchReply& reply, int reqN, int slot)
 {
     if (m_replyHandler)
         m_replyHandler(reply, reqN, slot);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FetchReply.h"
 #include "SlotStatus.h"
 
 #include <QByteArray>
@@ -28,9 +29,8 @@ struct ConnSlot {
 // The downloader's minimal HTTP/1.0 client: a fixed set of slots, numbered from 1.
 // A slot looks up the host of its URL, connects (port 80 unless the host names
 // another), sends one GET request and collects the reply until the server closes the
-// connection; the raw reply, status line and headers included, goes to the reply
-// handler. Nothing of HTTP is examined: the end of the reply is the end of the
-// connection. Everything runs on the thread that owns the object, driven by socket
+// connection; the reply, cut into its status, head and body, goes to the reply
+// handler. The end of the reply is the end of the connection. Everything runs on the thread that owns the object, driven by socket
 // signals and by CheckSlotTimeouts() on every downloader tick; lookups and connects
 // never block.
 //
@@ -64,7 +64,7 @@ public:
     // Idle again: the reply handler is done with the slot.
     void ReleaseSlot(int slot);
     // Closes every connection and abandons every lookup; a slot that was busy shows a
-    // socket error, so the time-out rule reports "Failed" for it shortly after.
+    // socket error, so the time-out rule reports a failure for it shortly after.
     void SocketCleanup();
 
     int ConnectFailures() const { return m_connectFailures; }
@@ -73,9 +73,9 @@ public:
     // Open sockets, for checks that every connection was closed.
     int openSockets() const;
 
-    // Called once per fetch with the raw reply, or with "Failed" (the slot's Failure
-    // then says why).
-    void setReplyHandler(std::function<void(const QString& reply, int tReqN, int slot)> handler);
+    // Called once per fetch with the reply, or with a failure (the slot's Failure then
+    // says why).
+    void setReplyHandler(std::function<void(const FetchReply& reply, int tReqN, int slot)> handler);
     // Called when a failed connect takes the downloader off line.
     void setOffLineHandler(std::function<void(const QString& tMsg)> handler);
     // The command line holds "socks": connects are logged in "wsock.txt".
@@ -109,11 +109,11 @@ private:
     void forgetSocket(int slot);
     void abandonLookup(int slot);
     // Ends the fetch of `slot` in `status` (SocketError or TimedOut); `reason` is kept in
-    // the slot's Failure for the "Failed" report.
+    // the slot's Failure for the failure report.
     void fail(int slot, SlotStatus status, const QString& reason);
     // The host (and port) the slot's URL names, for the failure texts.
     QString serverOf(int slot) const;
-    void report(const QString& reply, int reqN, int slot);
+    void report(const FetchReply& reply, int reqN, int slot);
     int secondsSince(const QDateTime& from) const;
 
     QVector<Entry> m_slots;
@@ -121,6 +121,6 @@ private:
     int m_connectFailures = 0;
     quint64 m_fetches = 0;
     bool m_socketLog = false;
-    std::function<void(const QString&, int, int)> m_replyHandler;
+    std::function<void(const FetchReply&, int, int)> m_replyHandler;
     std::function<void(const QString&)> m_offLineHandler;
 };

@@ -4,7 +4,7 @@
 #include "Dialogs.h"
 #include "DownloaderShell.h"
 #include "FailureReasons.h"
-#include "HistoryParser.h"
+#include "HistoryStore.h"
 #include "NetLog.h"
 #include "PriceFile.h"
 #include "RecordFile.h"
@@ -45,7 +45,7 @@ bool noDataLeavesNothing(const DownloadRequest& req)
 
 Downloader::Downloader(DownloaderShell& shell, QObject* parent) : QObject(parent), m_shell(shell)
 {
-    m_slots.setReplyHandler([this](const QString& reply, int tReqN, int slot) { DownloaderReply(reply, tReqN, slot); });
+    m_slots.setReplyHandler([this](const FetchReply& reply, int tReqN, int slot) { DownloaderReply(reply, tReqN, slot); });
     m_slots.setOffLineHandler([this](const QString& tMsg) {
         reportFailedFetches();
         m_shell.Go_OffLine(tMsg);
@@ -112,7 +112,7 @@ QString Downloader::BuildRequestUrl(int index)
     return url;
 }
 
-void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
+void Downloader::DownloaderReply(const FetchReply& reply, int tReqN, int slot)
 {
     letEventsRun();
     // A request freed meanwhile (cancelled, cleared, or its entry given to a later
@@ -123,7 +123,7 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
         m_slots.ReleaseSlot(slot);
         return;
     }
-    if (reply == QLatin1String("Failed")) {
+    if (reply.failed) {
         // The slot was released before the report.
         const QString why = m_slots.slotAt(slot).Failure;
         requeueFailed(tReqN, why.isEmpty() ? QStringLiteral("the download failed") : why);
@@ -133,7 +133,7 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
     m_requests.at(tReqN).Status = RequestStatus::Processing;
     // Handling lets events run, which may change the table: work on a copy.
     const DownloadRequest req = m_requests.at(tReqN);
-    QString kept = reply;
+    QString kept = reply.text();
     StoreResult stored;
     const ParseResult tReply = handleReply(req, reply, tReqN, kept, stored);
 
@@ -212,7 +212,7 @@ void Downloader::DownloaderReply(const QString& reply, int tReqN, int slot)
     m_slots.ReleaseSlot(slot);
 }
 
-ParseResult Downloader::handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept,
+ParseResult Downloader::handleReply(const DownloadRequest& req, const FetchReply& reply, int tReqN, QString& kept,
                                     StoreResult& stored)
 {
     QuoteRecord q;
@@ -220,7 +220,7 @@ ParseResult Downloader::handleReply(const DownloadRequest& req, const QString& r
     ParseResult tReply = ParseResult::Unusable;
     switch (req.Type) {
     case DataKind::Quote:
-        kept = ReplyBody(reply);
+        kept = reply.body;
         tReply = ParseStockQuote(kept, q);
         if (tReply == ParseResult::Parsed) {
             q.QuoteUpdated = Now();
@@ -235,7 +235,7 @@ ParseResult Downloader::handleReply(const DownloadRequest& req, const QString& r
         }
         break;
     case DataKind::Details:
-        tReply = ParseDetails(reply, q);
+        tReply = ParseDetails(reply.text(), q);
         if (tReply == ParseResult::Parsed) {
             q.DetailsUpdated = Now();
             stored = StoreQuote(q, DataKind::Details);
@@ -244,7 +244,7 @@ ParseResult Downloader::handleReply(const DownloadRequest& req, const QString& r
         }
         break;
     case DataKind::History:
-        tReply = ParseHistory(reply, tReqN, req.Ticker, AddMonthsJulian(req.Date, -3), req.Date, &stored);
+        tReply = ParseHistory(reply.text(), tReqN, req.Ticker, AddMonthsJulian(req.Date, -3), req.Date, &stored);
         if (tReply == ParseResult::Parsed) {
             PriceFileInfo info = GetFileInfo(req.Ticker);
             ClosePriceFile(info);

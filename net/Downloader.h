@@ -54,8 +54,8 @@ public:
     void StartNextRequest();
     // The URL of request `index`; logged in "urls.txt" when URLs are logged.
     QString BuildRequestUrl(int index);
-    // Handles one finished fetch: the raw reply, or "Failed".
-    void DownloaderReply(const QString& reply, int tReqN, int slot);
+    // Handles one finished fetch: a reply, or a failure.
+    void DownloaderReply(const FetchReply& reply, int tReqN, int slot);
     // Queues what `ticker` needs: history, details, a quote, the next older history
     // block. True when history or details were queued.
     bool UpdateTicker(const QString& ticker);
@@ -75,7 +75,7 @@ private:
     void requeueFailed(int tReqN, const QString& reason);
     // Parses and stores one reply. `stored` receives a failure of the store: the reply
     // is then a failed fetch, whatever the returned result.
-    ParseResult handleReply(const DownloadRequest& req, const QString& reply, int tReqN, QString& kept,
+    ParseResult handleReply(const DownloadRequest& req, const FetchReply& reply, int tReqN, QString& kept,
                             StoreResult& stored);
     // After a failed connect, before going off line: tells the shell about the fetches
     // that failed and are about to be cleared with the request table.

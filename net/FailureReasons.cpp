@@ -11,25 +11,14 @@ QString serviceName(DataKind requestType)
 
 } // namespace
 
-QString httpFailureReason(const QString& reply, DataKind requestType)
+QString httpFailureReason(const FetchReply& reply, DataKind requestType)
 {
-    // "HTTP/1.0 404 Not Found\r\n..."
-    if (!reply.startsWith(QLatin1String("HTTP/")))
+    if (reply.status < 400 || reply.status > 599)
         return QString();
-    const qsizetype lineEnd = reply.indexOf(QLatin1Char('\n'));
-    const QString line = reply.left(lineEnd < 0 ? reply.size() : lineEnd).trimmed();
-    const qsizetype space = line.indexOf(QLatin1Char(' '));
-    if (space < 0)
-        return QString();
-    const QString status = line.mid(space + 1).trimmed();
-    bool ok = false;
-    const int code = status.left(3).toInt(&ok);
-    if (!ok || code < 400 || code > 599)
-        return QString();
-    return QStringLiteral("the %1 answered %2").arg(serviceName(requestType), status);
+    return QStringLiteral("the %1 answered %2").arg(serviceName(requestType), reply.statusText);
 }
 
-QString unusableReplyReason(const QString& reply, DataKind requestType)
+QString unusableReplyReason(const FetchReply& reply, DataKind requestType)
 {
     const QString http = httpFailureReason(reply, requestType);
     if (!http.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataKind.h"
+#include "FetchReply.h"
 
 #include <QString>
 
@@ -9,10 +10,10 @@
 
 // "the <service> answered 404 Not Found" for a reply whose HTTP status line names an
 // error (4xx or 5xx); an empty text for any other reply.
-QString httpFailureReason(const QString& reply, DataKind requestType);
+QString httpFailureReason(const FetchReply& reply, DataKind requestType);
 // A reply the parser could not make sense of: the HTTP error when there is one, else
 // "the reply of the <service> could not be read".
-QString unusableReplyReason(const QString& reply, DataKind requestType);
+QString unusableReplyReason(const FetchReply& reply, DataKind requestType);
 // The service answered that it has nothing for the symbol: "no data from the quote
 // service", "no details from the quote service", "no price history from the history
 // service".

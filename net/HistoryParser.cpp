@@ -1,5 +1,7 @@
 #include "HistoryParser.h"
 
+#include "DateText.h"
+#include "HttpHead.h"
 #include "QuoteParser.h"
 #include "ReplyValues.h"
 #include "TextTokens.h"
@@ -18,9 +20,9 @@ bool isEndOfLine(const QString& eol) { return eol == QLatin1String(kEndOfLine); 
 QString tableText(const QString& reply)
 {
     if (reply.startsWith(QLatin1String("HTTP/"))) {
-        const qsizetype blank = reply.indexOf(QLatin1String("\r\n\r\n"));
-        if (blank >= 0)
-            return reply.mid(blank + 4);
+        const qsizetype end = httpHeadEnd(reply);
+        if (end >= 0)
+            return reply.mid(end);
     }
     return reply;
 }

@@ -2,7 +2,6 @@
 
 #include "DailyBar.h"
 #include "QuoteParser.h"
-#include "StoreResult.h"
 
 #include <QString>
 #include <QVector>
@@ -36,18 +35,3 @@ struct HistoryReply {
 // When the reply starts with an HTTP status line, the column header is looked for in
 // its body, so a header line of the HTTP reply is never taken for it.
 HistoryReply readHistoryReply(const QString& reply);
-
-// Reads a history reply for `ticker` and stores what it holds: the bars through
-// StoreHistory (nothing is stored for a reply without bars), the no-data answers
-// through MarkNoData. Lets pending events run first. Returns the result code; a reply
-// whose bars could not be stored counts as unusable (0).
-ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker);
-
-// ParseHistory for a request of the days from `firstDay` to `lastDay` (yyyymmdd). A
-// reply whose bars all lie outside that range did not answer the request: nothing is
-// stored, the symbol's NoDataStamp is set and the result is 3, as for "No Prices in
-// this date range", so that a service answering with other days can never keep the
-// back-fill asking for the same block. When the bars could not be stored, `stored`
-// (when given) receives the store's failure.
-ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay,
-                         StoreResult* stored = nullptr);

@@ -1,4 +1,4 @@
-#include "HistoryParser.h"
+#include "HistoryStore.h"
 
 #include "PriceFile.h"
 #include "QuoteIndex.h"
@@ -47,12 +47,6 @@ ParseResult storeReply(const QString& reply, const QString& ticker, int firstDay
 }
 
 } // namespace
-
-ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker)
-{
-    Q_UNUSED(tReqN);
-    return storeReply(reply, ticker, 0, 99999999, nullptr);
-}
 
 ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay,
                          StoreResult* stored)

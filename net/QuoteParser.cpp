@@ -1,6 +1,8 @@
 #include "QuoteParser.h"
 
+#include "DateText.h"
 #include "Dates.h"
+#include "HttpHead.h"
 #include "NetLog.h"
 #include "QuoteRecord.h"
 #include "ReplyValues.h"
@@ -58,7 +60,8 @@ ParseResult detailsError(const QString& reply)
 
 QString ReplyBody(const QString& reply)
 {
-    return AfterFirst(reply, QStringLiteral("\r\n\r\n"));
+    const qsizetype end = httpHeadEnd(reply);
+    return end < 0 ? QString() : reply.mid(end);
 }
 
 ParseResult ParseStockQuote(const QString& line, QuoteRecord& q)
@@ -92,7 +95,7 @@ ParseResult ParseStockQuote(const QString& line, QuoteRecord& q)
     q.PercentChange = value(f[10]);
 
     // The extended-hours time is either a whole date or a time of the trade day.
-    const ReplyMoment ecn = readMoment(f[11]);
+    const TextMoment ecn = readMoment(f[11]);
     if (ecn.hasDate)
         q.EcnTime = momentSerial(ecn.date, ecn.time);
     else if (ecn.hasTime)

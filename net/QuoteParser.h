@@ -14,7 +14,8 @@ enum class ParseResult {
     NoData = 4,    // no data
 };
 
-// The text after the first CR LF CR LF of a reply; empty when there is none.
+// The text after the head of a reply (HttpHead.h: up to the first blank line, lines
+// ended by CR LF or LF); empty when there is none.
 QString ReplyBody(const QString& reply);
 
 // Fills `q` from one quote line: symbol, trade date and time, open, high, low, last,

@@ -22,7 +22,7 @@ inline constexpr double kFailedHold = 2;
 enum class SlotTimeout {
     None,
     TimeOut,  // a lookup or fetch ran too long: the slot shows TimedOut
-    Release,  // an error or time-out has been shown long enough: Idle, report "Failed"
+    Release,  // an error or time-out has been shown long enough: Idle, report a failure
 };
 SlotTimeout slotTimeout(SlotStatus status, double elapsed);
 

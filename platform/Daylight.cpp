@@ -40,3 +40,10 @@ bool isNewYorkDaylightDay(const QDate& date)
     const DaylightPeriod period = newYorkDaylightPeriod(date.year());
     return date >= period.start && date < period.end;
 }
+
+int newYorkUtcOffsetSeconds(bool daylight) { return (daylight ? -4 : -5) * 3600; }
+
+QDateTime newYorkWallClock(const QDateTime& utc, bool daylight)
+{
+    return utc.toUTC().addSecs(newYorkUtcOffsetSeconds(daylight));
+}

@@ -1,5 +1,7 @@
 #include "HttpMessage.h"
 
+#include "HttpHead.h"
+
 namespace {
 
 bool isTokenChar(char c)
@@ -16,18 +18,6 @@ bool isVisible(const QByteArray& text)
             return false;
     }
     return !text.isEmpty();
-}
-
-// The index just past the blank line that ends the head, or -1.
-qsizetype headEnd(const QByteArray& buffer)
-{
-    for (qsizetype i = buffer.indexOf('\n'); i >= 0; i = buffer.indexOf('\n', i + 1)) {
-        if (i + 1 < buffer.size() && buffer[i + 1] == '\n')
-            return i + 2;
-        if (i + 2 < buffer.size() && buffer[i + 1] == '\r' && buffer[i + 2] == '\n')
-            return i + 3;
-    }
-    return -1;
 }
 
 } // namespace
@@ -53,7 +43,7 @@ HttpRequestReader::State HttpRequestReader::feed(const QByteArray& bytes)
     const qsizetype room = m_maxHeadBytes - m_buffer.size();
     m_buffer.append(bytes.constData() + skip, std::min(room, bytes.size() - skip));
 
-    const qsizetype end = headEnd(m_buffer);
+    const qsizetype end = httpHeadEnd(m_buffer);
     if (end >= 0) {
         const QByteArray head = m_buffer.left(end);
         m_buffer.clear();

@@ -2,9 +2,7 @@
 
 #include <QByteArray>
 #include <QDate>
-#include <QHash>
 #include <QString>
-#include <QStringList>
 #include <QVector>
 
 // One trading day of one symbol as a market-data file gives it. `day` is the date's
@@ -31,25 +29,17 @@ struct PriceTable {
     QString error;          // set when the file as a whole cannot be read
 };
 
-// Reads a price file as users bring them: a header naming Date, Open, High, Low,
-// Close and optionally Volume and Adj Close in any order and any letter case (a file
-// without a header is read in that order), ISO (2004-03-15), US (3/15/2004),
-// day-month (15-Mar-04) or yyyymmdd dates, CR LF or LF line ends, blank lines, quoted
-// fields, oldest-first or newest-first order. Rows come back oldest first; the first
-// row of a date wins. A missing open, high or low (0) takes the close.
+// Reads a price file as users bring them, by the program's price-table rules
+// (PriceCsv.h: columns named by the first line or in the standard order, the date forms
+// of DateText.h, quoted fields, any line ends, either order). Rows come back oldest
+// first; the first row of a date wins, a later one counts as bad. Prices may not be
+// negative; a missing open, high or low (0) takes the close; Volume and Adj Close may
+// be blank (the close stands in for a missing Adj Close).
 PriceTable parsePriceCsv(const QByteArray& text);
 
-// What the listings file says about a symbol.
+// What the listings file (ListingsCsv.h) says about a symbol.
 struct SymbolInfo {
     QString name;
     QString exchange;
     double marketCapMillions = 0;   // 0 when unknown
 };
-
-// Reads the listings file "Symbol,Name,Exchange,MarketCapMillions" (columns in any
-// order, names may be quoted and hold commas). Keys are upper-case symbols.
-QHash<QString, SymbolInfo> parseSymbolsCsv(const QByteArray& text, int* badRows = nullptr);
-
-// A date in one of the forms parsePriceCsv reads; an invalid QDate otherwise.
-// Two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999.
-QDate parseMarketDate(const QString& text);

@@ -1,5 +1,7 @@
 #include "MarketFolder.h"
 
+#include "ListingsCsv.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-const char kListingsFile[] = "symbols.csv";
 
 void say(const LogFunction& log, const QString& line)
 {
@@ -40,11 +40,15 @@ bool MarketFolder::load(const QString& dir, const LogFunction& log)
             continue;
         }
         const QByteArray text = f.readAll();
-        if (file.fileName().compare(QLatin1String(kListingsFile), Qt::CaseInsensitive) == 0) {
-            int bad = 0;
-            m_listings = parseSymbolsCsv(text, &bad);
-            if (bad > 0)
-                say(log, QStringLiteral("%1: skipped %2 bad lines").arg(file.fileName()).arg(bad));
+        if (file.fileName().compare(QLatin1String(kListingsFileName), Qt::CaseInsensitive) == 0) {
+            const ListingsTable listings = readListingsCsv(text);
+            if (!listings.error.isEmpty())
+                say(log, QStringLiteral("%1: %2").arg(file.fileName(), listings.error));
+            if (listings.badRows > 0)
+                say(log, QStringLiteral("%1: skipped %2 bad lines").arg(file.fileName()).arg(listings.badRows));
+            for (const ListingRow& row : listings.rows)
+                if (!m_listings.contains(row.symbol))
+                    m_listings.insert(row.symbol, SymbolInfo{row.name, row.exchange, row.capMillions});
             continue;
         }
 

@@ -7,7 +7,7 @@ bool isNewYorkDaylightTime(const QDateTime& utc) { return isNewYorkDaylightAt(ut
 MarketTime newYorkTime(const QDateTime& utc)
 {
     const QDateTime u = utc.toUTC();
-    const QDateTime local = u.addSecs(isNewYorkDaylightTime(u) ? -4 * 3600 : -5 * 3600);
+    const QDateTime local = newYorkWallClock(u, isNewYorkDaylightTime(u));
     MarketTime t;
     t.date = local.date();
     t.seconds = local.time().msecsSinceStartOfDay() / 1000;

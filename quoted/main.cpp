@@ -4,6 +4,7 @@
 
 #include "ConnectionLimits.h"
 #include "HostPort.h"
+#include "ProgramVersion.h"
 #include "QuoteService.h"
 #include "ServiceHosts.h"
 
@@ -17,12 +18,14 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarnbeck-quoted"));
+    QCoreApplication::setApplicationVersion(QLatin1String(kProgramVersion));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Answers quote, details and history requests over HTTP from a folder of "
                        "market data (one SYMBOL.csv per symbol, and symbols.csv)."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption dataOption(QStringLiteral("data"),
                                         QStringLiteral("The market-data folder (default: the bundled sample data)."),
                                         QStringLiteral("DIR"));

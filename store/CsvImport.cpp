@@ -1,253 +1,61 @@
 #include "CsvImport.h"
 
+#include "DateText.h"
+#include "PriceCsv.h"
 #include "PriceFile.h"
 #include "TextFile.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstring>
-#include <string_view>
-#include <vector>
 
 namespace {
 
 // The most that is read of a CSV file: more than a century of daily rows.
 constexpr qint64 kMaxCsvBytes = qint64(64) << 20;
 
-QString unquoted(QString field)
-{
-    field = field.trimmed();
-    if (field.size() >= 2 && field.startsWith(u'"') && field.endsWith(u'"'))
-        field = field.mid(1, field.size() - 2).trimmed();
-    return field;
-}
-
-using Field = std::string_view;
-
-Field trimmed(Field f)
-{
-    while (!f.empty() && (f.front() == ' ' || f.front() == '\t'))
-        f.remove_prefix(1);
-    while (!f.empty() && (f.back() == ' ' || f.back() == '\t'))
-        f.remove_suffix(1);
-    if (f.size() >= 2 && f.front() == '"' && f.back() == '"') {
-        f = f.substr(1, f.size() - 2);
-        return trimmed(f);
-    }
-    return f;
-}
-
-bool makeDate(int year, int month, int day, qint32& date)
-{
-    const qint32 value = year * 10000 + month * 100 + day;
-    if (!isValidBarDate(value))
-        return false;
-    date = value;
-    return true;
-}
-
-int twoDigitYear(int yy)
-{
-    return yy < 30 ? 2000 + yy : 1900 + yy;
-}
-
-// The value of 1 to `maxDigits` decimal digits; -1 for anything else.
-int digitsValue(Field f, int maxDigits)
-{
-    if (f.empty() || int(f.size()) > maxDigits)
-        return -1;
-    int v = 0;
-    for (char c : f) {
-        if (c < '0' || c > '9')
-            return -1;
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
-
-int monthOfName(Field name)
-{
-    static const char* const names[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                        "jul", "aug", "sep", "oct", "nov", "dec"};
-    if (name.size() != 3)
-        return 0;
-    char lower[3];
-    for (int i = 0; i < 3; ++i)
-        lower[i] = char(name[i] >= 'A' && name[i] <= 'Z' ? name[i] + 32 : name[i]);
-    for (int i = 0; i < 12; ++i)
-        if (std::memcmp(lower, names[i], 3) == 0)
-            return i + 1;
-    return 0;
-}
-
-// Splits `f` at `sep` into exactly three parts; false for any other count.
-bool threeParts(Field f, char sep, Field parts[3])
-{
-    const size_t a = f.find(sep);
-    if (a == Field::npos)
-        return false;
-    const size_t b = f.find(sep, a + 1);
-    if (b == Field::npos || f.find(sep, b + 1) != Field::npos)
-        return false;
-    parts[0] = f.substr(0, a);
-    parts[1] = f.substr(a + 1, b - a - 1);
-    parts[2] = f.substr(b + 1);
-    return true;
-}
-
-int yearOf(Field f)
-{
-    const int v2 = f.size() == 2 ? digitsValue(f, 2) : -1;
-    if (v2 >= 0)
-        return twoDigitYear(v2);
-    return f.size() == 4 ? digitsValue(f, 4) : -1;
-}
-
-bool parseDate(Field text, qint32& date)
-{
-    text = trimmed(text);
-    Field p[3];
-    if (const int v = text.size() == 8 ? digitsValue(text, 8) : -1; v >= 0)
-        return makeDate(v / 10000, v / 100 % 100, v % 100, date);
-    if (threeParts(text, '-', p)) {
-        if (p[0].size() == 4) {
-            const int y = digitsValue(p[0], 4), m = digitsValue(p[1], 2), d = digitsValue(p[2], 2);
-            return y >= 0 && m >= 0 && d >= 0 && makeDate(y, m, d, date);
-        }
-        const int d = digitsValue(p[0], 2), m = monthOfName(p[1]), y = yearOf(p[2]);
-        return d >= 0 && m > 0 && y > 0 && makeDate(y, m, d, date);
-    }
-    if (threeParts(text, '/', p)) {
-        const int m = digitsValue(p[0], 2), d = digitsValue(p[1], 2), y = yearOf(p[2]);
-        return m >= 0 && d >= 0 && y > 0 && makeDate(y, m, d, date);
-    }
-    return false;
-}
-
-// A price or volume; false for anything that is not a finite number. With ";" between
-// fields a single "," stands for the decimal point.
-bool readNumber(Field f, char separator, double& value)
-{
-    f = trimmed(f);
-    char buffer[64];
-    if (separator == ';' && f.find(',') != Field::npos && f.find('.') == Field::npos
-        && f.find(',') == f.rfind(',') && f.size() < sizeof buffer) {
-        std::memcpy(buffer, f.data(), f.size());
-        buffer[f.find(',')] = '.';
-        f = Field(buffer, f.size());
-    }
-    if (!f.empty() && f.front() == '+')
-        f.remove_prefix(1);
-    if (f.empty())
-        return false;
-    const auto r = std::from_chars(f.data(), f.data() + f.size(), value);
-    return r.ec == std::errc() && r.ptr == f.data() + f.size() && std::isfinite(value);
-}
+qint32 yyyymmdd(const QDate& d) { return d.year() * 10000 + d.month() * 100 + d.day(); }
 
 } // namespace
-
-bool parseCsvDate(const QString& input, qint32& date)
-{
-    const QByteArray bytes = input.toLatin1();
-    return parseDate(Field(bytes.constData(), size_t(bytes.size())), date);
-}
-
-CsvLayout detectCsvLayout(const QString& firstLine)
-{
-    CsvLayout layout;
-    layout.separator = firstLine.count(u';') > firstLine.count(u',') ? u';' : u',';
-    const QStringList fields = firstLine.split(layout.separator);
-    qint32 date = 0;
-    if (!fields.isEmpty() && parseCsvDate(fields.first(), date)) {
-        layout.hasHeader = false;
-        if (fields.size() >= 5) {
-            layout.date = 0;
-            layout.open = 1;
-            layout.high = 2;
-            layout.low = 3;
-            layout.close = 4;
-            layout.volume = fields.size() >= 6 ? 5 : -1;
-        }
-        return layout;
-    }
-    for (int i = 0; i < fields.size(); ++i) {
-        const QString name = unquoted(fields[i]).toLower();
-        int* column = name == u"date"     ? &layout.date
-            : name == u"open"             ? &layout.open
-            : name == u"high"             ? &layout.high
-            : name == u"low"              ? &layout.low
-            : name == u"close"            ? &layout.close
-            : name == u"volume"           ? &layout.volume
-                                          : nullptr;
-        if (column && *column < 0)
-            *column = i;
-    }
-    return layout;
-}
 
 CsvRead readCsvBars(const QByteArray& bytes)
 {
     CsvRead read;
-    // Lines end at CR LF, LF or CR; numbers count from 1.
-    std::vector<std::pair<Field, int>> lines;
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    int number = 0;
-    while (p < end) {
-        const char* e = p;
-        while (e < end && *e != '\r' && *e != '\n')
-            ++e;
-        ++number;
-        if (!trimmed(Field(p, size_t(e - p))).empty())
-            lines.emplace_back(Field(p, size_t(e - p)), number);
-        if (e < end && *e == '\r' && e + 1 < end && e[1] == '\n')
-            ++e;
-        p = e + 1;
-    }
-    if (lines.empty()) {
+    const QString text = csvText(bytes);
+    const QVector<CsvLine> lines = csvLines(text);
+    if (lines.isEmpty()) {
         read.error = QStringLiteral("the file holds no rows");
         return read;
     }
-    const CsvLayout layout = detectCsvLayout(QString::fromLatin1(lines.front().first.data(),
-                                                                 qsizetype(lines.front().first.size())));
-    if (!layout.isValid()) {
+    const PriceCsvColumns columns = readPriceCsvHeader(lines.first().text);
+    if (!columns.isValid()) {
         read.error = QStringLiteral("the first line does not name the columns Date, Open, High, Low and Close");
         return read;
     }
-    const char sep = char(layout.separator.unicode());
-    const int needed = 1 + std::max({layout.date, layout.open, layout.high, layout.low, layout.close, layout.volume});
+    const QChar sep = columns.separator;
+    const int needed = columns.fieldsNeeded();
 
     QVector<DailyBar> bars;
-    bars.reserve(qsizetype(lines.size()));
-    std::vector<Field> f;
-    for (size_t i = layout.hasHeader ? 1 : 0; i < lines.size(); ++i) {
-        const Field line = lines[i].first;
-        f.clear();
-        size_t from = 0;
-        for (;;) {
-            const size_t at = line.find(sep, from);
-            f.push_back(line.substr(from, at == Field::npos ? Field::npos : at - from));
-            if (at == Field::npos)
-                break;
-            from = at + 1;
-        }
+    bars.reserve(lines.size());
+    QVector<QStringView> f;
+    for (qsizetype i = columns.hasHeader ? 1 : 0; i < lines.size(); ++i) {
+        splitCsvFields(lines[i].text, sep, f);
         DailyBar bar;
+        QDate date;
         double open = 0, high = 0, low = 0, close = 0, volume = 0;
-        const bool good = int(f.size()) >= needed && parseDate(f[size_t(layout.date)], bar.Date)
-            && readNumber(f[size_t(layout.open)], sep, open) && readNumber(f[size_t(layout.high)], sep, high)
-            && readNumber(f[size_t(layout.low)], sep, low) && readNumber(f[size_t(layout.close)], sep, close)
-            && (layout.volume < 0 || trimmed(f[size_t(layout.volume)]).empty()
-                || readNumber(f[size_t(layout.volume)], sep, volume))
+        const bool good = f.size() >= needed && readDate(f[columns.date], date)
+            && isValidBarDate(yyyymmdd(date)) && readCsvNumber(f[columns.open], sep, open)
+            && readCsvNumber(f[columns.high], sep, high) && readCsvNumber(f[columns.low], sep, low)
+            && readCsvNumber(f[columns.close], sep, close)
+            && (columns.volume < 0 || f[columns.volume].isEmpty() || readCsvNumber(f[columns.volume], sep, volume))
             && high >= low && close > 0 && volume >= 0;
         if (!good) {
             ++read.badRows;
             if (read.badLines.size() < kBadLinesReported)
-                read.badLines.append(lines[i].second);
+                read.badLines.append(lines[i].number);
             continue;
         }
+        bar.Date = yyyymmdd(date);
         bar.Open = float(open);
         bar.High = float(high);
         bar.Low = float(low);

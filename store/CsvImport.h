@@ -10,34 +10,16 @@
 #include <QVector>
 
 // Reading a history kept as CSV text (this program's export, a broker's or another
-// program's download) into final daily bars.
-//
-// The first line names the columns: Date, Open, High, Low, Close and optionally
-// Volume, in any order and case, other columns (Adj Close) ignored. A file whose first
-// line is already a row (its first field a date) is read as Date,Open,High,Low,Close
-// [,Volume]. Fields are separated by "," or ";" (whichever the first line has more of);
-// with ";" a number may use "," as its decimal point. Dates are yyyy-mm-dd, mm/dd/yy,
-// mm/dd/yyyy, yyyymmdd or d-Mon-yy (d-Mon-yyyy); a two-digit year is 1930-2029.
+// program's download) into final daily bars, by the program's price-table rules
+// (PriceCsv.h: columns named by the first line or in the standard order, "," or ";"
+// between fields, quoted fields, numbers with thousands separators or, between ";",
+// a decimal comma; the date forms of DateText.h, a time after the date ignored).
 // Rows may come oldest or newest first.
 
 // The most weekdays a price file may span after an import.
 inline constexpr int kMaxImportSlots = kMaxPriceSlots;
 // How many line numbers of bad rows are kept for the report.
 inline constexpr int kBadLinesReported = 5;
-
-// The yyyymmdd value of `text` in one of the date forms above; false when it is none.
-bool parseCsvDate(const QString& text, qint32& date);
-
-// Which column holds what; -1 for a column the file does not have.
-struct CsvLayout {
-    QChar separator = u',';
-    int date = -1, open = -1, high = -1, low = -1, close = -1, volume = -1;
-    bool hasHeader = true;
-    bool isValid() const { return date >= 0 && open >= 0 && high >= 0 && low >= 0 && close >= 0; }
-};
-// The layout a file's first line announces; isValid() is false when it names no
-// usable layout.
-CsvLayout detectCsvLayout(const QString& firstLine);
 
 struct CsvRead {
     QVector<DailyBar> bars;   // oldest first, one per date, Status Final

@@ -1,6 +1,7 @@
 #include "Dates.h"
 
 #include "Clock.h"
+#include "Daylight.h"
 #include "Format.h"
 
 // The clock texts the main window shows; kept apart from the date arithmetic so that
@@ -14,6 +15,5 @@ QString UtcTimeText() { return formatDateTime(appClock().nowUtc(), kTimePattern)
 
 QString NewYorkTime(bool daylight)
 {
-    const int hours = daylight ? -4 : -5;
-    return formatDateTime(appClock().nowUtc().addSecs(hours * 3600), kTimePattern);
+    return formatDateTime(newYorkWallClock(appClock().nowUtc(), daylight), kTimePattern);
 }

@@ -2,6 +2,7 @@
 
 #include "DailyBar.h"
 #include "StoreResult.h"
+#include "SymbolRule.h"
 
 #include <QString>
 #include <QVector>
@@ -37,15 +38,11 @@ constexpr int kMaxPriceSlots = 6001;
 // A file of more slots than this was not written by the program (nor grown by it past
 // the cap in the days between two imports): it is not read at all.
 constexpr int kMaxReadableSlots = 2 * kMaxPriceSlots;
-// The quote record keeps a symbol in a 10-character field.
-constexpr int kMaxSymbolLength = 10;
 
 // Symbols --------------------------------------------------------------------------
 
-// Why `symbol` (after trimming) cannot have a price file, or an empty text when it can.
-// A usable symbol is 1 to 10 printable ASCII characters without blanks, '/', '\' or
-// "..", starting with a letter or one of '[', ']', '^', '_'.
-QString checkSymbol(const QString& symbol);
+// A symbol can have a price file when checkSymbol() (SymbolRule.h) accepts it.
+
 // The message shown when a store operation refuses `symbol`.
 QString refusedSymbolMessage(const QString& symbol);
 

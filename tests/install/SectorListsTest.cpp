@@ -59,6 +59,39 @@ TEST(SectorLists, ListingsAreReadByHeaderNamesAndBadSymbolsCounted)
     EXPECT_TRUE(error.contains("no Symbol column")) << error.toStdString();
 }
 
+TEST(SectorLists, ListsHoldOnlySymbolsTheProgramCanStore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Row {
+        const char* symbol;
+        bool listed;
+    };
+    const Row rows[] = {
+        {"IBM", true},           {"brk.b", true},         {"^GSPC", true},         {"AB+C", true},
+        {"ABCDEFGHIJ", true},    {"ABCDEFGHIJK", false},  {"ABCDEFGHIJKLMNO", false}, {"1ABC", false},
+        {"BRK/A", false},        {"A..B", false},         {"", false},
+    };
+    QByteArray text = "Symbol,Exchange\r\n";
+    for (const Row& row : rows)
+        text += QByteArray(row.symbol) + ",NYSE\r\n";
+    ASSERT_TRUE(writeText(dir.filePath("symbols.csv"), text));
+    ListingsFile listings;
+    ASSERT_TRUE(readListings(dir.filePath("symbols.csv"), listings, nullptr));
+    QStringList listed, expected;
+    int skipped = 0;
+    for (const Row& row : rows) {
+        if (row.listed)
+            expected << QString::fromLatin1(row.symbol).toUpper();
+        else
+            ++skipped;
+    }
+    for (const Listing& l : listings.rows)
+        listed << l.symbol;
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(listings.skipped, skipped);
+}
+
 TEST(SectorLists, PlanMakesExchangeSampleAndLargestLists)
 {
     QTemporaryDir dir;

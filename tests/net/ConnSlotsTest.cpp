@@ -17,7 +17,7 @@
 namespace {
 
 struct Report {
-    QString reply;
+    FetchReply reply;
     int reqN;
     int slot;
 };
@@ -28,7 +28,7 @@ public:
     explicit SlotsUnderTest(int count = 2)
     {
         conn.InitSlots(count);
-        conn.setReplyHandler([this](const QString& reply, int reqN, int slot) { reports.append({reply, reqN, slot}); });
+        conn.setReplyHandler([this](const FetchReply& reply, int reqN, int slot) { reports.append({reply, reqN, slot}); });
         conn.setOffLineHandler([this](const QString& msg) { offLine.append(msg); });
     }
     bool waitForReports(int n) { return QTest::qWaitFor([&] { return reports.size() >= n; }, 10000); }
@@ -135,7 +135,11 @@ TEST(ConnSlots, FetchSendsTheRequestAndHandsOverTheWholeReply)
 
     EXPECT_EQ(server.requests().value(0), "GET /d/table.csv?s=MSFT&f=s0 HTTP/1.0\r\nAccept: */*\r\n"
                                           "Accept: text/html\r\nConnection: Close\r\n\r\n");
-    EXPECT_EQ(t.reports[0].reply, QString::fromLatin1(answer));
+    EXPECT_FALSE(t.reports[0].reply.failed);
+    EXPECT_EQ(t.reports[0].reply.text(), QString::fromLatin1(answer));
+    EXPECT_EQ(t.reports[0].reply.status, 200);
+    EXPECT_EQ(t.reports[0].reply.statusText, "200 OK");
+    EXPECT_EQ(t.reports[0].reply.body, "\"MSFT\",\"10/1/2007\"\r\nno blank line at the end");
     EXPECT_EQ(t.reports[0].reqN, 7);
     EXPECT_EQ(t.reports[0].slot, 2);
     EXPECT_EQ(t.conn.slotAt(2).Status, SlotStatus::Complete) << "until the reply handler releases it";
@@ -160,7 +164,7 @@ TEST(ConnSlots, LargeReplyArrivesWhole)
     SlotsUnderTest t;
     ASSERT_TRUE(t.conn.StartFetch(url(server), 1));
     ASSERT_TRUE(t.waitForReports(1));
-    EXPECT_EQ(t.reports[0].reply.toLatin1(), answer);
+    EXPECT_EQ(t.reports[0].reply.text().toLatin1(), answer);
 }
 
 TEST(ConnSlots, ReplyBeyondTheLimitFailsLikeATimeOut)
@@ -184,7 +188,7 @@ TEST(ConnSlots, ReplyBeyondTheLimitFailsLikeATimeOut)
     root.clock().advanceSeconds(3);
     t.conn.CheckSlotTimeouts();
     ASSERT_EQ(t.reports.size(), 1);
-    EXPECT_EQ(t.reports[0].reply, "Failed");
+    EXPECT_TRUE(t.reports[0].reply.failed);
     EXPECT_EQ(t.conn.slotAt(1).Status, SlotStatus::Idle);
 }
 
@@ -216,7 +220,7 @@ TEST(ConnSlots, ServerThatNeverClosesTimesOut)
     root.clock().setUtc(start.addMSecs(22002));
     t.conn.CheckSlotTimeouts();
     ASSERT_EQ(t.reports.size(), 1);
-    EXPECT_EQ(t.reports[0].reply, "Failed") << "the partial reply is dropped";
+    EXPECT_TRUE(t.reports[0].reply.failed) << "the partial reply is dropped";
     EXPECT_EQ(t.reports[0].reqN, 4);
     EXPECT_TRUE(t.offLine.isEmpty()) << "the connection itself was made";
     EXPECT_EQ(t.conn.ConnectFailures(), 0);
@@ -240,7 +244,7 @@ TEST(ConnSlots, LateLookupOfATimedOutFetchIsIgnored)
     root.clock().advanceSeconds(3);
     t.conn.CheckSlotTimeouts();
     ASSERT_EQ(t.reports.size(), 1);
-    EXPECT_EQ(t.reports[0].reply, "Failed");
+    EXPECT_TRUE(t.reports[0].reply.failed);
 }
 
 TEST(ConnSlots, FailedConnectsTakeTheDownloaderOffLine)
@@ -264,7 +268,7 @@ TEST(ConnSlots, FailedConnectsTakeTheDownloaderOffLine)
     ScriptedServer server;
     server.setAnswer(QByteArray("HTTP/1.0 200 OK\r\n\r\nx"));
     root.clock().advanceSeconds(3);
-    t.conn.CheckSlotTimeouts();   // both conn report "Failed" and are idle again
+    t.conn.CheckSlotTimeouts();   // both conn report a failure and are idle again
     ASSERT_EQ(t.reports.size(), 2);
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(t.conn.StartFetch(url(server), 3));
@@ -343,7 +347,7 @@ TEST(ConnSlots, ConnectThatNeverOpensIsAFailedConnect)
     root.clock().advanceSeconds(3);
     t.conn.CheckSlotTimeouts();
     ASSERT_EQ(t.reports.size(), 1);
-    EXPECT_EQ(t.reports[0].reply, "Failed");
+    EXPECT_TRUE(t.reports[0].reply.failed);
 }
 
 TEST(ConnSlots, AfterOneFailureTwoSuccessesClearTheScore)

@@ -28,11 +28,11 @@ TEST(FailureReasons, HttpErrorsAreNamedOtherRepliesAreNot)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(httpFailureReason(r.reply, r.type), QString(r.reason));
+        EXPECT_EQ(httpFailureReason(FetchReply::received(QString::fromLatin1(r.reply)), r.type), QString(r.reason));
     }
-    EXPECT_EQ(unusableReplyReason("HTTP/1.0 200 OK\r\n\r\n####", DataKind::Quote),
+    EXPECT_EQ(unusableReplyReason(FetchReply::received("HTTP/1.0 200 OK\r\n\r\n####"), DataKind::Quote),
               "the reply of the quote service could not be read");
-    EXPECT_EQ(unusableReplyReason("HTTP/1.0 502 Bad Gateway\r\n\r\n####", DataKind::History),
+    EXPECT_EQ(unusableReplyReason(FetchReply::received("HTTP/1.0 502 Bad Gateway\r\n\r\n####"), DataKind::History),
               "the history service answered 502 Bad Gateway");
 }
 

@@ -72,4 +72,26 @@ TEST(Daylight, TheWeeksTheTwoRulesDisagreeOnFollowTheYearAsked)
     EXPECT_FALSE(isNewYorkDaylightDay(QDate(2006, 11, 1)));
 }
 
+TEST(Daylight, NewYorkWallClockStandsFourOrFiveHoursBehindUtc)
+{
+    struct Row {
+        QDateTime utc;
+        bool daylight;
+        QDateTime wall;
+    };
+    const Row rows[] = {
+        {QDateTime(QDate(2004, 7, 1), QTime(13, 30), Qt::UTC), true, QDateTime(QDate(2004, 7, 1), QTime(9, 30), Qt::UTC)},
+        {QDateTime(QDate(2004, 1, 5), QTime(14, 30), Qt::UTC), false, QDateTime(QDate(2004, 1, 5), QTime(9, 30), Qt::UTC)},
+        {QDateTime(QDate(2004, 1, 6), QTime(3, 0), Qt::UTC), false, QDateTime(QDate(2004, 1, 5), QTime(22, 0), Qt::UTC)},
+        {QDateTime(QDate(2004, 7, 1), QTime(15, 30), QTimeZone(2 * 3600)), true,
+         QDateTime(QDate(2004, 7, 1), QTime(9, 30), Qt::UTC)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.utc.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(newYorkWallClock(row.utc, row.daylight), row.wall);
+    }
+    EXPECT_EQ(newYorkUtcOffsetSeconds(true), -4 * 3600);
+    EXPECT_EQ(newYorkUtcOffsetSeconds(false), -5 * 3600);
+}
+
 } // namespace

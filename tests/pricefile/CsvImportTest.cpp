@@ -11,56 +11,6 @@ namespace {
 
 using CsvImport = PriceFileTest;
 
-TEST(CsvDates, ReadsEveryCommonForm)
-{
-    struct Row {
-        const char* text;
-        qint32 date;  // 0: not a date
-    };
-    const Row rows[] = {
-        {"2004-03-15", 20040315}, {"03/15/04", 20040315}, {"3/5/2004", 20040305}, {"20040315", 20040315},
-        {"15-Mar-04", 20040315},  {"5-mar-2004", 20040305}, {"\"2004-03-15\"", 20040315},
-        {"12/31/99", 19991231},   {"01/02/29", 20290102},   {"01/02/30", 19300102},
-        {"2004-02-30", 0},        {"13/01/04", 0},          {"15-Foo-04", 0},      {"2004315", 0},
-        {"", 0},                  {"yesterday", 0},         {"2004/03/15", 0},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.text);
-        qint32 date = 0;
-        EXPECT_EQ(parseCsvDate(QString::fromLatin1(row.text), date), row.date != 0);
-        if (row.date != 0)
-            EXPECT_EQ(date, row.date);
-    }
-}
-
-TEST(CsvLayouts, FindsTheColumnsByName)
-{
-    struct Row {
-        const char* name;
-        const char* line;
-        char separator;
-        int date, open, high, low, close, volume;
-        bool header;
-    };
-    const Row rows[] = {
-        {"own export", "Date,Open,High,Low,Close,Volume", ',', 0, 1, 2, 3, 4, 5, true},
-        {"adjusted close is not the close", "Date,Open,High,Low,Adj Close,Close,Volume", ',', 0, 1, 2, 3, 5, 6, true},
-        {"any order and case", "\"CLOSE\";volume;DATE;low;High;open", ';', 2, 5, 4, 3, 0, 1, true},
-        {"no volume", "date,open,high,low,close", ',', 0, 1, 2, 3, 4, -1, true},
-        {"no header", "2004-03-15,1,2,0.5,1.5,100", ',', 0, 1, 2, 3, 4, 5, false},
-        {"missing close", "Date,Open,High,Low,Volume", ',', 0, 1, 2, 3, -1, 4, true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const CsvLayout l = detectCsvLayout(QString::fromLatin1(row.line));
-        EXPECT_EQ(l.separator, QChar(row.separator));
-        EXPECT_EQ(l.hasHeader, row.header);
-        EXPECT_EQ(l.isValid(), row.close >= 0);
-        EXPECT_EQ(QList<int>({l.date, l.open, l.high, l.low, l.close, l.volume}),
-                  QList<int>({row.date, row.open, row.high, row.low, row.close, row.volume}));
-    }
-}
-
 TEST(CsvRows, ReadsEachLayoutToTheSameBars)
 {
     const QVector<DailyBar> expected = {makeBar(20040312, 10, 11, 9.5f, 10.5f, 1000),
@@ -78,6 +28,13 @@ TEST(CsvRows, ReadsEachLayoutToTheSameBars)
         {"semicolons and decimal commas", "date;open;high;low;close;volume\n20040312;10;11;9,5;10,5;1000\n"
                                           "20040315;10,5;12;10,25;11,75;2000\n"},
         {"month names, no header, blank lines", "\n12-Mar-04,10,11,9.5,10.5,1000\n\n15-Mar-2004,10.5,12,10.25,11.75,2000\n"},
+        {"byte-order mark, quoted fields, grouped volume",
+         "\xEF\xBB\xBF\"Date\",\"Open\",\"High\",\"Low\",\"Close\",\"Volume\"\r\n"
+         "\"2004-03-12\",\"10\",\"11\",\"9.5\",\"10.5\",\"1,000\"\r\n\"2004-03-15\",10.5,12,10.25,11.75,\"2,000\"\r\n"},
+        {"dates with a time of day", "Date,Open,High,Low,Close,Volume\n2004-03-12 00:00:00,10,11,9.5,10.5,1000\n"
+                                     "2004-03-15 16:00:00,10.5,12,10.25,11.75,2000\n"},
+        {"month written out", "Date;Open;High;Low;Close;Volume\n12-March-04;10;11;9,5;10,5;1000\n"
+                                       "15-Mar-04;10,5;12;10,25;11,75;2000\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -6,35 +6,6 @@
 
 namespace {
 
-TEST(MarketCsv, ReadsTheDateFormsUsersBring)
-{
-    const struct {
-        const char* text;
-        QDate date;
-    } cases[] = {
-        {"2004-03-15", QDate(2004, 3, 15)},
-        {" 2004-03-05 ", QDate(2004, 3, 5)},
-        {"3/15/2004", QDate(2004, 3, 15)},
-        {"12/1/2007", QDate(2007, 12, 1)},
-        {"3/15/04", QDate(2004, 3, 15)},
-        {"3/15/95", QDate(1995, 3, 15)},
-        {"15-Mar-04", QDate(2004, 3, 15)},
-        {"1-oct-2007", QDate(2007, 10, 1)},
-        {"20040315", QDate(2004, 3, 15)},
-        {"2004-02-30", QDate()},
-        {"13/1/2004", QDate()},
-        {"3/15/204", QDate()},
-        {"15-Foo-04", QDate()},
-        {"2004/03/15x", QDate()},
-        {"", QDate()},
-        {"abc", QDate()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(parseMarketDate(QString::fromLatin1(c.text)), c.date);
-    }
-}
-
 TEST(MarketCsv, ReadsReorderedColumnsUsDatesAndCrLfNewestFirst)
 {
     const PriceTable t = parsePriceCsv("\r\nClose,DATE,volume,HIGH,Low,open\r\n"
@@ -88,23 +59,6 @@ TEST(MarketCsv, RefusesAFileWithoutPriceColumns)
     const PriceTable t = parsePriceCsv("Day,Price\n2004-03-12,5\n");
     EXPECT_TRUE(t.rows.isEmpty());
     EXPECT_FALSE(t.error.isEmpty());
-}
-
-TEST(MarketCsv, ReadsListingsWithQuotedNamesInAnyColumnOrder)
-{
-    int bad = -1;
-    const auto symbols = parseSymbolsCsv("Exchange,MarketCapMillions,Name,Symbol\n"
-                                         "NYSE,12852.3,\"Agilent Technologies, Inc.\",a\n"
-                                         "NASDAQ,,\"Say \"\"Hi\"\" Corp\",HI\n"
-                                         "NYSE,1\n",
-                                         &bad);
-    EXPECT_EQ(bad, 1);
-    ASSERT_TRUE(symbols.contains(QStringLiteral("A")));
-    EXPECT_EQ(symbols[QStringLiteral("A")].name, QStringLiteral("Agilent Technologies, Inc."));
-    EXPECT_EQ(symbols[QStringLiteral("A")].exchange, QStringLiteral("NYSE"));
-    EXPECT_DOUBLE_EQ(symbols[QStringLiteral("A")].marketCapMillions, 12852.3);
-    EXPECT_EQ(symbols[QStringLiteral("HI")].name, QStringLiteral("Say \"Hi\" Corp"));
-    EXPECT_DOUBLE_EQ(symbols[QStringLiteral("HI")].marketCapMillions, 0);
 }
 
 TEST(MarketFolder, IndexesSymbolsByFileNameAndReportsEachBadFileOnce)

@@ -1,3 +1,4 @@
+#include "ProgramVersion.h"
 #include "ToolCommands.h"
 #include "ToolsTestSupport.h"
 
@@ -128,6 +129,15 @@ TEST(ToolCommands, HelpDescribesTheProgramAndEachCommand)
         << command.out.toStdString();
     for (const char* option : {"--twice", "--prefix TEXT", "--data DIR", "--help"})
         EXPECT_TRUE(command.out.contains(QLatin1String(option))) << option;
+}
+
+TEST(ToolCommands, VersionPrintsTheProjectVersion)
+{
+    const Result r = runWith({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, QStringLiteral("tarnbeck-tools %1\n").arg(QLatin1String(kProgramVersion)));
+    EXPECT_EQ(r.err, QString());
+    EXPECT_TRUE(runWith({"--help"}).out.contains(QLatin1String("tarnbeck-tools --version")));
 }
 
 TEST(ToolCommands, DataRootFallsBackToTheEnvironment)

@@ -1,5 +1,6 @@
 #include "ToolCommands.h"
 
+#include "ProgramVersion.h"
 #include "QuoteIndex.h"
 
 #include <QDir>
@@ -126,7 +127,8 @@ QString commandHelp(const ToolCommand& command)
 QString programHelp()
 {
     QString text = QStringLiteral("Usage: %1 [--data DIR] COMMAND [ARGS...]\n"
-                                  "       %1 COMMAND --help\n\n"
+                                  "       %1 COMMAND --help\n"
+                                  "       %1 --version\n\n"
                                   "The analysis tools on the command line, over the same data as the program.\n\n"
                                   "Commands:\n").arg(kProgram);
     const QList<ToolCommand> commands = toolCommands();
@@ -157,6 +159,11 @@ int runTools(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const QString name = args.takeFirst();
     if (name == QLatin1String("--help") || name == QLatin1String("help")) {
         out << programHelp();
+        out.flush();
+        return int(ToolExit::Ok);
+    }
+    if (name == QLatin1String("--version")) {
+        out << kProgram << u' ' << kProgramVersion << u'\n';
         out.flush();
         return int(ToolExit::Ok);
     }

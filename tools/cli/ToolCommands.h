@@ -13,6 +13,7 @@
 //
 //   tarnbeck-tools [--data DIR] COMMAND [ARGS...]
 //   tarnbeck-tools COMMAND --help
+//   tarnbeck-tools --version
 //
 // Exit status: 0 success, 2 a usage error, 1 the data could not be read or written;
 // on failure one line "tarnbeck-tools COMMAND: reason" goes to standard error.
