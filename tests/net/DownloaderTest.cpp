@@ -282,7 +282,7 @@ TEST_F(DownloaderTest, RepliesWithoutData)
         q.Ticker = "MSFT";
         root.clock().setUtc(kNow.addDays(-7));
         ASSERT_TRUE(StoreQuote(q, DataKind::Details));
-        ResetQuote("MSFT");
+        ASSERT_TRUE(ResetQuote("MSFT"));
         root.clock().setUtc(kNow);
         root.dialogs().clear();
         const qsizetype fetchedBefore = server.requests().size();
