@@ -1,13 +1,14 @@
 #include "AppFolders.h"
 #include "Clock.h"
+#include "DataSourceLink.h"
 #include "DownloaderLink.h"
-#include "DownloaderServices.h"
 #include "MainMDI.h"
 #include "NetChart.h"
 #include "ProgramInfo.h"
 #include "QtDialogs.h"
 #include "QuoteIndex.h"
 #include "ShellStartup.h"
+#include "InstallProgress.h"
 #include "frmInstall.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnbeck"));
+    QApplication::setWindowIcon(programIcon());
 
     SystemClock systemClock;
     setClock(&systemClock);
@@ -41,20 +43,23 @@ int main(int argc, char* argv[])
     if (!startShell(commandLine, defaultDataRoot()))
         return 1;
 
-    // The quote, index-quote and history hosts of services.ini, or the built-in service.
-    const DownloaderServices services = startDownloaderServices(appFolders().root);
-    for (const QString& problem : services.problems)
+    // The quote, index-quote and history hosts of services.ini, or the built-in service
+    // over the provider of services.ini or the sample data.
+    DataSourceLink sources(appFolders().root);
+    for (const QString& problem : sources.services().problems)
         dialogs().message(problem);
 
     MainMDI mainWindow;
     mainWindow.setChartFactory(netChartFactory());
     qtDialogs.setParent(&mainWindow);
-    DownloaderLink downloaderLink(mainWindow, services.endpoints);
+    DownloaderLink downloaderLink(mainWindow, sources.services().endpoints);
+    sources.attach(mainWindow, downloaderLink);
     QObject::connect(&mainWindow, &MainMDI::shutDownFinished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     runProgramEntry(commandLine, installWindow, [&mainWindow] { mainWindow.show(); });
 
     const int status = app.exec();
     CloseQuoteIndex();
+    releaseDataRoot();
     setDialogs(nullptr);
     return status;
 }

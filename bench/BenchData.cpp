@@ -33,7 +33,7 @@ BenchDataRoot::~BenchDataRoot()
         setClock(nullptr);
 }
 
-bool BenchDataRoot::openQuoteIndex() { return openQuoteIndexAt(m_folders.data + QStringLiteral("Index4.dat")); }
+bool BenchDataRoot::openQuoteIndex() { return openQuoteIndexAt(m_folders.data + QStringLiteral("Index4.dat")).ok(); }
 
 bool writeBigSymbol()
 {

@@ -115,7 +115,10 @@ void BM_DailyGridRowTexts6000(benchmark::State& state)
     Setup& s = setup();
     setAppFolders(foldersUnder(s.full.path()));
     QVector<DailyBar> bars;
-    LoadBars(QStringLiteral("BIG"), bars);
+    if (!LoadBars(QStringLiteral("BIG"), bars)) {
+        state.SkipWithError("cannot load BIG");
+        return;
+    }
     for (auto _ : state)
         for (const DailyBar& bar : bars)
             benchmark::DoNotOptimize(dailyGridRow(bar));

@@ -198,6 +198,7 @@ void BM_AnswerWhileFlooded(benchmark::State& state)
     const int kIdle = 2000;
     QuoteServiceOptions options = benchOptions();
     options.maxPerAddress = int(state.range(0));
+    options.deferAcceptSeconds = 0;   // the idle connections are handed over at once
     ServiceThread service(options);
     if (!service.running()) {
         state.SkipWithError("the service did not start");

@@ -63,3 +63,31 @@ BENCHMARK(BM_RedrawStudies)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// A full redraw at 1200 x 800 with the volume pane and two study panes (RSI and MACD
+// with its histogram), optionally Bollinger bands over the prices: the studies are
+// computed once per loaded file, so a redraw only lays them out and draws them.
+void BM_RedrawStudyPanes(benchmark::State& state)
+{
+    NetChart& c = bigChart();
+    c.ClearTrendLines();
+    c.SetChartType(ChartType(state.range(0)));
+    c.SetMA(21);
+    c.addStudy(defaultStudy(StudyKind::Rsi));
+    c.addStudy(defaultStudy(StudyKind::Macd));
+    const bool bands = state.range(1) != 0;
+    if (bands)
+        c.addStudy(defaultStudy(StudyKind::Bollinger));
+    for (auto _ : state)
+        c.ChartRedraw();
+    state.counters["panes"] = c.model().view.studyCount;
+    if (bands)
+        c.removeOverlay(0);
+    c.StudyRemove();
+    c.StudyRemove();
+}
+BENCHMARK(BM_RedrawStudyPanes)->ArgNames({"type", "bands"})->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -56,11 +56,11 @@ int autoLineEndBar(const BarSeries& bars, int newestVisible, int daysBack)
 void setAnchors(const BarSeries& bars, AutoLineWindow window, TrendLine& line)
 {
     line.stopDate = bars.at(window.endBar).Date;
-    line.startDate = AddWeekdaysJulian(line.stopDate, -window.w);
+    line.startDate = addPeriods(bars.period, line.stopDate, -window.w);
     if (line.stopPrice == 0)
         line.stopPrice = closeNear(bars, window.endBar);
     if (line.startPrice == 0)
-        line.startPrice = closeNear(bars, JulianWeekdayOffset(line.startDate, bars.newestDate()));
+        line.startPrice = closeNear(bars, periodsBetween(bars.period, line.startDate, bars.newestDate()));
 }
 
 Deviation measureDeviation(const BarSeries& bars, AutoLineWindow window, const TrendLine& line, AutoLineSide side)

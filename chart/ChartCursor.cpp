@@ -21,7 +21,7 @@ Crosshair crosshairAt(const ChartView& view, const PriceScale& scale, qint32 tod
     Crosshair c;
     const ChartPoint p = pointAt(view, scale, x, y);
     c.barsBack = p.barsBack;
-    c.date = dateOfBarsBack(today, p.barsBack);
+    c.date = dateOfBarsBack(today, p.barsBack, view.period);
     c.price = p.price;
     c.x = rightSlotX(view) - (p.barsBack + view.dayOffset) * view.barSpacing;
     c.y = y;
@@ -73,10 +73,16 @@ QString barTipAt(const BarSeries& bars, qint32 date)
 {
     if (bars.count == 0 || date == 0)
         return QString();
-    const int i = JulianWeekdayOffset(date, bars.newestDate());
+    const int i = periodsBetween(bars.period, date, bars.newestDate());
     if (!bars.inRange(i) || bars.bars[i].isEmpty())
         return QString();
     return barTipText(bars.bars[i]);
+}
+
+QString chartCaption(const QString& ticker, const QString& company, BarPeriod period, bool log)
+{
+    return ticker.trimmed() + QStringLiteral(" : ") + company.trimmed() + QStringLiteral(" : ") + periodName(period)
+        + QStringLiteral(" chart") + (log ? QStringLiteral(", log") : QString());
 }
 
 QString captionLine1(const QString& ticker, const QString& company)

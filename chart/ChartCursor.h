@@ -62,6 +62,10 @@ struct CaptionBox {
 template <typename Measure>
 CaptionBox captionBox(const QString& ticker, const QString& company, const QString& dateText, int lineHeight,
                       Measure textWidth);
+// The chart window's caption: "ORCL : Oracle Corporation : daily chart", the period
+// ("weekly chart") and ", log" for a log scale.
+QString chartCaption(const QString& ticker, const QString& company, BarPeriod period, bool log);
+
 QString captionLine1(const QString& ticker, const QString& company);
 QString captionLine2(const QString& dateText);
 

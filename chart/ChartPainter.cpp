@@ -1,6 +1,7 @@
 #include "ChartPainter.h"
 
 #include "ChartColours.h"
+#include "ChartCursor.h"
 #include "DrawingSurface.h"
 #include "Format.h"
 #include "VolumePane.h"
@@ -59,7 +60,9 @@ void ChartPainter::redraw(ChartModel& model, DrawingSurface& s, qint32 today)
     drawYScale(model, s);
     drawDates(model, s);
     drawTodayAndVolume(model, s);
+    drawStudyPanes(model, s);
     drawMovingAverage(model, s);
+    drawOverlays(model, s);
     drawTrendlines(model, s);
 
     switch (model.view.chartType) {
@@ -69,6 +72,23 @@ void ChartPainter::redraw(ChartModel& model, DrawingSurface& s, qint32 today)
     default: break;
     }
     s.setLineWidth(1);
+}
+
+void ChartPainter::drawCaptionBox(const ChartModel& model, DrawingSurface& s)
+{
+    const QSignalBlocker quiet(&s);
+    const QString date =
+        model.chartDate ? formatDate(dateOfJulian(model.chartDate), QStringLiteral("mmm d yyyy")) : QString();
+    const CaptionBox c = captionBox(model.ticker, model.quote.CompanyName, date, model.view.textHeight,
+                                    [&s](const QString& text) { return s.textWidth(text); });
+    const PixelRect box{c.box.left, c.box.top, c.box.right, c.box.bottom};
+    s.setPersistent(true);
+    s.fillRect(box, qbColor(PaletteIndex::Navy));
+    s.frameRect(box, qbColor(PaletteIndex::Blue));
+    s.setForeColor(qbColor(PaletteIndex::White));
+    const int h = model.view.textHeight;
+    s.drawText(PixelRect{box.left + 5, box.top + 4, box.right, box.top + 4 + h}, c.lines[0], 7);
+    s.drawText(PixelRect{box.left + 5, box.top + 4 + h, box.right, box.top + 4 + 2 * h}, c.lines[1], 7);
 }
 
 void ChartPainter::drawSeparators(const ChartModel& model, DrawingSurface& s)
@@ -136,10 +156,18 @@ void ChartPainter::drawTodayAndVolume(ChartModel& model, DrawingSurface& s)
     bool mondayFlag = false;
     bool first = true;
     int dow = model.rightEdge ? dateOfJulian(model.rightEdge).dayOfWeek() : 1;
+    const bool daily = v.period == BarPeriod::Daily;
+    if (!daily && mondayGrid && !everySlot) {
+        // Weekly and monthly charts rule their month marks.
+        for (const DateMark& mark : m_marks) {
+            if (mark.kind == DateMark::Kind::Month)
+                dottedLine(s, mark.x, 0, mark.x, v.paneBottom);
+        }
+    }
     int i = v.newestVisible;
     s.setLineWidth(1);
     for (int x = rightSlotX(v); x > 0; x -= v.barSpacing, ++i, dow = dow == 1 ? 5 : dow - 1) {
-        if (everySlot || (dow == 1 && mondayFlag && mondayGrid))
+        if (everySlot || (daily && dow == 1 && mondayFlag && mondayGrid))
             dottedLine(s, x, 0, x, v.paneBottom);
         mondayFlag = v.barSpacing >= 4 && !mondayFlag;
 

@@ -6,8 +6,10 @@
 
 const DailyBar BarSeries::kEmpty{};
 
-qint32 rightEdgeDate(qint32 today, int dayOffset)
+qint32 rightEdgeDate(qint32 today, int dayOffset, BarPeriod period)
 {
+    if (period != BarPeriod::Daily)
+        return addPeriods(period, today, dayOffset);
     return AddWeekdaysJulian(AddWeekdaysJulian(today, 0), dayOffset);
 }
 
@@ -16,7 +18,7 @@ int rightEdgeIndex(const BarSeries& bars, qint32 rightEdge)
     const qint32 newest = bars.newestDate();
     if (newest == 0)
         return 0;
-    return JulianWeekdayOffset(rightEdge, newest);
+    return periodsBetween(bars.period, rightEdge, newest);
 }
 
 void CalcHighAndLow(ChartView& view, PriceScale& scale, VolumeStats& volume,

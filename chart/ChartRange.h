@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChartView.h"
+#include "BarPeriods.h"
 #include "DailyBar.h"
 
 // The chart's bars: element i is the slot i weekdays before the newest slot of the
@@ -8,6 +9,7 @@
 struct BarSeries {
     const DailyBar* bars = nullptr;
     int count = 0;
+    BarPeriod period = BarPeriod::Daily;  // what one slot spans
 
     const DailyBar& at(int i) const { return inRange(i) ? bars[i] : kEmpty; }
     bool inRange(int i) const { return i >= 0 && i < count; }
@@ -24,7 +26,8 @@ struct VolumeStats {
 
 // The right edge as a yyyymmdd date: today moved off a weekend (Saturday forward to
 // Monday, Sunday back to Friday), then `dayOffset` weekdays on.
-qint32 rightEdgeDate(qint32 today, int dayOffset);
+// In weekly or monthly slots: the last weekday of the period `dayOffset` periods on.
+qint32 rightEdgeDate(qint32 today, int dayOffset, BarPeriod period = BarPeriod::Daily);
 
 // Index of the bar at the right edge: weekdays from the right-edge date back to the
 // newest bar (negative when the right edge lies after it). 0 without bars.

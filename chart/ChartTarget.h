@@ -1,12 +1,12 @@
 #pragma once
 
+#include "BarPeriod.h"
 #include "ChartType.h"
 
 #include <QString>
 
 #include <functional>
 
-class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
 class QPoint;
@@ -17,9 +17,25 @@ public:
     virtual ~ChartHost() = default;
     // Shows the main window's "&Chart " menu as a pop-up menu at `globalPos`.
     virtual void popupChartMenu(const QPoint& globalPos) = 0;
-    // The main window's symbol box `mTicker`: it shows the active chart's symbol, and
-    // what is typed on a chart goes on there.
-    virtual QLineEdit* symbolBox() = 0;
+    // Show this symbol: the chart became active and shows `symbol`, so the main window's
+    // symbol box `mTicker` shows it too. Nothing is loaded or charted.
+    virtual void showSymbol(const QString& symbol) = 0;
+    // Type into the symbol box: what is typed on a chart goes on in `mTicker`. The box
+    // takes the focus; a non-empty `text` replaces its text, with the cursor after it
+    // and nothing selected (an empty text, Enter on the chart, only moves the focus).
+    virtual void typeIntoSymbolBox(const QString& text) = 0;
+};
+
+// The settings of a chart that the main window's Chart menu checks and moving-average
+// scroll bar show: while a chart is active they show its settings.
+struct ChartSettings {
+    ChartType chartType = ChartType::Bars;
+    bool grid = true;
+    bool cursorTracking = false;
+    bool wrenBands = false;
+    int maLength = 21;  // bars
+
+    bool operator==(const ChartSettings&) const = default;
 };
 
 // What the main window asks of a chart window. The chart commands of the menus, the
@@ -40,6 +56,10 @@ public:
     // Scrolls back to the newest bar; redraws only when tRedraw is true.
     virtual void ResetOffset(bool tRedraw) = 0;
     virtual void SetChartType(ChartType tChartType) = 0;
+    // Daily, weekly or monthly bars.
+    virtual void SetPeriod(BarPeriod tPeriod) { (void)tPeriod; }
+    // A logarithmic price scale.
+    virtual void SetLogScale(bool tOn) { (void)tOn; }
     virtual void SetGrid(bool tShow) = 0;
     virtual void SetCursorTracking(bool tOn) = 0;
     virtual void SetWrenBands(bool tOn) = 0;
@@ -59,6 +79,8 @@ public:
     virtual void CopyChart(int tWidth, int tHeight) = 0;
     // The full redraw (after a change of the chart colours).
     virtual void ChartRedraw() = 0;
+    // What the Set calls above have set.
+    virtual ChartSettings settings() const = 0;
     // The main window the chart serves; it stays alive as long as the chart.
     virtual void setChartHost(ChartHost* host) { (void)host; }
 };

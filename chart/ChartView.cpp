@@ -71,6 +71,13 @@ bool spacingSmaller(ChartView& view)
 
 int priceY(const PriceScale& scale, double p)
 {
+    if (scale.log) {
+        const double low = scale.low.toDouble();
+        // A price of 0 or below lies far under any pane.
+        const double units = p > 0 && low > 0 ? std::log(p / low) : -1e6;
+        const double y = scale.baseY.toDouble() - units * scale.pixelsPerUnit;
+        return roundEven(std::clamp(y, -1e7, 1e7));
+    }
     const qint64 diff = Fixed4::fromDouble(p).units - scale.low.units;
     const qint64 product = std::llrint(double(diff) * scale.pixelsPerUnit);
     const qint64 y = scale.baseY.units - product;
@@ -92,6 +99,12 @@ void fitScale(const ChartView& view, PriceScale& scale)
         scale.high = Fixed4::fromDouble(1.5 * scale.high.toDouble());
         scale.low = Fixed4::fromDouble(0.75 * scale.low.toDouble());
     }
+    if (scale.log && scale.low.toDouble() > 0) {
+        scale.pixelsPerUnit = view.paneEdge[1] / std::log(scale.high.toDouble() / scale.low.toDouble());
+        scale.baseY = Fixed4::fromDouble(view.paneEdge[1] - view.paneEdge[0]);
+        return;
+    }
+    scale.log = false;
     const double range = scale.high.toDouble() - scale.low.toDouble();
     // A range of zero is left only by a price of 0; a unit scale keeps the mapping finite.
     scale.pixelsPerUnit = range > 0 ? view.paneEdge[1] / range : 1.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BarPeriod.h"
 #include "ChartType.h"
 
 #include <QtGlobal>
@@ -42,6 +43,7 @@ struct ChartView {
     int barSpacing = kDefaultSpacing;  // pixels per weekday slot
     int dayOffset = 0;      // weekdays from today to the right edge; at most kMaxOffset
     ChartType chartType = ChartType::Bars;
+    BarPeriod period = BarPeriod::Daily;  // one slot per weekday, week or month
     bool wrenBands = false;
     bool cursorTracking = false;
     int firstHidden = 0;    // index of the first bar left of the visible range
@@ -54,7 +56,8 @@ struct PriceScale {
     Fixed4 baseY;  // pixel y of the price `low`
     Fixed4 low;
     Fixed4 high;
-    double pixelsPerUnit = 1.0;
+    double pixelsPerUnit = 1.0;  // on a log scale: pixels per unit of the natural log
+    bool log = false;            // logarithmic: equal ratios take equal heights
 };
 
 // Divides a surface of the given size into the price pane and the study panes, with
@@ -80,11 +83,11 @@ inline int barX(const ChartView& view, int i)
 }
 
 // Pixel y of price p: computed in four-decimal fixed point and rounded to a whole
-// pixel, halves to even.
+// pixel, halves to even. On a log scale, baseY less ln(p / low) times pixelsPerUnit.
 int priceY(const PriceScale& scale, double p);
 
 // Widens a range of zero height (a flat series) and sets pixelsPerUnit and baseY from
-// the price pane.
+// the price pane. A log scale whose low is not above 0 becomes linear.
 void fitScale(const ChartView& view, PriceScale& scale);
 
 // The day offset while the date axis is dragged from pressX to x.

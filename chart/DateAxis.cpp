@@ -1,5 +1,6 @@
 #include "DateAxis.h"
 
+#include "BarPeriods.h"
 #include "Dates.h"
 #include "Format.h"
 
@@ -67,12 +68,43 @@ private:
 
 } // namespace
 
+namespace {
+
+// Weekly and monthly slots: a month mark on the week whose Friday opens a month, or on
+// each January (every month when there is room for its name). No day numbers.
+void layoutPeriodAxis(const ChartView& view, qint32 rightEdge, std::vector<DateMark>& marks)
+{
+    const int startX = rightSlotX(view);
+    const auto visit = [&](int x, int n) {
+        const QDate d = dateOfJulian(addPeriods(view.period, rightEdge, n));
+        const QDate before = dateOfJulian(addPeriods(view.period, rightEdge, n - 1));
+        if (!d.isValid() || !before.isValid())
+            return;
+        const bool mark = view.period == BarPeriod::Weekly ? d.month() != before.month()
+                                                             : d.month() == 1 || view.barSpacing > 17;
+        if (mark)
+            marks.push_back({DateMark::Kind::Month, x, d});
+    };
+    int n = 0;
+    for (int x = startX; x < view.width; x += view.barSpacing)
+        visit(x, n++);
+    n = -1;
+    for (int x = startX - view.barSpacing; x > -30; x -= view.barSpacing)
+        visit(x, n--);
+}
+
+} // namespace
+
 void layoutDateAxis(const ChartView& view, qint32 rightEdge, std::vector<DateMark>& marks)
 {
     marks.clear();
     const QDate edge = dateOfJulian(rightEdge);
     if (!edge.isValid() || view.barSpacing < 1)
         return;
+    if (view.period != BarPeriod::Daily) {
+        layoutPeriodAxis(view, rightEdge, marks);
+        return;
+    }
     DateWalk walk(view, marks);
     const int startX = rightSlotX(view);
 

@@ -28,7 +28,9 @@ QDate previousWeekday(const QDate& date);
 // Walks the slots from the right edge (`rightEdge`, yyyymmdd) to both sides of the
 // chart and lists the marks of the date axis: a month mark on the first trading day of
 // each month, the day number of every second Monday (none at a spacing below 4) and of
-// every day at a spacing above 17. Reuses the storage of `marks`.
+// every day at a spacing above 17. In weekly slots a month mark stands on the week
+// whose Friday opens the month; in monthly slots on each January, and on every month
+// at a spacing above 17; neither has day numbers. Reuses the storage of `marks`.
 void layoutDateAxis(const ChartView& view, qint32 rightEdge, std::vector<DateMark>& marks);
 
 // The text of a mark: "Mar", "Jan 04" for January; the day of month for a day.

@@ -13,9 +13,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -66,6 +66,7 @@ NetChart::NetChart(QWidget* parent) : QWidget(parent)
     m_model.scale.high = Fixed4::fromDouble(10);
     m_model.scale.low = Fixed4::fromDouble(1);
     connectInput();
+    m_popup = [](QMenu* menu, const QPoint& at) { menu->exec(at); };
     resize(kDefaultWidth, kDefaultHeight);
 }
 
@@ -79,7 +80,7 @@ QMdiSubWindow* NetChart::openIn(QMdiArea* area)
     window->setProperty(kTagProperty, QString::fromLatin1(kChartTag));
     connect(window, &QMdiSubWindow::aboutToActivate, chart, &NetChart::activated);
     window->resize(kDefaultWidth, kDefaultHeight);
-    chart->StudyAdd();
+    chart->StudyAdd();  // the volume pane
     window->show();
     return window;
 }
@@ -111,11 +112,7 @@ void NetChart::DrawChart(const QString& tTicker)
     else
         EmptyQuote(m_model.quote);
 
-    const QString caption = m_model.quote.Ticker.trimmed() + QStringLiteral(" : ")
-        + m_model.quote.CompanyName.trimmed() + QStringLiteral(" : daily chart");
-    setWindowTitle(caption);
-    if (QMdiSubWindow* w = subWindow())
-        w->setWindowTitle(caption);
+    setCaption();
     drawPanels();
 
     measureFont();
@@ -124,14 +121,44 @@ void NetChart::DrawChart(const QString& tTicker)
     layoutPanes();
     m_model.ticker = symbol;
     m_model.loaded = true;
+    loadLines();
 
     // A symbol without a file shows an empty chart; one that cannot be read says why.
-    if (const StoreResult load = loadChartBars(symbol, m_model.bars); !load && load.code() != StoreCode::NotFound)
+    if (const StoreResult load = loadChartBars(symbol, m_model.days); !load && load.code() != StoreCode::NotFound)
         dialogs().message(load.message(), QString(), MessageIcon::Exclamation);
+    aggregateBars(m_model.days, m_model.view.period, m_model.bars);
+    ++m_model.barsVersion;
     m_drawnSize = QSize(m_pic->surface().width(), m_pic->surface().height());
     ChartRedraw();
     m_quoteBox->show();
     m_bidAskBox->show();
+}
+
+void NetChart::setCaption()
+{
+    const QString caption = chartCaption(m_model.quote.Ticker, m_model.quote.CompanyName, m_model.view.period,
+                                         m_model.logScale);
+    setWindowTitle(caption);
+    if (QMdiSubWindow* w = subWindow())
+        w->setWindowTitle(caption);
+}
+
+void NetChart::SetPeriod(BarPeriod tPeriod)
+{
+    if (m_model.view.period == tPeriod)
+        return;
+    m_model.view.period = tPeriod;
+    aggregateBars(m_model.days, tPeriod, m_model.bars);
+    ++m_model.barsVersion;
+    setCaption();
+    ChartRedraw();
+}
+
+void NetChart::SetLogScale(bool tOn)
+{
+    m_model.logScale = tOn;
+    setCaption();
+    ChartRedraw();
 }
 
 void NetChart::drawPanels()
@@ -193,6 +220,18 @@ void NetChart::SetMA(int tLenth)
     ChartRedraw();
 }
 
+ChartSettings NetChart::settings() const
+{
+    ChartSettings s;
+    s.chartType = m_model.view.chartType;
+    s.grid = m_model.showGrid;
+    s.cursorTracking = m_model.view.cursorTracking;
+    s.wrenBands = m_model.view.wrenBands;
+    if (m_model.maLength > 0)
+        s.maLength = m_model.maLength;
+    return s;
+}
+
 void NetChart::SpacingBigger()
 {
     if (spacingBigger(m_model.view))
@@ -208,26 +247,6 @@ void NetChart::SpacingSmaller()
 void NetChart::ResetSpacing()
 {
     m_model.view.barSpacing = ChartView::kDefaultSpacing;
-    ChartRedraw();
-}
-
-void NetChart::StudyAdd()
-{
-    if (m_model.view.studyCount >= ChartView::kMaxStudies) {
-        dialogs().message(QStringLiteral("too many studies"), QString(), MessageIcon::Information);
-        return;
-    }
-    ++m_model.view.studyCount;
-    layoutPanes();
-    ChartRedraw();
-}
-
-void NetChart::StudyRemove()
-{
-    if (m_model.view.studyCount == 0)
-        return;
-    --m_model.view.studyCount;
-    layoutPanes();
     ChartRedraw();
 }
 
@@ -251,20 +270,7 @@ void NetChart::CopyChart(int tWidth, int tHeight)
 
 void NetChart::drawCaptionBox()
 {
-    DrawingSurface& s = m_pic->surface();
-    const QSignalBlocker quiet(&s);
-    const QString date =
-        m_model.chartDate ? formatDate(dateOfJulian(m_model.chartDate), QStringLiteral("mmm d yyyy")) : QString();
-    const CaptionBox c = captionBox(m_model.ticker, m_model.quote.CompanyName, date, m_model.view.textHeight,
-                                    [&s](const QString& text) { return s.textWidth(text); });
-    const PixelRect box{c.box.left, c.box.top, c.box.right, c.box.bottom};
-    s.setPersistent(true);
-    s.fillRect(box, qbColor(PaletteIndex::Navy));
-    s.frameRect(box, qbColor(PaletteIndex::Blue));
-    s.setForeColor(qbColor(PaletteIndex::White));
-    const int h = m_model.view.textHeight;
-    s.drawText(PixelRect{box.left + 5, box.top + 4, box.right, box.top + 4 + h}, c.lines[0], 7);
-    s.drawText(PixelRect{box.left + 5, box.top + 4 + h, box.right, box.top + 4 + 2 * h}, c.lines[1], 7);
+    ChartPainter::drawCaptionBox(m_model, m_pic->surface());
 }
 
 QMdiSubWindow* NetChart::subWindow() const
@@ -280,6 +286,6 @@ void NetChart::activated()
 {
     if (m_model.ticker.isEmpty())
         return;
-    if (QLineEdit* box = m_host ? m_host->symbolBox() : nullptr)
-        box->setText(m_model.ticker);
+    if (m_host)
+        m_host->showSymbol(m_model.ticker);
 }

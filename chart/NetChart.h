@@ -7,7 +7,11 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QMdiArea;
+class QMenu;
 class QMdiSubWindow;
 class QTimer;
 class QuotePanel;
@@ -38,6 +42,8 @@ public:
     void DrawChart(const QString& tTicker) override;
     void ResetOffset(bool tRedraw) override;
     void SetChartType(ChartType tChartType) override;
+    void SetPeriod(BarPeriod tPeriod) override;
+    void SetLogScale(bool tOn) override;
     void SetGrid(bool tShow) override;
     void SetCursorTracking(bool tOn) override;
     void SetWrenBands(bool tOn) override;
@@ -46,10 +52,27 @@ public:
     void SpacingSmaller() override;
     void ClearTrendLines() override;
     void DrawAutoLine(int tMaxDays, int tDaysBack, bool tResistance) override;
+    // The first pane shows the volume; every further one asks which study it shows
+    // (dialogs().choose); a study drawn over the prices adds no pane.
     void StudyAdd() override;
     void StudyRemove() override;
     void CopyChart(int tWidth, int tHeight) override;
+    ChartSettings settings() const override;
     void setChartHost(ChartHost* host) override { m_host = host; }
+
+    // Adds a study: over the prices, or in a new pane (after the volume pane, which is
+    // added first when there is none). "too many studies" at seven panes.
+    void addStudy(const StudyChoice& spec);
+    // Removes study pane `pane` (1..studyCount); the panes below move up.
+    void removePane(int pane);
+    // Removes the k-th study over the prices (0 the first added).
+    void removeOverlay(int k);
+    // The right button's menu of what lies at y: the studies over the price pane
+    // ("mnuPricePane") or the study of a pane ("mnuStudyPane"); nullptr where there is
+    // none (the main window's chart menu pops up instead). The caller owns it.
+    QMenu* studyMenu(int y);
+    // How a pop-up menu is shown; tests replace it. Default: QMenu::exec.
+    void setPopup(std::function<void(QMenu*, const QPoint&)> popup) { m_popup = std::move(popup); }
 
     void ResetSpacing();
     // Puts the right edge `dayOffset` weekdays from today and redraws.
@@ -70,13 +93,15 @@ public:
 
 private:
     void measureFont();
+    // The caption "SYMBOL : Company : weekly chart, log" on the window and its sub-window.
+    void setCaption();
     void layoutPanes();
     void drawPanels();
     // The box with the symbol, company, date and program that a copied picture carries.
     void drawCaptionBox();
     void placePanels();
     QMdiSubWindow* subWindow() const;
-    // Writes the symbol into the main window's symbol box.
+    // Shows the symbol in the main window's symbol box.
     void activated();
 
     // Input on the surface (NetChartInput.cpp).
@@ -98,7 +123,17 @@ private:
     void lineMoved(QPointF pos);
     void lineReleased(QPointF pos);
     TrendLine lineTo(QPointF pos) const;
+    // The symbol's lines from its file, and back (a failed write is shown).
+    void loadLines();
+    void saveLines();
+    // Stores a new line of `symbol`: in the table when the chart shows that symbol.
+    void addLine(const QString& symbol, const TrendLine& line);
     void surfaceResized(int width, int height);
+    // Studies (NetChartStudies.cpp).
+    void addPane(const std::optional<StudyChoice>& spec);
+    void rightPressed(QPointF pos);
+    // Asks for new parameters of `spec`; false when cancelled or refused (with a message).
+    bool editStudy(StudyChoice& spec);
 
     ChartModel m_model;
     ChartPainter m_painter;
@@ -117,6 +152,7 @@ private:
     ChartPointer m_pointer = ChartPointer::Cross;
     QTimer* m_tipTimer = nullptr;
     ChartHost* m_host = nullptr;
+    std::function<void(QMenu*, const QPoint&)> m_popup;
 };
 
 // NetChart::openIn as the main window's chart factory (MainMDI::setChartFactory).

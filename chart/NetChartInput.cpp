@@ -3,7 +3,6 @@
 #include "QuotePanel.h"
 #include "SurfaceWidget.h"
 
-#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTimer>
 
@@ -40,19 +39,15 @@ void NetChart::keyPressed(int key, const QString& text)
     const QChar c = text.front();
     if (c == u'\t')
         return;
-    QLineEdit* box = m_host ? m_host->symbolBox() : nullptr;
-    if (!box)
+    if (!m_host)
         return;
     if (c == u'\r' || c == u'\n') {
-        box->setFocus();
+        m_host->typeIntoSymbolBox(QString());
         return;
     }
     if (!c.isPrint())
         return;
-    box->setFocus();
-    box->setText(text);
-    box->deselect();
-    box->setCursorPosition(int(text.size()));
+    m_host->typeIntoSymbolBox(text);
 }
 
 void NetChart::mousePressed(Qt::MouseButton button, QPointF pos)
@@ -60,8 +55,7 @@ void NetChart::mousePressed(Qt::MouseButton button, QPointF pos)
     m_tipTimer->start();
     m_lineMode = 0;
     if (button == Qt::RightButton) {
-        if (m_host)
-            m_host->popupChartMenu(m_pic->mapToGlobal(pos.toPoint()));
+        rightPressed(pos);
         return;
     }
     if (button != Qt::LeftButton)

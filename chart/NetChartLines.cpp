@@ -6,6 +6,7 @@
 #include "Dates.h"
 #include "Dialogs.h"
 #include "SurfaceWidget.h"
+#include "TrendLineFile.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -28,14 +29,14 @@ QRect lineBounds(const PlacedLine& line)
 }
 
 // Draws a line on the surface's temporary layer and repaints only where it lies.
-void drawTemporary(SurfaceWidget* pic, const PlacedLine& line, bool selected)
+void drawTemporary(SurfaceWidget* pic, const ChartView& view, const PlacedLine& line, bool selected)
 {
     DrawingSurface& s = pic->surface();
     {
         const QSignalBlocker quiet(&s);
         s.setPersistent(false);
         s.setLineWidth(1);
-        ChartPainter::drawTrendLine(s, line, selected);
+        ChartPainter::drawTrendLine(s, view, line, selected);
         s.setPersistent(true);
     }
     pic->update(lineBounds(line));
@@ -46,7 +47,46 @@ void drawTemporary(SurfaceWidget* pic, const PlacedLine& line, bool selected)
 void NetChart::ClearTrendLines()
 {
     m_model.trendLines.clear();
+    saveLines();
     ChartRedraw();
+}
+
+void NetChart::loadLines()
+{
+    // A file of which some lines could not be read keeps the rest; the next change
+    // writes only those.
+    (void)loadTrendLines(m_model.ticker, m_model.trendLines);
+}
+
+void NetChart::saveLines()
+{
+    if (m_model.ticker.isEmpty() || trendLineFileName(m_model.ticker).isEmpty())
+        return;
+    QString why;
+    if (!saveTrendLines(m_model.ticker, m_model.trendLines, &why))
+        dialogs().message(why, QString(), MessageIcon::Exclamation);
+}
+
+void NetChart::addLine(const QString& symbol, const TrendLine& line)
+{
+    if (symbol == m_model.ticker) {
+        if (!m_model.trendLines.add(line)) {
+            tableFull();
+            return;
+        }
+        saveLines();
+        return;
+    }
+    // The chart went on to another symbol while the line was searched: the line still
+    // belongs to the symbol it was found on.
+    TrendLineTable lines;
+    if (!loadTrendLines(symbol, lines).ok)
+        return;
+    QString why;
+    if (!lines.add(line))
+        tableFull();
+    else if (!saveTrendLines(symbol, lines, &why))
+        dialogs().message(why, QString(), MessageIcon::Exclamation);
 }
 
 void NetChart::DrawAutoLine(int tMaxDays, int tDaysBack, bool tResistance)
@@ -56,18 +96,19 @@ void NetChart::DrawAutoLine(int tMaxDays, int tDaysBack, bool tResistance)
     // The search shows each candidate and lets events run, which may load another
     // symbol into this window or close it: it works on the bars as they were.
     const QVector<DailyBar> bars = m_model.bars;
+    const QString symbol = m_model.ticker;
     const BarSeries series{bars.constData(), int(bars.size())};
     QPointer<NetChart> alive(this);
     const AutoLineResult result =
         searchAutoLine(series, m_model.view.newestVisible, tMaxDays, tDaysBack, side, [&](const TrendLine& candidate) {
-            drawTemporary(m_pic, placeTrendLine(m_model.view, m_model.scale, m_model.rightEdge, candidate), false);
+            drawTemporary(m_pic, m_model.view, placeTrendLine(m_model.view, m_model.scale, m_model.rightEdge, candidate), false);
             QCoreApplication::processEvents();
             return !alive.isNull();
         });
     if (!alive)
         return;
-    if (result.found && !m_model.trendLines.add(result.line))
-        tableFull();
+    if (result.found)
+        addLine(symbol, result.line);
     ChartRedraw();
 }
 
@@ -75,7 +116,7 @@ void NetChart::linePressed(QPointF pos, int lineMode)
 {
     m_lineMode = lineMode;
     m_lineStart = pointAt(m_model.view, m_model.scale, qRound(pos.x()), qRound(pos.y()));
-    m_pressDate = dateOfBarsBack(DateToJulian(Today()), m_lineStart.barsBack);
+    m_pressDate = dateOfBarsBack(DateToJulian(Today()), m_lineStart.barsBack, m_model.view.period);
 }
 
 TrendLine NetChart::lineTo(QPointF pos) const
@@ -83,9 +124,9 @@ TrendLine NetChart::lineTo(QPointF pos) const
     const qint32 today = DateToJulian(Today());
     const ChartPoint end = pointAt(m_model.view, m_model.scale, qRound(pos.x()), qRound(pos.y()));
     TrendLine line;
-    line.startDate = dateOfBarsBack(today, m_lineStart.barsBack);
+    line.startDate = dateOfBarsBack(today, m_lineStart.barsBack, m_model.view.period);
     line.startPrice = float(m_lineStart.price);
-    line.stopDate = dateOfBarsBack(today, end.barsBack);
+    line.stopDate = dateOfBarsBack(today, end.barsBack, m_model.view.period);
     line.stopPrice = float(end.price);
     line.kind = TrendLineKind::Plain;
     return line;
@@ -98,7 +139,7 @@ void NetChart::lineMoved(QPointF pos)
         m_model.mouseMode = ChartModel::MouseMode::TrendLine;
         m_model.trendLines.scratch() = band;  // the start anchor
     }
-    drawTemporary(m_pic, placeTrendLine(m_model.view, m_model.scale, m_model.rightEdge, band), true);
+    drawTemporary(m_pic, m_model.view, placeTrendLine(m_model.view, m_model.scale, m_model.rightEdge, band), true);
 }
 
 void NetChart::lineReleased(QPointF pos)
@@ -109,7 +150,7 @@ void NetChart::lineReleased(QPointF pos)
     TrendLine& scratch = m_model.trendLines.scratch();
     scratch = lineTo(pos);
     // A click, or a drag within a day or two, is no line.
-    if (std::abs(scratch.stopDate - scratch.startDate) > 2 && !m_model.trendLines.add(scratch))
-        tableFull();
+    if (std::abs(scratch.stopDate - scratch.startDate) > 2)
+        addLine(m_model.ticker, scratch);
     ChartRedraw();
 }

@@ -27,7 +27,7 @@ void NetChart::setPointer(ChartPointer pointer)
 qint32 NetChart::dateAt(int x) const
 {
     const ChartPoint p = pointAt(m_model.view, m_model.scale, x, 0);
-    return dateOfBarsBack(DateToJulian(Today()), p.barsBack);
+    return dateOfBarsBack(DateToJulian(Today()), p.barsBack, m_model.view.period);
 }
 
 void NetChart::track(int x, int y)

@@ -27,5 +27,8 @@ QString priceLabelFormat(double topValue);
 
 // The labels of the price scale: every multiple of the step from just above the low
 // to just above the high, keeping only boxes that end above the bottom of the price
-// pane. Reuses the storage of `axis`.
+// pane. On a log scale spanning a factor 3 or more the labels are 1, 2, 5 (or a denser set
+// of round multiples) times the powers of ten, as dense as keeps them two text heights
+// apart; a narrow log scale takes the linear steps at their log heights. Reuses the
+// storage of `axis`.
 void layoutPriceAxis(const ChartView& view, const PriceScale& scale, PriceAxis& axis);

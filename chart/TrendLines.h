@@ -77,6 +77,10 @@ struct LineSegment {
 };
 LineSegment extendedSegment(QPoint a, QPoint b);
 
+// Cuts the segment a-b to the rectangle from (left, top) to (right, bottom), edges
+// included. False when no part of it lies inside.
+bool clipSegment(QPoint& a, QPoint& b, int left, int top, int right, int bottom);
+
 // The label box of an automatic line: 32 by 15 pixels above (LabelAbove) or below
 // (LabelBelow) its start anchor.
 ChartBox labelBox(TrendLineKind kind, QPoint start);
@@ -89,4 +93,5 @@ struct ChartPoint {
 };
 ChartPoint pointAt(const ChartView& view, const PriceScale& scale, int x, int y);
 // The date `barsBack` weekdays before today (yyyymmdd).
-qint32 dateOfBarsBack(qint32 today, int barsBack);
+// In weekly or monthly slots, the last weekday of the period `barsBack` periods back.
+qint32 dateOfBarsBack(qint32 today, int barsBack, BarPeriod period = BarPeriod::Daily);

@@ -3,7 +3,9 @@
 #include "IconArt.h"
 #include "Palette.h"
 
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 
 InstallProgress::InstallProgress(QWidget* parent) : QWidget(parent)
 {
@@ -34,8 +36,28 @@ InstallArtwork::InstallArtwork(QWidget* parent) : QWidget(parent)
 void InstallArtwork::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    paintProgramArt(p, std::min(width(), height()));
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int side : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        paintProgramArt(p, side);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+void paintProgramArt(QPainter& p, int side)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal scale = std::min(width(), height()) / qreal(kIconSize);
+    const qreal scale = side / qreal(kIconSize);
     p.scale(scale, scale);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgb(kIconBackground));
@@ -52,4 +74,5 @@ void InstallArtwork::paintEvent(QPaintEvent*)
     const IconLine l = iconTrendLine();
     p.setPen(QPen(QColor::fromRgb(kIconLine), 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(l.x1, l.y1, l.x2, l.y2);
+    p.restore();
 }

@@ -6,6 +6,7 @@
 #include "RequestUrl.h"
 
 #include <QHostInfo>
+#include <QLocalSocket>
 #include <QTcpSocket>
 
 namespace {
@@ -95,6 +96,10 @@ bool ConnSlots::StartFetch(const QString& url, int tReqN)
     e.connected = false;
     SetSlotStatus(SlotStatus::LookingUp, s);
 
+    if (!m_localSocket.isEmpty() && HostFromUrl(url).compare(m_localHost, Qt::CaseInsensitive) == 0) {
+        openLocalConnection(s);
+        return true;
+    }
     QString host;
     quint16 port = 80;
     if (!splitHostPort(HostFromUrl(url), host, port)) {
@@ -145,6 +150,30 @@ void ConnSlots::openConnection(int slot)
             socketFailed(slot);
     });
     socket->connectToHost(e.address, e.port);
+}
+
+void ConnSlots::openLocalConnection(int slot)
+{
+    Entry& e = entry(slot);
+    e.slot.Phase = 0;
+    e.slot.Reply.clear();
+    e.slot.LastActivity = now();
+    e.connectStarted = e.slot.LastActivity;
+    e.address = QHostAddress(QHostAddress::LocalHost);
+    SetSlotStatus(SlotStatus::Fetching, slot);
+
+    auto* socket = new QLocalSocket(this);
+    e.socket = socket;
+    connect(socket, &QLocalSocket::connected, this, [this, slot] { socketConnected(slot); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, slot] { socketReadable(slot); });
+    connect(socket, &QLocalSocket::disconnected, this, [this, slot] { serverClosed(slot); });
+    connect(socket, &QLocalSocket::errorOccurred, this, [this, slot](QLocalSocket::LocalSocketError error) {
+        if (error == QLocalSocket::PeerClosedError && entry(slot).connected)
+            serverClosed(slot);
+        else
+            socketFailed(slot);
+    });
+    socket->connectToServer(m_localSocket);
 }
 
 void ConnSlots::socketConnected(int slot)
@@ -283,6 +312,12 @@ void ConnSlots::setReplyHandler(std::function<void(const FetchReply&, int, int)>
     m_replyHandler = std::move(handler);
 }
 
+void ConnSlots::setLocalRoute(const QString& host, const QString& socketPath)
+{
+    m_localHost = host;
+    m_localSocket = socketPath;
+}
+
 void ConnSlots::setOffLineHandler(std::function<void(const QString&)> handler)
 {
     m_offLineHandler = std::move(handler);
@@ -293,11 +328,14 @@ void ConnSlots::forgetSocket(int slot)
     Entry& e = entry(slot);
     if (!e.socket)
         return;
-    QTcpSocket* socket = e.socket;
+    QIODevice* socket = e.socket;
     e.socket = nullptr;
     e.connected = false;
     socket->disconnect(this);
-    socket->abort();
+    if (auto* tcp = qobject_cast<QTcpSocket*>(socket))
+        tcp->abort();
+    else if (auto* local = qobject_cast<QLocalSocket*>(socket))
+        local->abort();
     socket->deleteLater();
 }
 

@@ -13,7 +13,7 @@
 #include <functional>
 
 class QHostInfo;
-class QTcpSocket;
+class QIODevice;
 
 // One connection slot: fetches one URL at a time.
 struct ConnSlot {
@@ -80,6 +80,10 @@ public:
     void setOffLineHandler(std::function<void(const QString& tMsg)> handler);
     // The command line holds "socks": connects are logged in "wsock.txt".
     void setSocketLog(bool on) { m_socketLog = on; }
+    // URLs whose host (with its port) is `host` are fetched through the Unix socket
+    // `socketPath` instead of TCP: the built-in service's door for this program alone.
+    // An empty path sends every request over TCP.
+    void setLocalRoute(const QString& host, const QString& socketPath);
 
 signals:
     void slotStatusChanged(int slot, SlotStatus status);
@@ -87,7 +91,7 @@ signals:
 private:
     struct Entry {
         ConnSlot slot;
-        QTcpSocket* socket = nullptr;
+        QIODevice* socket = nullptr;   // a QTcpSocket, or a QLocalSocket on the local route
         int lookupId = -1;
         quint64 fetch = 0;          // counts fetches, so a late lookup of an old fetch is ignored
         bool connected = false;
@@ -99,6 +103,7 @@ private:
     Entry& entry(int slot) { return m_slots[slot - 1]; }
     void lookupDone(int slot, quint64 fetch, const QHostInfo& info);
     void openConnection(int slot);
+    void openLocalConnection(int slot);
     void socketConnected(int slot);
     void socketReadable(int slot);
     void socketFailed(int slot);
@@ -121,6 +126,8 @@ private:
     int m_connectFailures = 0;
     quint64 m_fetches = 0;
     bool m_socketLog = false;
+    QString m_localHost;
+    QString m_localSocket;
     std::function<void(const FetchReply&, int, int)> m_replyHandler;
     std::function<void(const QString&)> m_offLineHandler;
 };

@@ -75,12 +75,14 @@ void Downloader::tick()
     StartNextRequest();
 }
 
-void Downloader::AddRequest(const DownloadRequest& req)
+bool Downloader::AddRequest(const DownloadRequest& req)
 {
     if (!m_shell.online())
-        return;
-    if (m_requests.add(req) == RequestQueue::AddResult::Busy && m_shell.debug())
+        return false;
+    const RequestQueue::AddResult added = m_requests.add(req);
+    if (added == RequestQueue::AddResult::Busy && m_shell.debug())
         dialogs().message(QStringLiteral("Request not added, is already in progress"));
+    return added != RequestQueue::AddResult::Busy;
 }
 
 void Downloader::ClearRequests() { m_requests.clear(); }
@@ -324,6 +326,13 @@ bool Downloader::UpdateTicker(const QString& tTicker)
         result = true;
     }
 
+    if (detailsDue(q.DetailsUpdated, m_detailsAsked.contains(ticker))) {
+        if (AddRequest(request(DataKind::Details, ticker))) {
+            m_detailsAsked.insert(ticker);
+            result = true;
+        }
+    }
+
     if (quoteDue(q.QuoteUpdated, Now(), m_shell.updateInterval()))
         AddRequest(request(DataKind::Quote, ticker));
 
@@ -337,7 +346,8 @@ bool Downloader::UpdateTicker(const QString& tTicker)
 void Downloader::AddNewSymbolRequests(const QString& ticker)
 {
     AddRequest(request(DataKind::History, ticker, DateToJulian(Today())));
-    AddRequest(request(DataKind::Details, ticker));
+    if (AddRequest(request(DataKind::Details, ticker)))
+        m_detailsAsked.insert(ticker);
 }
 
 void Downloader::GoOffLineCleanup()
@@ -360,8 +370,6 @@ void Downloader::updateTick()
     UpdateTicker(symbol);
 }
 
-Downloader* downloader() { return g_downloader; }
-
 void setDownloader(Downloader* d)
 {
     g_downloader = d;
@@ -372,14 +380,4 @@ void setDownloader(Downloader* d)
         });
     else
         setCancelRequestsHook(nullptr);
-}
-
-bool UpdateTicker(const QString& ticker) { return g_downloader ? g_downloader->UpdateTicker(ticker) : false; }
-
-int IdleSlotPercent() { return g_downloader ? g_downloader->connections().IdleSlotPercent() : 0; }
-
-void CancelRequestsFor(const QString& ticker)
-{
-    if (g_downloader)
-        g_downloader->CancelRequestsFor(ticker);
 }

@@ -8,6 +8,7 @@
 #include "StoreResult.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -33,7 +34,11 @@ public:
     RequestQueue& requests() { return m_requests; }
     const RequestQueue& requests() const { return m_requests; }
 
-    void setEndpoints(const ServiceEndpoints& hosts) { m_hosts = hosts; }
+    void setEndpoints(const ServiceEndpoints& hosts)
+    {
+        m_hosts = hosts;
+        m_slots.setLocalRoute(hosts.localHost, hosts.localSocket);
+    }
     const ServiceEndpoints& endpoints() const { return m_hosts; }
     // The command line's log switches: "socks" logs connects in "wsock.txt", "url" logs
     // every URL in "urls.txt".
@@ -44,8 +49,9 @@ public:
     void tick();
 
     // Queues a copy of `req` unless off line or already queued (same ticker and type).
-    // A full table drops it; with debug on the user is told.
-    void AddRequest(const DownloadRequest& req);
+    // A full table drops it; with debug on the user is told. True when the request is
+    // in the table now (queued here or before).
+    bool AddRequest(const DownloadRequest& req);
     void ClearRequests();
     // Frees every entry of `ticker`; a fetch already running completes and its reply
     // is discarded.
@@ -56,8 +62,9 @@ public:
     QString BuildRequestUrl(int index);
     // Handles one finished fetch: a reply, or a failure.
     void DownloaderReply(const FetchReply& reply, int tReqN, int slot);
-    // Queues what `ticker` needs: history, details, a quote, the next older history
-    // block. True when history or details were queued.
+    // Queues what `ticker` needs: history, details (when its record has none, once a
+    // run), a quote, the next older history block. True when history or details were
+    // queued.
     bool UpdateTicker(const QString& ticker);
     // History up to today and the details of a symbol without a quote record.
     void AddNewSymbolRequests(const QString& ticker);
@@ -89,16 +96,11 @@ private:
     // The Serial of the request each slot fetches (index = slot number).
     QVector<quint64> m_slotRequest;
     int m_updateCursor = 0;
+    // Symbols whose missing details were asked for during this run.
+    QSet<QString> m_detailsAsked;
 };
 
-// The program's downloader; null until one is installed (DownloaderLink installs its own).
-Downloader* downloader();
-// Installs `d` (not owned) and lets the price store cancel a symbol's requests through
-// it; null uninstalls.
+// Installs `d` (not owned) as the program's downloader, through which the price store
+// cancels a symbol's requests before its price file is deleted; null uninstalls.
+// DownloaderLink installs its own.
 void setDownloader(Downloader* d);
-
-// The program-wide entry points other windows call; each does nothing (false, 0) while
-// no downloader is installed.
-bool UpdateTicker(const QString& ticker);
-int IdleSlotPercent();
-void CancelRequestsFor(const QString& ticker);

@@ -11,6 +11,12 @@ struct ServiceEndpoints {
     QString quote;    // quotes of ordinary symbols, and details
     QString index;    // quotes of index symbols (those containing "^")
     QString history;  // daily price history
+    // The built-in service's Unix socket and the host that stands for it in URLs:
+    // requests to `localHost` go through `localSocket`, which only this user can open,
+    // so other programs on the machine cannot crowd the program out. Empty: every host
+    // is reached over TCP.
+    QString localHost;
+    QString localSocket;
 };
 
 // Field lists sent to the quote service.

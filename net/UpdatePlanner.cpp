@@ -24,6 +24,8 @@ bool quoteDue(DateSerial quoteUpdated, DateSerial now, int interval)
     return time.hour() == 0 && time.minute() == 0;
 }
 
+bool detailsDue(DateSerial detailsUpdated, bool askedThisRun) { return detailsUpdated == 0 && !askedThisRun; }
+
 int backFillEnd(int firstDate, DateSerial noDataStamp, DateSerial today)
 {
     if (firstDate < kBackFillFloor)

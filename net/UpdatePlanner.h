@@ -27,6 +27,11 @@ int historyBlockEnd(int historyLast, int todayJulian);
 // midnight).
 bool quoteDue(DateSerial quoteUpdated, DateSerial now, int interval);
 
+// Details are due for a symbol whose record never received them (first seen through a
+// quote, which brings no name and no average volume), once per run of the program:
+// `askedThisRun` is true after they were asked for.
+bool detailsDue(DateSerial detailsUpdated, bool askedThisRun);
+
 // The last day of the next older history block for a price file whose first day is
 // `firstDate`: the weekday before it. 0 when no block is due: the file starts before
 // kBackFillFloor (or there is none), or the history service said today that it has no

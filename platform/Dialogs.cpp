@@ -30,6 +30,13 @@ QString ScriptedDialogs::input(const QString& prompt, const QString& title, cons
     return m_inputs.isEmpty() ? defaultText : m_inputs.dequeue();
 }
 
+int ScriptedDialogs::choose(const QString& prompt, const QString& title, const QStringList& items, int defaultIndex)
+{
+    m_entries.append({Kind::Choose, prompt, title, MessageIcon::None});
+    const int index = m_choices.isEmpty() ? defaultIndex : m_choices.dequeue();
+    return index >= 0 && index < items.size() ? index : -1;
+}
+
 void ScriptedDialogs::beep() { m_entries.append({Kind::Beep, QString(), QString(), MessageIcon::None}); }
 
 QStringList ScriptedDialogs::messages() const

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 
 // Message boxes, questions, input boxes and the beep. Windows and logic talk to the
 // user only through dialogs(), so tests read every message and script every answer.
@@ -23,6 +24,14 @@ public:
     // An input box; returns the text typed, or an empty text when cancelled.
     virtual QString input(const QString& prompt, const QString& title,
                           const QString& defaultText = QString()) = 0;
+    // A list to pick one of `items` from, `defaultIndex` selected at first; returns the
+    // index picked, or -1 when cancelled.
+    virtual int choose(const QString& prompt, const QString& title, const QStringList& items,
+                       int defaultIndex = 0)
+    {
+        (void)prompt, (void)title, (void)items;
+        return defaultIndex;
+    }
     virtual void beep() = 0;
 };
 
@@ -30,7 +39,7 @@ public:
 // button's answer (Ok or Yes) and an input queue gives the default text.
 class ScriptedDialogs final : public Dialogs {
 public:
-    enum class Kind { Message, Ask, Input, Beep };
+    enum class Kind { Message, Ask, Input, Choose, Beep };
     struct Entry {
         Kind kind;
         QString text;
@@ -42,21 +51,25 @@ public:
     Answer ask(const QString& text, const QString& title, MessageButtons buttons,
                MessageIcon icon) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    // Answers the queued index (-1 cancels), else the default index.
+    int choose(const QString& prompt, const QString& title, const QStringList& items, int defaultIndex) override;
     void beep() override;
 
     void queueAnswer(Answer a) { m_answers.enqueue(a); }
     void queueInput(const QString& text) { m_inputs.enqueue(text); }
+    void queueChoice(int index) { m_choices.enqueue(index); }
 
     const QList<Entry>& entries() const { return m_entries; }
     // The texts of the message boxes shown so far (Kind::Message only).
     QStringList messages() const;
     int beeps() const;
-    void clear() { m_entries.clear(); m_answers.clear(); m_inputs.clear(); }
+    void clear() { m_entries.clear(); m_answers.clear(); m_inputs.clear(); m_choices.clear(); }
 
 private:
     QList<Entry> m_entries;
     QQueue<Answer> m_answers;
     QQueue<QString> m_inputs;
+    QQueue<int> m_choices;
 };
 
 // Swallows everything: for command-line programs and benchmarks. A question nobody

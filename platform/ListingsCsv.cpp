@@ -25,7 +25,7 @@ ListingsTable readListingsCsv(const QByteArray& bytes)
         table.error = QStringLiteral("the listings hold no line");
         return table;
     }
-    int symbolColumn = -1, nameColumn = -1, exchangeColumn = -1, capColumn = -1;
+    int symbolColumn = -1, nameColumn = -1, exchangeColumn = -1, capColumn = -1, splitsColumn = -1;
     const QStringList header = splitUnquoted(lines.first().text.toString(), u',', QuoteRule::Csv);
     for (int i = 0; i < header.size(); ++i) {
         const QString key = columnKey(header[i]);
@@ -33,6 +33,7 @@ ListingsTable readListingsCsv(const QByteArray& bytes)
             : key == u"name"                  ? &nameColumn
             : key == u"exchange"              ? &exchangeColumn
             : key == u"marketcapmillions"     ? &capColumn
+            : key == u"splits"                ? &splitsColumn
                                               : nullptr;
         if (column && *column < 0)
             *column = i;
@@ -55,6 +56,7 @@ ListingsTable readListingsCsv(const QByteArray& bytes)
         }
         row.name = field(nameColumn).simplified();
         row.exchange = field(exchangeColumn).trimmed();
+        row.splits = field(splitsColumn).simplified();
         double cap = 0;
         if (readCsvNumber(field(capColumn), u',', cap) && cap > 0)
             row.capMillions = cap;

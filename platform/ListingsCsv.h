@@ -5,9 +5,10 @@
 #include <QVector>
 
 // The listings file "symbols.csv" of a market-data folder: one row per symbol under a
-// first line that names the columns Symbol (required), Name, Exchange and
-// MarketCapMillions (the market value in millions of dollars), in any order and letter
-// case, other columns passed over. Fields are separated by ","; a field in double quotes
+// first line that names the columns Symbol (required), Name, Exchange,
+// MarketCapMillions (the market value in millions of dollars) and Splits (a split note,
+// written by the quote service's provider cache), in any order and letter case, other
+// columns passed over. Fields are separated by ","; a field in double quotes
 // may hold commas and doubled quotes (""). The one reader of it, for the quote service
 // and the companion's sector lists.
 
@@ -18,6 +19,7 @@ struct ListingRow {
     QString name;              // blanks simplified; empty when not given
     QString exchange;          // trimmed, as written
     double capMillions = 0;    // 0 when not given or not a positive number
+    QString splits;            // blanks simplified; empty when not given
     int line = 0;              // the row's line number in the file (from 1)
 };
 

@@ -1,6 +1,7 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -25,14 +26,29 @@ QString titleOr(const QString& title)
 
 } // namespace
 
+bool QtDialogs::headless()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
 void QtDialogs::message(const QString& text, const QString& title, MessageIcon icon)
 {
+    if (headless())
+        return;
     QMessageBox box(toQt(icon), titleOr(title), text, QMessageBox::Ok, m_parent);
     box.exec();
 }
 
 Answer QtDialogs::ask(const QString& text, const QString& title, MessageButtons buttons, MessageIcon icon)
 {
+    if (headless()) {
+        switch (buttons) {
+        case MessageButtons::Ok: return Answer::Ok;
+        case MessageButtons::YesNo: return Answer::No;
+        default: return Answer::Cancel;
+        }
+    }
     QMessageBox::StandardButtons qtButtons;
     switch (buttons) {
     case MessageButtons::Ok: qtButtons = QMessageBox::Ok; break;
@@ -53,9 +69,18 @@ Answer QtDialogs::ask(const QString& text, const QString& title, MessageButtons 
 
 QString QtDialogs::input(const QString& prompt, const QString& title, const QString& defaultText)
 {
+    if (headless())
+        return defaultText;
     bool ok = false;
     const QString text = QInputDialog::getText(m_parent, titleOr(title), prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
+}
+
+int QtDialogs::choose(const QString& prompt, const QString& title, const QStringList& items, int defaultIndex)
+{
+    bool ok = false;
+    const QString item = QInputDialog::getItem(m_parent, titleOr(title), prompt, items, defaultIndex, false, &ok);
+    return ok ? int(items.indexOf(item)) : -1;
 }
 
 void QtDialogs::beep() { QApplication::beep(); }

@@ -4,7 +4,10 @@
 
 class QWidget;
 
-// Shows real Qt message boxes and input boxes, parented to `parent` when given.
+// Shows real Qt message boxes and input boxes, parented to `parent` when given. On a
+// platform without a screen ("offscreen", "minimal") nobody could see or answer a box:
+// there a message is not shown, a question takes its default answer (No, Cancel) and
+// an input box its default text, so the program never waits for a click that cannot come.
 class QtDialogs final : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
@@ -14,8 +17,11 @@ public:
     Answer ask(const QString& text, const QString& title, MessageButtons buttons,
                MessageIcon icon) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    int choose(const QString& prompt, const QString& title, const QStringList& items, int defaultIndex) override;
     void beep() override;
 
 private:
+    static bool headless();
+
     QWidget* m_parent;
 };

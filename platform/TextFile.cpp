@@ -1,11 +1,11 @@
 #include "TextFile.h"
 
 #include "FileError.h"
+#include "FileReplace.h"
 #include "Format.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -92,23 +92,12 @@ bool readLines(const QString& path, QStringList& lines, QString* error, qint64 m
 
 bool writeLines(const QString& path, const QStringList& lines, QString* error)
 {
-    const QString kept = QStringLiteral("; the file keeps what it held before");
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, path, FileError::cause(file, errno) + kept);
     QByteArray data;
     for (const QString& line : lines)
         data += encodeLine(line);
-    errno = 0;
-    if (file.write(data) != data.size()) {
-        const QString cause = FileError::cause(file, errno);
-        file.cancelWriting();
-        return fail(error, path, cause + kept);
-    }
-    errno = 0;
-    if (!file.commit())
-        return fail(error, path, FileError::cause(file, errno) + kept);
+    QString cause;
+    if (!FileReplace::write(path, data, &cause))
+        return fail(error, path, cause + QStringLiteral("; the file keeps what it held before"));
     return true;
 }
 

@@ -25,8 +25,9 @@ bool readWhole(const QString& path, QByteArray& data, QString* error = nullptr, 
 // has no lines. False when the file cannot be read (`lines` is then left empty).
 bool readLines(const QString& path, QStringList& lines, QString* error = nullptr, qint64 maxBytes = kMaxReadBytes);
 
-// Replaces `path` with `lines`, each ended by CR LF. The old file stays as it was
-// when the new one cannot be written completely.
+// Replaces `path` with `lines`, each ended by CR LF, through FileReplace: the old
+// file stays as it was when the new one cannot be written completely, and after a
+// crash the name holds the old lines or the new ones.
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 
 // Appends `line` and CR LF to `path`, creating the file when missing.

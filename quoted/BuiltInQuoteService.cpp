@@ -9,7 +9,21 @@ QuoteServiceOptions BuiltInQuoteService::defaultOptions()
     return options;
 }
 
-BuiltInQuoteService::BuiltInQuoteService(const QString& dir, QuoteServiceOptions options)
+BuiltInQuoteService::BuiltInQuoteService(const QString& dir, QuoteServiceOptions options, const QString& localPath)
+{
+    start([dir](QuoteService& service) { return service.load(dir); }, std::move(options), localPath);
+}
+
+BuiltInQuoteService::BuiltInQuoteService(const UpstreamSettings& upstream, QuoteServiceOptions options,
+                                         const QString& localPath)
+{
+    options.replay = false;
+    start([upstream](QuoteService& service) { return service.loadUpstream(upstream); }, std::move(options),
+          localPath);
+}
+
+void BuiltInQuoteService::start(const std::function<bool(QuoteService&)>& load, QuoteServiceOptions options,
+                                const QString& localPath)
 {
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("quote service"));
@@ -22,13 +36,23 @@ BuiltInQuoteService::BuiltInQuoteService(const QString& dir, QuoteServiceOptions
     bool started = false;
     QMetaObject::invokeMethod(
         service,
-        [&] { started = service->load(dir) && service->listen(QHostAddress::LocalHost, 0); },
+        [&] { started = load(*service) && service->listen(QHostAddress::LocalHost, 0); },
         Qt::BlockingQueuedConnection);
     m_service = service;
-    if (started)
-        m_port = service->port();
-    else
+    if (!started) {
         m_error = service->errorString();
+        return;
+    }
+    m_port = service->port();
+    if (localPath.isEmpty())
+        return;
+    bool local = false;
+    QMetaObject::invokeMethod(
+        service, [&] { local = service->listenLocal(localPath); }, Qt::BlockingQueuedConnection);
+    if (local)
+        m_localPath = service->localPath();
+    else
+        m_localError = service->errorString();
 }
 
 BuiltInQuoteService::~BuiltInQuoteService()

@@ -37,6 +37,13 @@ QByteArray clientKey(const QHostAddress& address)
     return key;
 }
 
+int perAddressLimit(int wanted, int capacity)
+{
+    if (wanted > 0)
+        return wanted;
+    return std::max(8, capacity / 64);
+}
+
 int connectionCapacity(int wanted, long long descriptorLimit)
 {
     const long long room = descriptorLimit - kReservedDescriptors;

@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 
+#include <iterator>
+#include <optional>
+#include <type_traits>
+
 class QHostAddress;
 
 // The rules that keep the quote service answering while many clients sit idle on it.
@@ -20,6 +24,34 @@ int idleTimeoutMs(int baseMs, int floorMs, int open, int limit);
 // written as an IPv4-mapped IPv6 address) or an IPv6 /64 network, since one IPv6 host
 // commonly holds a whole /64.
 QByteArray clientKey(const QHostAddress& address);
+
+// Connections held at once for one client address: `wanted` when it is above 0,
+// otherwise a small share of the capacity, a 64th of it and at least 8: 64 of the
+// default 4,096, so that it takes 64 addresses to fill the service, and a full service
+// then closes idle connections for newcomers (idleLongest) rather than refusing them.
+int perAddressLimit(int wanted, int capacity);
+
+// The connection a full service closes to make room for a new client: of those idle
+// (waiting for their request head, or for their client's close after the reply), the
+// one idle longest. `idleKey(c)` gives when `c` became idle as a key that orders the
+// earliest first (the service's clock, then the order of accepting, for connections
+// that became idle within one tick), or nothing when `c` may not be closed for a
+// newcomer (it is sending its reply, or it is the program's own). Null when none may be.
+template <typename Connections, typename IdleKey>
+auto idleLongest(const Connections& connections, IdleKey idleKey)
+    -> std::decay_t<decltype(*std::begin(connections))>
+{
+    std::decay_t<decltype(*std::begin(connections))> chosen{};
+    decltype(idleKey(chosen)) earliest;
+    for (const auto& c : connections) {
+        const auto key = idleKey(c);
+        if (key && (!earliest || *key < *earliest)) {
+            earliest = key;
+            chosen = c;
+        }
+    }
+    return chosen;
+}
 
 // Descriptors kept free for the rest of the process (files, outgoing connections).
 constexpr long long kReservedDescriptors = 128;

@@ -42,4 +42,5 @@ struct SymbolInfo {
     QString name;
     QString exchange;
     double marketCapMillions = 0;   // 0 when unknown
+    QString splits;                 // the split note, "4:1 on 8/31/2020"; empty when none
 };

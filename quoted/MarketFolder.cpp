@@ -48,7 +48,7 @@ bool MarketFolder::load(const QString& dir, const LogFunction& log)
                 say(log, QStringLiteral("%1: skipped %2 bad lines").arg(file.fileName()).arg(listings.badRows));
             for (const ListingRow& row : listings.rows)
                 if (!m_listings.contains(row.symbol))
-                    m_listings.insert(row.symbol, SymbolInfo{row.name, row.exchange, row.capMillions});
+                    m_listings.insert(row.symbol, SymbolInfo{row.name, row.exchange, row.capMillions, row.splits});
             continue;
         }
 
@@ -99,4 +99,30 @@ QStringList MarketFolder::symbols() const
     QStringList list = m_symbols.keys();
     list.sort();
     return list;
+}
+
+void MarketFolder::put(SymbolHistory history)
+{
+    const QString key = history.symbol.toUpper();
+    history.symbol = key;
+    if (!m_listings.contains(key) || !history.info.name.isEmpty())
+        m_listings.insert(key, history.info);
+    else
+        history.info = m_listings.value(key);
+    m_symbols.insert(key, std::move(history));
+}
+
+void MarketFolder::putInfo(const QString& symbol, const SymbolInfo& info)
+{
+    const QString key = symbol.toUpper();
+    m_listings.insert(key, info);
+    const auto it = m_symbols.find(key);
+    if (it != m_symbols.end())
+        it->info = info;
+}
+
+SymbolHistory* MarketFolder::edit(const QString& symbol)
+{
+    const auto it = m_symbols.find(symbol.toUpper());
+    return it == m_symbols.end() ? nullptr : &*it;
 }

@@ -2,17 +2,30 @@
 
 #include "MarketCsv.h"
 
+#include <QDate>
 #include <QHash>
+#include <QTime>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+// A provider's latest price of a symbol, New York time; no date when there is none.
+struct LiveQuote {
+    QDate date;
+    QTime time;
+    double open = 0, high = 0, low = 0, last = 0, previousClose = 0;
+    qint64 volume = 0;
+
+    bool isValid() const { return date.isValid() && last > 0; }
+};
 
 // One symbol's market data: its history, oldest first, and what the listings say.
 struct SymbolHistory {
     QString symbol;
     QVector<PriceRow> rows;
     SymbolInfo info;
+    LiveQuote live;   // only from an upstream source
 };
 
 // Receives the loader's and the service's messages, one line each.
@@ -35,6 +48,13 @@ public:
 
     QStringList symbols() const;
     QString errorString() const { return m_error; }
+
+    // Adds or replaces a symbol's data (an upstream source fills the folder as it fetches).
+    void put(SymbolHistory history);
+    // Sets what the listings say of a symbol, with or without a price file.
+    void putInfo(const QString& symbol, const SymbolInfo& info);
+    // The symbol's data to change in place, or nullptr.
+    SymbolHistory* edit(const QString& symbol);
 
 private:
     QHash<QString, SymbolHistory> m_symbols;

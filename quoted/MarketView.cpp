@@ -4,7 +4,7 @@
 #include <cmath>
 
 SymbolView::SymbolView(const SymbolHistory& history, bool replay, const MarketTime& now)
-    : m_history(history), m_rows(history.rows), m_now(now)
+    : m_history(history), m_rows(history.rows), m_now(now), m_replay(replay)
 {
     if (replay && !m_rows.isEmpty()) {
         m_plan = planReplay(m_rows, now.date);
@@ -61,6 +61,23 @@ QuoteSnapshot SymbolView::quote() const
         q.last = bar.last;
         q.volume = bar.volume;
         q.previousClose = lastComplete >= 0 ? m_rows[lastComplete].close : 0;
+    } else if (!m_replay && m_history.live.isValid()
+               && (lastComplete < 0 || m_history.live.date.toJulianDay() >= m_rows[lastComplete].day)) {
+        // A provider's latest price, newer than the stored days.
+        const LiveQuote& live = m_history.live;
+        q.traded = true;
+        q.date = live.date;
+        q.time = live.time;
+        q.open = live.open;
+        q.high = live.high;
+        q.low = live.low;
+        q.last = live.last;
+        q.volume = live.volume;
+        q.previousClose = live.previousClose;
+        if (q.previousClose <= 0 && lastComplete >= 0)
+            q.previousClose = live.date.toJulianDay() > m_rows[lastComplete].day
+                ? m_rows[lastComplete].close
+                : (lastComplete >= 1 ? m_rows[lastComplete - 1].close : 0);
     } else if (lastComplete >= 0) {
         const PriceRow& row = m_rows[lastComplete];
         q.traded = true;

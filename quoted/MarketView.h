@@ -28,7 +28,9 @@ struct QuoteSnapshot {
 // One symbol as the service presents it at one moment: as stored, or replayed so that
 // its history ends on the last weekday before today and today's bar trades through the
 // New York session (see Replay.h). The served history holds complete days only: today's
-// bar joins it when the session has closed.
+// bar joins it when the session has closed. Unreplayed, a provider's latest price (the
+// history's `live` quote) is the quote when it is as new as the last stored day or newer;
+// otherwise the quote is the last stored day, as closed at 16:00.
 class SymbolView {
 public:
     SymbolView(const SymbolHistory& history, bool replay, const MarketTime& now);
@@ -45,6 +47,7 @@ private:
     const QVector<PriceRow>& m_rows;
     ReplayPlan m_plan;
     MarketTime m_now;
+    bool m_replay = false;
     bool m_todayStarted = false;    // today's bar exists and the session has opened
     bool m_todayComplete = false;   // ... and closed
 };

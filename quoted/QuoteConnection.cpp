@@ -1,5 +1,6 @@
 #include "QuoteConnection.h"
 
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -62,10 +63,21 @@ void QuoteConnection::take(const char* bytes, qsizetype size)
     case HttpRequestReader::State::Failed:
         reply(errorPage(m_reader.errorStatus(), m_reader.errorText()), 0, false);
         return;
-    case HttpRequestReader::State::Complete:
-        reply(m_answer(m_reader.method(), m_reader.target()), m_reader.minorVersion(),
-              m_reader.method() == "HEAD");
+    case HttpRequestReader::State::Complete: {
+        // Waiting for the answer counts as taking the reply: the full time-out holds.
+        m_phase = Phase::Reply;
+        m_since = m_clock.elapsed();
+        const int minorVersion = m_reader.minorVersion();
+        const bool headOnly = m_reader.method() == "HEAD";
+        m_answer(m_reader.method(), m_reader.target(),
+                 [self = QPointer<QuoteConnection>(this), minorVersion, headOnly](const HttpResponse& response) {
+                     if (self && !self->m_finished && !self->m_answered) {
+                         self->m_answered = true;
+                         self->reply(response, minorVersion, headOnly);
+                     }
+                 });
         return;
+    }
     }
 }
 
@@ -139,6 +151,18 @@ void QuoteConnection::expire()
         reply(errorPage(408, QStringLiteral("The request did not arrive in time.")), 0, false);
     else
         finish();
+}
+
+void QuoteConnection::evict(const HttpResponse& page)
+{
+    if (m_finished)
+        return;
+    if (m_phase == Phase::Request) {
+        const QByteArray bytes = page.toBytes(0);
+        ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::shutdown(m_fd, SHUT_WR);
+    }
+    finish();
 }
 
 void QuoteConnection::finish()

@@ -25,11 +25,15 @@ class QSocketNotifier;
 class QuoteConnection : public QObject {
     Q_OBJECT
 public:
-    using Answer = std::function<HttpResponse(const QByteArray& method, const QByteArray& target)>;
+    // Hands the reply to the connection; may be called later, after the answer
+    // returned (a request waiting for data from elsewhere), and does nothing once the
+    // connection is gone.
+    using Deliver = std::function<void(const HttpResponse&)>;
+    using Answer = std::function<void(const QByteArray& method, const QByteArray& target, const Deliver& deliver)>;
 
     enum class Phase {
         Request,   // waiting for the whole request head
-        Reply,     // sending the reply
+        Reply,     // waiting for the answer, then sending the reply
         Closing,   // reply sent, waiting for the client to close
     };
 
@@ -47,6 +51,9 @@ public:
     // The client took too long in the current phase: while the request is awaited it
     // gets a 408 page, otherwise the connection closes.
     void expire();
+    // Closes the connection at once to make room for another client: one still waiting
+    // for its request gets `page` if the socket takes it without waiting.
+    void evict(const HttpResponse& page);
 
 signals:
     void finished();
@@ -73,6 +80,7 @@ private:
     qsizetype m_sent = 0;
     bool m_peerClosed = false;
     bool m_finished = false;
+    bool m_answered = false;
 };
 
 // Answers a connection the service will not hold with `page` and closes it at once:

@@ -83,6 +83,34 @@ HttpResponse notFound(const QByteArray& path)
 
 } // namespace
 
+QuoteResponder::Asks QuoteResponder::asks(const QByteArray& method, const QByteArray& rawTarget)
+{
+    Asks out;
+    if (method != "GET" && method != "HEAD")
+        return out;
+    QByteArray target = rawTarget;
+    if (target.left(7).toLower() == "http://") {
+        const qsizetype slash = target.indexOf('/', 7);
+        target = slash < 0 ? QByteArray("/") : target.mid(slash);
+    }
+    const qsizetype mark = target.indexOf('?');
+    const QByteArray path = QByteArray::fromPercentEncoding(mark < 0 ? target : target.left(mark));
+    const Query query = parseQuery(mark < 0 ? QByteArray() : target.mid(mark + 1));
+    if (path == "/table.csv") {
+        out.history = true;
+        const QString symbol = value(query, "s").trimmed();
+        if (!symbol.isEmpty())
+            out.symbols << symbol;
+    } else if (path == "/d/table.csv") {
+        static const QRegularExpression separators(QStringLiteral("[+,]"));
+        out.symbols = value(query, "s").split(separators, Qt::SkipEmptyParts).mid(0, kMaxSymbolsPerQuote);
+        const QStringList fields =
+            splitFieldList(has(query, "f") ? value(query, "f") : QString::fromLatin1(kDefaultFields));
+        out.details = fields.contains(QLatin1String("n")) || fields.contains(QLatin1String("x"));
+    }
+    return out;
+}
+
 HttpResponse QuoteResponder::respond(const QByteArray& method, const QByteArray& rawTarget,
                                      const QDateTime& nowUtc) const
 {

@@ -24,6 +24,16 @@ public:
     HttpResponse respond(const QByteArray& method, const QByteArray& target,
                          const QDateTime& nowUtc) const;
 
+    // What a request asks about, before it is answered: its symbols (as written,
+    // percent-decoded) and whether it is a history request or a quote request naming
+    // the company's name or exchange. No symbols for anything else.
+    struct Asks {
+        QStringList symbols;
+        bool history = false;
+        bool details = false;
+    };
+    static Asks asks(const QByteArray& method, const QByteArray& target);
+
 private:
     HttpResponse history(const QByteArray& path, const QList<QPair<QByteArray, QString>>& query,
                          const QDateTime& nowUtc) const;

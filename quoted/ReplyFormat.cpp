@@ -37,6 +37,10 @@ QString fieldValue(const QString& letter, const QString& symbol, const QuoteSnap
         return quoted(fieldText(info.exchange));
     if (letter == QLatin1String("q") || letter == QLatin1String("r1"))
         return quoted(QString::fromLatin1(kNa));
+    // The split note is read as the text between the first ":" and the next "<".
+    if (letter == QLatin1String("t2") && !info.splits.isEmpty())
+        return quoted(QLatin1String("Splits:") + QString(fieldText(info.splits)).remove(QLatin1Char('<'))
+                      + QLatin1String("<"));
     if (!q.traded)
         return QString::fromLatin1(kNa);
 

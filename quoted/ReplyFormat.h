@@ -23,11 +23,12 @@
 //   a2 average daily volume   j1 market capitalisation ("109.68B", "850.00M")
 //   j2 shares outstanding ("9,375,492,000", thousands separators, never quoted)
 //   q ex-dividend date   r1 dividend pay date
+//   t2 the split note, "Splits:4:1 on 8/31/2020<" (N/A when the data has none)
 // Text fields (symbol, name, exchange, dates, times, percentages, the year range) are in
 // double quotes, numbers are not. A value the data cannot give is N/A: unquoted, except
 // that name, exchange, q and r1 are always quoted, because a reader finds the exchange
 // by its opening quote. Letters without data here (bid, ask, after-hours trade,
-// earnings and dividends, the split note) and unknown letters give N/A. Every field of
+// earnings and dividends) and unknown letters give N/A. Every field of
 // an unknown symbol but its symbol is N/A. No field is ever empty and no value holds
 // a comma outside the shares outstanding.
 

@@ -34,6 +34,7 @@ DataGridWindow::DataGridWindow(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
     resize(560, 400);
+    m_grid->setEditCheck([this](int col, int row, const QString& typed) { return takeEdit(col, row, typed); });
     connect(m_grid, &DrawnGrid::editCommitted, this, [this](const QString&, const QString&) { m_changed = true; });
 }
 
@@ -49,6 +50,7 @@ void DataGridWindow::LoadGridDaily(QString& tTicker)
             tTicker.clear();
         }
     }
+    m_bars = m_loaded;
 
     GridData& g = m_grid->data();
     const int zero = m_grid->zeroWidth();
@@ -79,34 +81,34 @@ void DataGridWindow::LoadGridDaily(QString& tTicker)
     m_grid->RefreshGrid();
 }
 
+bool DataGridWindow::takeEdit(int col, int row, const QString& typed)
+{
+    if (row < 0 || row >= m_bars.size())
+        return false;
+    const QString problem = applyGridEdit(m_bars[row], col, typed, gridRowDate(m_bars, row));
+    if (problem.isEmpty())
+        return true;
+    dialogs().message(QStringLiteral("%1, row %2, %3: %4.")
+                          .arg(m_ticker)
+                          .arg(row + 1)
+                          .arg(QString::fromLatin1(dailyGridColumn(col).title), problem),
+                      QStringLiteral("Daily Data"), MessageIcon::Exclamation);
+    return false;
+}
+
 bool DataGridWindow::SaveGrid()
 {
     if (m_grid->isEditing())
         m_grid->cancelEdit();
-    const GridData& g = m_grid->data();
-    QVector<DailyBar> edited(g.Rows);
-    for (int row = 0; row < g.Rows; ++row) {
-        QStringList texts;
-        for (int col = 0; col < kDailyGridColumns; ++col)
-            texts << g.Cell(col, row).Text;
-        int bad = -1;
-        if (!barFromGridRow(texts, edited[row], &bad)) {
-            dialogs().message(QStringLiteral("%1, row %2: \"%3\" in %4 is not a number; nothing was saved.")
-                                  .arg(m_ticker)
-                                  .arg(row + 1)
-                                  .arg(texts[bad].trimmed(), QString::fromLatin1(dailyGridColumn(bad).title)),
-                              QStringLiteral("Save Daily Data"), MessageIcon::Exclamation);
-            return false;
-        }
-    }
-    if (const StoreResult saved = saveGridBars(m_ticker, m_loaded, edited); !saved) {
+    if (const StoreResult saved = saveGridBars(m_ticker, m_loaded, m_bars); !saved) {
         dialogs().message(saved.message(), QStringLiteral("Save Daily Data"), MessageIcon::Exclamation);
         return false;
     }
     // What the file now holds is what a later save is checked against; the saved
     // rows stand in when it cannot be read back.
     QVector<DailyBar> now;
-    m_loaded = LoadBars(m_ticker, now) ? now : edited;
+    m_loaded = LoadBars(m_ticker, now) ? now : m_bars;
+    m_bars = m_loaded;
     return true;
 }
 

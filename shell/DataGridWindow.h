@@ -9,8 +9,10 @@ class DrawnGrid;
 
 // gfrmGrid, the data grid: every slot of a symbol's price file, newest first, in a
 // drawn grid (GridBox1, VScroll1, HScroll1, DragBox1, tbEditBox). Space edits a cell in
-// place; Enter stores the text and marks the window as changed. Closing a changed
-// window asks "Do you want to save Daily Data" (Yes saves, No discards, Cancel stays).
+// place; Enter takes the typed value into the row's bar at full precision (the cell
+// shows it formatted) and marks the window as changed, or refuses a value that would
+// damage the file with a message, leaving the cell as it was. Closing a changed window
+// asks "Do you want to save Daily Data" (Yes saves, No discards, Cancel stays).
 class DataGridWindow : public QWidget {
     Q_OBJECT
 public:
@@ -19,9 +21,9 @@ public:
     // Fills the window with the symbol's price file and shows it. A symbol without a
     // price file gives an empty grid and empties the caller's variable.
     void LoadGridDaily(QString& tTicker);
-    // Writes the rows back to the price file, only while the file still holds what the
-    // grid was loaded from and every cell reads as a number; otherwise the user is told
-    // why and nothing is written. True when saved.
+    // Writes the bars back to the price file, only while the file still holds what the
+    // grid was loaded from; otherwise the user is told why and nothing is written. Bars
+    // the user did not edit are written back bit for bit. True when saved.
     bool SaveGrid();
     // Loads the symbol again after new data arrived for it, unless edits are pending
     // (they stay; a save then refuses because the file changed).
@@ -36,7 +38,10 @@ protected:
 
 private:
     QString m_ticker;
+    bool takeEdit(int col, int row, const QString& typed);
+
     QVector<DailyBar> m_loaded;  // newest first, as read from the file
+    QVector<DailyBar> m_bars;    // m_loaded with the user's edits
     DrawnGrid* m_grid = nullptr;
     bool m_changed = false;
 };

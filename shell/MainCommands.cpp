@@ -1,8 +1,13 @@
+// The main window's own commands: the symbol box and the Ticker menu, the View,
+// Window, Links and Help menus, going on and off line, new data, and the shut-down.
 #include "MainMDI.h"
 
-#include "ColorPick.h"
+#include "AboutText.h"
+#include "ChartCommands.h"
 #include "Dialogs.h"
+#include "MainTimers.h"
 #include "MdiArrange.h"
+#include "MdiWindows.h"
 #include "Panels.h"
 #include "PriceFile.h"
 #include "QuoteIndex.h"
@@ -43,14 +48,12 @@ void MainMDI::connectCommands()
 {
     const MainMenus& m = m_menus;
     connect(m.mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(m.mnuNewBarChart, &QAction::triggered, this, &MainMDI::newBarChart);
     connect(m.mnuToolBox, &QAction::triggered, this, &MainMDI::setToolBoxVisible);
     connect(m.mnuPortfolio, &QAction::triggered, this, &MainMDI::setPortfolioVisible);
     connect(m.mnuOnline, &QAction::triggered, this, &MainMDI::setOnline);
     connect(m.mnuDebug, &QAction::triggered, this, [](bool on) { shellSettings().debug = on; });
-    connect(m.mnuDeleteData, &QAction::triggered, this, [this] { deleteSymbolData(m_ticker->text()); });
-    connect(m.mnuTickerActions[10], &QAction::triggered, this,
-            [this] { deleteSymbolData(m_menus.mnuTicker->title()); });
+    connect(m.mnuAbout, &QAction::triggered, this,
+            [this] { dialogs().message(aboutText(m_status->dataSourceText()), QStringLiteral("About Tarnbeck")); });
     connect(m.mnuUpdateQuote, &QAction::triggered, this, &MainMDI::askUpdateInterval);
     connect(m.mnuTileVertical, &QAction::triggered, this, [this] { tileWindows(true); });
     connect(m.mnuTileHorizontal, &QAction::triggered, this, [this] { tileWindows(false); });
@@ -67,12 +70,11 @@ void MainMDI::connectCommands()
     connect(m_portfolio, &PortfolioPanel::closeClicked, this, [this] { setPortfolioVisible(false); });
     connect(m_toolBox->updateBox(), &QCheckBox::clicked, this, [this](bool checked) {
         setOnline(true);
-        if (checked) {
-            m_updateTimer->setInterval(300);
-            m_updateTimer->start();
-        } else {
-            m_updateTimer->stop();
-        }
+        m_timers->setAutoUpdate(checked);
+    });
+    connect(m_toolBar, &ToolStrip::buttonClicked, this, [this](int button) {
+        if (button == 0)
+            setToolBoxVisible(!m_menus.mnuToolBox->isChecked());
     });
 
     connect(m_ticker, &TickerBox::symbolEntered, this, &MainMDI::tickerEntered);
@@ -83,152 +85,6 @@ void MainMDI::connectCommands()
         if (!symbol.isEmpty())
             emit updateTickerRequested(symbol);
     });
-}
-
-void MainMDI::connectChartCommands()
-{
-    const MainMenus& m = m_menus;
-    auto onChart = [this](auto call) {
-        return [this, call] {
-            if (ChartTarget* chart = currentChart())
-                call(chart);
-        };
-    };
-    auto onChartChecked = [this](auto call) {
-        return [this, call](bool checked) {
-            if (ChartTarget* chart = currentChart())
-                call(chart, checked);
-        };
-    };
-    connect(m.mnuClearTrendLines, &QAction::triggered, this, onChart([](ChartTarget* c) { c->ClearTrendLines(); }));
-    connect(m.mnuCursorTracking, &QAction::triggered, this,
-            onChartChecked([](ChartTarget* c, bool on) { c->SetCursorTracking(on); }));
-    connect(m.mnuShowGrid, &QAction::triggered, this, onChartChecked([](ChartTarget* c, bool on) { c->SetGrid(on); }));
-    connect(m.mnuWrenBands, &QAction::triggered, this,
-            onChartChecked([](ChartTarget* c, bool on) { c->SetWrenBands(on); }));
-    connect(m.mnuBarChart, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(ChartType::Bars); }));
-    connect(m.mnuCandle, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(ChartType::Candles); }));
-    connect(m.mnuLineChart, &QAction::triggered, this, onChart([](ChartTarget* c) { c->SetChartType(ChartType::Line); }));
-    for (int i = 0; i < 4; ++i)
-        connect(m.mnuChartCopy[i], &QAction::triggered, this, [this, i] { copyChart(i); });
-    connect(m.mnuAddStudy, &QAction::triggered, this, onChart([](ChartTarget* c) { c->StudyAdd(); }));
-    connect(m.mnuRemoveStudy, &QAction::triggered, this, onChart([](ChartTarget* c) { c->StudyRemove(); }));
-    connect(m.mnuChartColors, &QAction::triggered, this, &MainMDI::openColorPick);
-
-    connect(m_toolBar, &ToolStrip::buttonClicked, this, [this, onChart](int button) {
-        switch (button) {
-        case 0: setToolBoxVisible(!m_menus.mnuToolBox->isChecked()); break;
-        case 1: newBarChart(); break;
-        case 4: onChart([](ChartTarget* c) { c->SpacingSmaller(); })(); break;
-        case 5: onChart([](ChartTarget* c) { c->SpacingBigger(); })(); break;
-        default: break;  // the details window and the data grid open from their own modules
-        }
-    });
-    connect(m_maScroll, &QScrollBar::valueChanged, this, [this](int value) {
-        m_maLabel->setText(QString::number(value) + QStringLiteral(" day moving average"));
-        if (ChartTarget* chart = currentChart())
-            chart->SetMA(value);
-    });
-    connect(m_wrenLinesButton, &QPushButton::clicked, this, &MainMDI::wrenLines);
-}
-
-void MainMDI::deleteSymbolData(const QString& tTicker)
-{
-    const QString symbol = tTicker.trimmed().toUpper();
-    if (symbol.isEmpty())
-        return;
-    // A file that stays keeps its data: nothing changed, so nothing is broadcast.
-    if (const StoreResult deleted = DeleteSymbolData(symbol); !deleted) {
-        dialogs().message(deleted.message(), QStringLiteral("Delete Symbol Data"), MessageIcon::Exclamation);
-        return;
-    }
-    BroadCastNewData(symbol, DataKind::Quote);
-}
-
-QMdiSubWindow* MainMDI::createChart()
-{
-    if (!m_chartFactory)
-        return nullptr;
-    QMdiSubWindow* window = m_chartFactory(m_mdi);
-    if (!window)
-        return nullptr;
-    if (!window->property(kTagProperty).isValid())
-        window->setProperty(kTagProperty, QString::fromLatin1(kChartTag));
-    m_currentChart = window;
-    if (ChartTarget* chart = chartOf(window))
-        chart->setChartHost(this);
-    return window;
-}
-
-ChartTarget* MainMDI::currentChart()
-{
-    QMdiSubWindow* active = m_mdi->currentSubWindow();
-    if (chartOf(active)) {
-        m_currentChart = active;
-        if (active->isMinimized())
-            active->showNormal();
-    } else if (!active || !chartOf(m_currentChart.data())) {
-        // No child, or the remembered chart has been closed meanwhile: make a new one.
-        createChart();
-    }
-    return chartOf(m_currentChart.data());
-}
-
-void MainMDI::newBarChart()
-{
-    if (QMdiSubWindow* active = m_mdi->currentSubWindow(); active && active->isMaximized())
-        active->showNormal();
-    if (ChartTarget* chart = chartOf(createChart()))
-        chart->DrawChart(m_ticker->text().trimmed());
-}
-
-void MainMDI::copyChart(int item)
-{
-    QMdiSubWindow* active = m_mdi->currentSubWindow();
-    ChartTarget* chart = chartOf(active);
-    if (!chart) {
-        dialogs().message(QStringLiteral("no form"));
-        return;
-    }
-    if (active->isMinimized())
-        return;
-    if (active->isMaximized())
-        active->showNormal();
-    chart->CopyChart(MainMenus::copyWidth(item), MainMenus::copyHeight(item));
-}
-
-void MainMDI::redrawCharts()
-{
-    for (QMdiSubWindow* window : m_mdi->subWindowList())
-        if (ChartTarget* chart = chartOf(window))
-            chart->ChartRedraw();
-}
-
-void MainMDI::openColorPick()
-{
-    if (!m_colorPick) {
-        auto* pick = new ColorPick([this] { redrawCharts(); }, this);
-        pick->setAttribute(Qt::WA_DeleteOnClose);
-        m_colorPick = pick;
-    }
-    m_colorPick->show();
-    m_colorPick->raise();
-    m_colorPick->activateWindow();
-}
-
-void MainMDI::popupChartMenu(const QPoint& globalPos) { execPopup(m_menus.mnuChart, globalPos); }
-
-QLineEdit* MainMDI::symbolBox() { return m_ticker; }
-
-void MainMDI::wrenLines()
-{
-    m_wrenLinesButton->setEnabled(false);
-    if (ChartTarget* chart = currentChart()) {
-        chart->ClearTrendLines();
-        chart->DrawAutoLine(120, 0, true);
-        chart->DrawAutoLine(120, 0, false);
-    }
-    m_lineWait->start();
 }
 
 void MainMDI::tickerEntered(const QString& symbol)
@@ -248,6 +104,12 @@ void MainMDI::tickerEntered(const QString& symbol)
 }
 
 void MainMDI::CrMticker() { m_ticker->commitText(); }
+
+void MainMDI::chartSymbol(const QString& symbol)
+{
+    m_ticker->setText(symbol.trimmed());
+    CrMticker();
+}
 
 bool MainMDI::prepareTickerMenu(const QString& text)
 {
@@ -312,7 +174,7 @@ void MainMDI::arrangeIcons()
 void MainMDI::Go_OffLine(const QString& tMsg)
 {
     m_toolBox->updateBox()->setChecked(false);
-    m_updateTimer->stop();
+    m_timers->setAutoUpdate(false);
     setOnline(false);
     emit goneOffLine();
     dialogs().message(QStringLiteral("Going off line Server Not Responding\r\nClick Data>On line to go back on line\r\n")
@@ -322,9 +184,10 @@ void MainMDI::Go_OffLine(const QString& tMsg)
 void MainMDI::pauseDownloads(const QString& reason)
 {
     m_toolBox->updateBox()->setChecked(false);
-    m_updateTimer->stop();
+    m_timers->setAutoUpdate(false);
     setOnline(false);
     emit goneOffLine();
+    m_status->showMessage(QStringLiteral("Downloads paused: ") + reason);
     dialogs().message(QStringLiteral("Downloads paused: the data cannot be stored.\r\n") + reason
                           + QStringLiteral("\r\nClick Data>On line to go on once the cause is fixed."),
                       QStringLiteral("Downloads paused"), MessageIcon::Exclamation);
@@ -357,7 +220,7 @@ void MainMDI::closeEvent(QCloseEvent* e)
 void MainMDI::shutDown()
 {
     m_shuttingDown = true;
-    m_quotesTimer->stop();
+    m_timers->quotesTimer()->stop();
     m_lists->stopQuoteBoard();
 
     QList<QPointer<QWidget>> windows;

@@ -2,7 +2,9 @@
 // what choosing a symbol in them does.
 #include "MainMDI.h"
 
+#include "ChartCommands.h"
 #include "ChartTarget.h"
+#include "MainTimers.h"
 #include "DrawnGrid.h"
 #include "Panels.h"
 #include "SymbolLists.h"
@@ -25,7 +27,7 @@ void MainMDI::connectLists()
     for (int i = 0; i < 4; ++i)
         menus.mnuTickerActions[i] = m_menus.mnuTickerActions[i];
 
-    m_lists = new SymbolLists(m_toolBox->sectorGrid(), m_toolBox->symbolGrid(), menus, m_quotesTimer, this);
+    m_lists = new SymbolLists(m_toolBox->sectorGrid(), m_toolBox->symbolGrid(), menus, m_timers->quotesTimer(), this);
     m_lists->setPopup([this](QMenu* menu, const QPoint& pos) { execPopup(menu, pos); });
     connect(m_lists, &SymbolLists::symbolChosen, this, &MainMDI::symbolChosen);
     // New data colours the symbol's rows on the quote board.
@@ -38,19 +40,13 @@ void MainMDI::symbolChosen(const QString& symbol, bool runPlanner, bool clicked)
     if (runPlanner)
         emit updateTickerRequested(symbol);
     m_ticker->setText(symbol);
-    if (ChartTarget* chart = currentChart()) {
+    if (ChartTarget* chart = m_charts->currentChart()) {
         if (clicked)
             chart->ResetOffset(false);
         chart->DrawChart(symbol);
     }
     if (clicked && m_autoWrenLines->isChecked() && m_wrenLinesButton->isEnabled())
-        wrenLines();
+        m_charts->wrenLines();
 }
 
 QStringList MainMDI::symbolGridRows() const { return m_lists->symbolRows(); }
-
-void MainMDI::LoadGridTickers(const QString& path) { m_lists->LoadGridTickers(path); }
-void MainMDI::SaveSymbolList(const QStringList& tList, const QString& txtSaveName)
-{
-    m_lists->SaveSymbolList(tList, txtSaveName);
-}

@@ -1,6 +1,12 @@
 #include "MainMDI.h"
 
+#include "ChartCommands.h"
+#include "DataCommands.h"
 #include "Dates.h"
+#include "MainControls.h"
+#include "MainTimers.h"
+#include "MainToolHost.h"
+#include "MdiWindows.h"
 #include "NewYorkClock.h"
 #include "Panels.h"
 #include "ShellSettings.h"
@@ -23,16 +29,6 @@
 
 namespace {
 
-QTimer* makeTimer(QObject* owner, const char* name, int interval, bool enabled)
-{
-    auto* timer = new QTimer(owner);
-    timer->setObjectName(QString::fromLatin1(name));
-    timer->setInterval(interval);
-    if (enabled)
-        timer->start();
-    return timer;
-}
-
 constexpr int kFirstMovingAverage = 21;
 
 } // namespace
@@ -46,13 +42,33 @@ MainMDI::MainMDI(QWidget* parent) : QMainWindow(parent)
 
     m_menus.build(menuBar(), this);
     buildControls();
-    buildTimers();
+    m_timers = new MainTimers(this);
+    connect(m_timers, &MainTimers::layoutTick, this, &MainMDI::layoutWindow);
+    connect(m_timers, &MainTimers::clockTick, this, &MainMDI::showNewYorkTime);
+    connect(m_timers, &MainTimers::downloaderTick, this, &MainMDI::downloaderTick);
+    connect(m_timers, &MainTimers::updateTick, this, &MainMDI::updateTick);
     connectCommands();
-    connectChartCommands();
     connectLists();
-    connectDataCommands();
-    connectTools();
-    connectMiningTools();
+
+    MainControls controls;
+    controls.menus = &m_menus;
+    controls.mdi = m_mdi;
+    controls.toolBar = m_toolBar;
+    controls.ticker = m_ticker;
+    controls.symbolPicture = m_symbolPicture;
+    controls.maScroll = m_maScroll;
+    controls.maLabel = m_maLabel;
+    controls.autoWrenLines = m_autoWrenLines;
+    controls.wrenLinesButton = m_wrenLinesButton;
+    controls.exportButton = m_exportButton;
+    controls.toolBox = m_toolBox;
+    controls.portfolio = m_portfolio;
+    controls.status = m_status;
+    controls.lists = m_lists;
+    m_charts = new ChartCommands(*this, controls, *m_timers);
+    m_data = new DataCommands(*this, controls);
+    m_tools = new MainToolHost(*this, controls);
+    new WindowList(m_menus.mnuWindow, m_mdi, this);
 
     m_status->createConnectionBoxes(shellSettings().connectionCount);
     m_menus.mnuNYCsavings->setChecked(IsDaylightSavings(Today()));
@@ -127,36 +143,11 @@ void MainMDI::buildControls()
     setCentralWidget(central);
 }
 
-void MainMDI::buildTimers()
-{
-    m_timer1 = makeTimer(this, "Timer1", 0, true);
-    m_timer2 = makeTimer(this, "Timer2", 1000, true);
-    m_netTimer = makeTimer(this, "dNetTimer", 200, true);
-    m_quotesTimer = makeTimer(this, "QuotesTimer", 500, false);
-    m_updateTimer = makeTimer(this, "UpdateTimer", 30, false);
-    m_lineWait = makeTimer(this, "LineWait", 400, false);
+void MainMDI::setChartFactory(ChartFactory factory) { m_charts->setChartFactory(std::move(factory)); }
 
-    connect(m_timer1, &QTimer::timeout, this, [this] {
-        layoutWindow();
-        if (++m_layoutTicks >= 3)
-            m_timer1->stop();
-    });
-    connect(m_timer2, &QTimer::timeout, this, &MainMDI::showNewYorkTime);
-    connect(m_netTimer, &QTimer::timeout, this, &MainMDI::downloaderTick);
-    connect(m_quotesTimer, &QTimer::timeout, this, &MainMDI::quotesTick);
-    connect(m_updateTimer, &QTimer::timeout, this, &MainMDI::updateTick);
-    connect(m_lineWait, &QTimer::timeout, this, [this] {
-        m_lineWait->stop();
-        m_wrenLinesButton->setEnabled(true);
-    });
-}
+ChartTarget* MainMDI::currentChart() { return m_charts->currentChart(); }
 
-void MainMDI::startDeferredLayout()
-{
-    m_layoutTicks = 0;
-    m_timer1->setInterval(1);
-    m_timer1->start();
-}
+void MainMDI::redrawCharts() { m_charts->redrawCharts(); }
 
 void MainMDI::layoutWindow()
 {
@@ -190,7 +181,7 @@ void MainMDI::setToolBoxVisible(bool visible)
     m_toolBox->setVisible(visible);
     m_menus.mnuToolBox->setChecked(visible);
     if (visible)
-        startDeferredLayout();
+        m_timers->startDeferredLayout();
 }
 
 void MainMDI::setPortfolioVisible(bool visible)
@@ -231,7 +222,7 @@ void MainMDI::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::WindowStateChange) {
         m_status->setWindowMaximized(isMaximized());
-        startDeferredLayout();
+        m_timers->startDeferredLayout();
     }
     QMainWindow::changeEvent(e);
 }

@@ -3,7 +3,6 @@
 #include "ChartTarget.h"
 #include "DataKind.h"
 #include "MainMenus.h"
-#include "ToolHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -17,7 +16,10 @@ class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 class QScrollBar;
-class QTimer;
+class ChartCommands;
+class DataCommands;
+class MainTimers;
+class MainToolHost;
 class PortfolioPanel;
 class QuickViewPanel;
 class StatusStrip;
@@ -28,13 +30,21 @@ class ToolStrip;
 
 // The main window: a multiple-document window whose children are the chart, details
 // and data grid windows, with the menus, the drawn toolbar, the symbol box `mTicker`,
-// the QuickView and portfolio panels, the status strip and the program's timers.
-// It owns the program's lifetime and the "current chart" that chart commands act on.
+// the QuickView and portfolio panels and the status strip. It lays them out, owns the
+// program's lifetime and glues together the parts that serve its commands:
+//   ChartCommands  the Chart menu and the chart controls, the "current chart"; what a
+//                  chart window sees of the main window (ChartHost)
+//   DataCommands   CSV export and import, Delete Data, the data grid and info grid
+//   MainToolHost   the analysis tool windows and what they ask (ToolHost)
+//   MainTimers     the window's timers
+//   SymbolLists    the QuickView panel's sector and symbol grids and the quote board
+// Itself it serves the symbol box and the Ticker menu, the View, Window, Links and
+// Help menus, going on and off line, and the shut-down.
 //
 // Parts that other modules provide connect to its signals: the downloader to
 // downloaderTick, updateTick, updateTickerRequested, goneOffLine and
 // closingConnections; the details window and the data grid to newData.
-class MainMDI : public QMainWindow, private ToolHost, private ChartHost {
+class MainMDI : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainMDI(QWidget* parent = nullptr);
@@ -42,7 +52,7 @@ public:
 
     QMdiArea* mdiArea() const { return m_mdi; }
     const MainMenus& menus() const { return m_menus; }
-    void setChartFactory(ChartFactory factory) { m_chartFactory = std::move(factory); }
+    void setChartFactory(ChartFactory factory);
 
     // Stops downloading after a connection failure and tells the user why.
     void Go_OffLine(const QString& tMsg);
@@ -55,24 +65,17 @@ public:
     void BroadCastNewData(const QString& tTicker, DataKind tRequestType);
     // As if Enter had been pressed in `mTicker`.
     void CrMticker();
-
-    // How File > Import CSV asks for the file: an open-file dialog unless a test installs
-    // its own picker (null restores the dialog). The picker returns an empty text when
-    // the user cancels.
-    static void setImportFilePicker(std::function<QString()> picker);
+    // Puts the symbol into `mTicker` and opens its chart, as if typed there with Enter.
+    void chartSymbol(const QString& symbol);
 
     // The symbol lists (see SymbolLists): the sector grid, the symbol grid with the
     // quote board, and the list files behind them.
-    void LoadGridTickers(const QString& path);
-    void SaveSymbolList(const QStringList& tList, const QString& txtSaveName);
     SymbolLists* symbolLists() const { return m_lists; }
     StatusStrip* statusStrip() const { return m_status; }
     // Column 0 of the symbol grid's rows, the symbols UpdateTimer walks.
     QStringList symbolGridRows() const;
 
-    // The chart that chart commands act on, chosen afresh: the active child when it
-    // is a chart (restored when minimised), else the current chart while it is still
-    // open, else a new chart from the factory. nullptr without a factory.
+    // The chart that chart commands act on (ChartCommands::currentChart).
     ChartTarget* currentChart();
     // Prepares the Ticker menu for the symbol box's text. An empty text or "EMPTY"
     // (any case) beeps and gives false; otherwise the menu is titled with the symbol,
@@ -91,11 +94,9 @@ signals:
     void newData(const QString& tTicker, DataKind tRequestType);
     // The update planner should look at this symbol.
     void updateTickerRequested(const QString& tTicker);
-    // Ticks of the downloader pump (dNetTimer), the automatic update (UpdateTimer) and
-    // the quote board (QuotesTimer).
+    // Ticks of the downloader pump (dNetTimer) and the automatic update (UpdateTimer).
     void downloaderTick();
     void updateTick();
-    void quotesTick();
     // Going off line: the request table is emptied and the connections are closed.
     void goneOffLine();
     // Shutting down: the connections are closed.
@@ -103,9 +104,11 @@ signals:
     // The shut-down has finished: the quote index is closed and the program may end.
     void shutDownFinished();
 
-protected:
+public:
     // Shows a pop-up menu; a test overrides it to look at the prepared menu instead.
     virtual void execPopup(QMenu* menu, const QPoint& globalPos);
+
+protected:
     bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -113,50 +116,20 @@ protected:
 
 private:
     void buildControls();
-    void buildTimers();
     void connectCommands();
-    void connectChartCommands();
     void connectLists();
-    void connectDataCommands();
-    void exportCsv(const QString& tTicker);
-    void importCsv();
-    void newDataGrid();
-    void newDetails();
-    // The tool windows (MainTools.cpp): opened from the menus and the sector grid,
-    // served through ToolHost.
-    void connectTools();
-    void openCandleScan(const QString& tSector);
-    void openGapScan(const QString& tSector);
-    void openFilter();
-    void chartSymbol(const QString& symbol) override;
-    void saveSymbolList(const QStringList& symbols, const QString& name) override;
-    void reloadSectors() override;
-    bool pressWrenLines() override;
-    // The back testers, the density map and the move finder (Data menu).
-    void connectMiningTools();
     void symbolChosen(const QString& symbol, bool runPlanner, bool clicked);
-    void startDeferredLayout();
     void layoutWindow();
     void setToolBoxVisible(bool visible);
     void setPortfolioVisible(bool visible);
     void setOnline(bool online);
     void tickerRightClicked(const QPoint& globalPos);
     void tickerEntered(const QString& symbol);
-    void newBarChart();
-    void copyChart(int item);
-    void openColorPick();
-    void popupChartMenu(const QPoint& globalPos) override;
-    QLineEdit* symbolBox() override;
     void askUpdateInterval();
-    void wrenLines();
-    // Deletes the symbol's price file and stored quote history, then lets every window
-    // showing the symbol redraw.
-    void deleteSymbolData(const QString& tTicker);
     void tileWindows(bool sideBySide);
     void arrangeIcons();
     void openTickerPage(int action);
     void shutDown();
-    QMdiSubWindow* createChart();
 
     MainMenus m_menus;
     QMdiArea* m_mdi = nullptr;
@@ -173,21 +146,11 @@ private:
     StatusStrip* m_status = nullptr;
     SymbolLists* m_lists = nullptr;
 
-    QTimer* m_timer1 = nullptr;
-    QTimer* m_timer2 = nullptr;
-    QTimer* m_netTimer = nullptr;
-    QTimer* m_quotesTimer = nullptr;
-    QTimer* m_updateTimer = nullptr;
-    QTimer* m_lineWait = nullptr;
-    int m_layoutTicks = 0;
+    MainTimers* m_timers = nullptr;
+    ChartCommands* m_charts = nullptr;
+    DataCommands* m_data = nullptr;
+    MainToolHost* m_tools = nullptr;
 
-    QPointer<QWidget> m_candleScan;
-    QPointer<QWidget> m_gapScan;
-    QPointer<QWidget> m_filter;
-    QPointer<QWidget> m_colorPick;
-
-    ChartFactory m_chartFactory;
-    QPointer<QMdiSubWindow> m_currentChart;
     bool m_activated = false;
     bool m_shuttingDown = false;
     bool m_shutDownDone = false;

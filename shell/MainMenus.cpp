@@ -83,6 +83,15 @@ void MainMenus::build(QMenuBar* bar, QWidget* owner)
     for (QAction* a : {mnuBarChart, mnuCandle, mnuLineChart})
         chartTypes->addAction(a);
     mnuBarChart->setChecked(true);  // a new chart draws bars
+    mnuDaily = addItem(mnuChart, "mnuDaily", "Daily", true);
+    mnuWeekly = addItem(mnuChart, "mnuWeekly", "Weekly", true);
+    mnuMonthly = addItem(mnuChart, "mnuMonthly", "Monthly", true);
+    auto* periods = new QActionGroup(owner);
+    periods->setExclusive(true);
+    for (QAction* a : {mnuDaily, mnuWeekly, mnuMonthly})
+        periods->addAction(a);
+    mnuDaily->setChecked(true);  // a new chart draws daily bars
+    mnuLogScale = addItem(mnuChart, "mnuLogScale", "Log Scale", true);
     mnuCopy = addSubMenu(mnuChart, "mnuCopy", "Copy");
     for (int i = 0; i < 4; ++i)
         mnuChartCopy[i] = addItem(mnuCopy, arrayName("mnuChartCopy", i), QString::fromLatin1(kCopyCaptions[i]));
@@ -105,6 +114,7 @@ void MainMenus::build(QMenuBar* bar, QWidget* owner)
     mnuUpdateQuote = addItem(mnuData, "mnuUpdateQuote", "Update Interval");
     mnuChartGen = addItem(mnuData, "mnuChartGen", "Chart Generator");
     mnuNYCsavings = addItem(mnuData, "mnuNYCsavings", "New York Daylight Savings", true);
+    mnuDataSource = addItem(mnuData, QStringLiteral("mnuDataSource"), QStringLiteral("Data Source\u2026"));
 
     mnuLinks = addMenu(bar, "mnuLinks", "&Links ", owner);
     for (int i = 0; i < 8; ++i)
@@ -121,6 +131,7 @@ void MainMenus::build(QMenuBar* bar, QWidget* owner)
     mnuClub = addItem(mnuHelp, "mnuClub", "Visit the Tarnbeck Club");
     mnuDebug = addItem(mnuHelp, "mnuDebug", "Debug Message's", true);
     mnuWinsock = addItem(mnuHelp, "mnuWinsock", "WinSock Version");
+    mnuAbout = addItem(mnuHelp, "mnuAbout", "About");
 
     mnuTicker = new QMenu(QStringLiteral("Ticker Menu"), owner);
     mnuTicker->setObjectName(QStringLiteral("mnuTicker"));

@@ -35,6 +35,10 @@ struct MainMenus {
     QAction* mnuBarChart = nullptr;
     QAction* mnuCandle = nullptr;
     QAction* mnuLineChart = nullptr;
+    QAction* mnuDaily = nullptr;
+    QAction* mnuWeekly = nullptr;
+    QAction* mnuMonthly = nullptr;
+    QAction* mnuLogScale = nullptr;
     QMenu* mnuCopy = nullptr;
     std::array<QAction*, 4> mnuChartCopy{};
     QAction* mnuAddStudy = nullptr;
@@ -53,6 +57,7 @@ struct MainMenus {
     QAction* mnuBackTester = nullptr;
     QAction* mnuBackTester5 = nullptr;
     QAction* mnuOnline = nullptr;
+    QAction* mnuDataSource = nullptr;
     QAction* mnuUpdateQuote = nullptr;
     QAction* mnuChartGen = nullptr;
     QAction* mnuNYCsavings = nullptr;
@@ -71,6 +76,7 @@ struct MainMenus {
     QAction* mnuClub = nullptr;
     QAction* mnuDebug = nullptr;
     QAction* mnuWinsock = nullptr;
+    QAction* mnuAbout = nullptr;
 
     QMenu* mnuTicker = nullptr;
     std::array<QAction*, 12> mnuTickerActions{};

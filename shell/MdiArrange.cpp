@@ -1,5 +1,7 @@
 #include "MdiArrange.h"
 
+#include <algorithm>
+
 QList<QRect> tileRects(const QRect& area, int count, bool sideBySide)
 {
     QList<QRect> rects;
@@ -15,6 +17,18 @@ QList<QRect> tileRects(const QRect& area, int count, bool sideBySide)
             rects.append(QRect(area.left(), area.top() + from, area.width(), to - from));
     }
     return rects;
+}
+
+QRect childWindowRect(const QRect& area, const QSize& wanted, int index, int step)
+{
+    const QSize size = wanted.boundedTo(area.size()).expandedTo(QSize(1, 1)).boundedTo(area.size());
+    const int roomX = area.width() - size.width();
+    const int roomY = area.height() - size.height();
+    int offset = std::max(index, 0) * std::max(step, 0);
+    // Steps that would leave the area start again from the corner.
+    const int room = std::min(roomX, roomY);
+    offset = room > 0 ? offset % (room + 1) : 0;
+    return QRect(area.topLeft() + QPoint(offset, offset), size);
 }
 
 QList<QPoint> iconPositions(const QRect& area, const QList<QSize>& iconSizes)

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "Palette.h"
-
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <cstdint>
 
 // The shell's settings: held in memory for one run, never saved. Start-up sets the
@@ -15,9 +12,6 @@ struct ShellSettings {
     bool debug = false;             // extra diagnostic messages; mirrored by mnuDebug
     std::int32_t updateInterval = 60;  // seconds between quote refreshes, at least 3
     std::int16_t connectionCount = 2;  // parallel download connections
-    std::int32_t fadeStep = 5;      // colour fading step of the quote board
-    // Defaults of the chart colour set (bytes blue, green, red from high to low).
-    std::array<ColorValue, 5> chartColors{0x806020, 0x918040, 0x907030, 0x50FF50, 0x4040FF};
     bool logSockets = false;        // the command line holds "socks": write "wsock.txt"
     bool logUrls = false;           // the command line holds "url": write "urls.txt"
 };

@@ -1,6 +1,7 @@
 #include "ShellStartup.h"
 
 #include "AppFolders.h"
+#include "DataRootLock.h"
 #include "Dialogs.h"
 #include "FileError.h"
 #include "QuoteIndex.h"
@@ -10,10 +11,18 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
 const QString kErrorTitle = QStringLiteral("Tarnbeck");
+
+// The program's hold on its data root, from start-up to the end of the run.
+DataRootLock& rootLock()
+{
+    static DataRootLock lock;
+    return lock;
+}
 
 // Creates `path` when missing; `created` tells whether it did.
 bool ensureFolder(const QString& path, bool* created, QString* error)
@@ -89,6 +98,13 @@ bool startShell(const CommandLine& commandLine, const QString& dataRoot)
         dialogs().message(error, kErrorTitle, MessageIcon::Critical);
         return false;
     }
+    if (!rootLock().acquire(folders.data, QStringLiteral("tarnbeck"))) {
+        const QString line = QStringLiteral("tarnbeck: ") + rootLock().message();
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+        std::fflush(stderr);
+        dialogs().message(line, kErrorTitle, MessageIcon::Critical);
+        return false;
+    }
     setAppFolders(folders);
 
     if (const StoreResult opened = OpenQuoteIndex(); !opened) {
@@ -104,6 +120,8 @@ bool startShell(const CommandLine& commandLine, const QString& dataRoot)
         dialogs().message(health.message(), QStringLiteral("Quote index"), MessageIcon::Exclamation);
     return true;
 }
+
+void releaseDataRoot() { rootLock().release(); }
 
 void runProgramEntry(const CommandLine& commandLine, const std::function<void()>& showInstallWindow,
                      const std::function<void()>& showMainWindow)

@@ -26,9 +26,14 @@ bool createDefaultLists(const QString& listsFolder, QString* error);
 
 // Shell initialisation: the settings' defaults (and the log switches of the command
 // line), the folders under `dataRoot`, the program's folders (setAppFolders) and the
-// quote index, which stays open until shut-down. On failure one message goes through
-// dialogs() and the result is false; the program then ends with a non-zero status.
+// quote index, which stays open until shut-down. The data root is locked first
+// (DataRootLock) and stays locked until releaseDataRoot() or the end of the process:
+// when another program holds it, the line naming that program goes to standard error
+// and through dialogs(). On failure one message goes through dialogs() and the result
+// is false; the program then ends with status 1.
 bool startShell(const CommandLine& commandLine, const QString& dataRoot);
+// Lets another program write the data root; after the quote index is closed.
+void releaseDataRoot();
 
 // The program's entry after initialisation: with the command line "install" the
 // install settings window runs first (modally) and the main window is shown after

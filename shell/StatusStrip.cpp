@@ -45,6 +45,31 @@ StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent)
     failurePalette.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
     m_failure->setPalette(failurePalette);
     m_failure->hide();
+    m_source = new QLabel(this);
+    m_source->setObjectName(QStringLiteral("lblDataSource"));
+    QPalette sourcePalette = m_source->palette();
+    sourcePalette.setColor(QPalette::WindowText, QColor(0x80, 0x40, 0));
+    m_source->setPalette(sourcePalette);
+    m_source->hide();
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("lblMessage"));
+    m_message->hide();
+    placeChildren();
+}
+
+void StatusStrip::setDataSourceText(const QString& text)
+{
+    m_sourceText = text;
+    m_source->setToolTip(text);
+    m_source->setVisible(!text.isEmpty());
+    placeChildren();
+}
+
+void StatusStrip::showMessage(const QString& text)
+{
+    m_messageText = text;
+    m_message->setToolTip(text);
+    m_message->setVisible(!text.isEmpty());
     placeChildren();
 }
 
@@ -128,11 +153,29 @@ void StatusStrip::placeChildren()
         box->move(left, (height() - box->height()) / 2);
         left += box->width() - 1;
     }
-    // The failure text runs from a gap after the last box to a gap before the groove.
-    const int failureLeft = (m_boxes.isEmpty() ? m_label->geometry().right() : m_boxes.last()->geometry().right()) + 8;
-    const int failureRight = (m_clockText.isEmpty() ? width() : clockRect().left() - 2) - 6;
+    // The message and the failure text run from a gap after the last box to a gap before
+    // the data source and the groove; the message takes what it needs, at most half while
+    // a failure shows.
+    int textLeft = (m_boxes.isEmpty() ? m_label->geometry().right() : m_boxes.last()->geometry().right()) + 8;
+    int textRight = (m_clockText.isEmpty() ? width() : clockRect().left() - 2) - 6;
+    if (!m_sourceText.isEmpty()) {
+        const QFontMetrics metrics = m_source->fontMetrics();
+        const int room = qMax(0, qMin(metrics.horizontalAdvance(m_sourceText) + 2, width() / 3));
+        const int sh = m_source->sizeHint().height();
+        m_source->setText(metrics.elidedText(m_sourceText, Qt::ElideRight, room));
+        m_source->setGeometry(textRight - room, (height() - sh) / 2, room, sh);
+        textRight -= room + 10;
+    }
     const int h = m_failure->sizeHint().height();
-    m_failure->setGeometry(failureLeft, (height() - h) / 2, qMax(0, failureRight - failureLeft), h);
+    if (!m_messageText.isEmpty()) {
+        const int room = qMax(0, textRight - textLeft);
+        const int wanted = m_message->fontMetrics().horizontalAdvance(m_messageText) + 4;
+        const int width = m_failureText.isEmpty() ? qMin(wanted, room) : qMin(wanted, room / 2);
+        m_message->setGeometry(textLeft, (height() - h) / 2, width, h);
+        m_message->setText(m_message->fontMetrics().elidedText(m_messageText, Qt::ElideMiddle, width));
+        textLeft += width + 12;
+    }
+    m_failure->setGeometry(textLeft, (height() - h) / 2, qMax(0, textRight - textLeft), h);
     fitFailureText();
 }
 

@@ -32,7 +32,12 @@ private:
 // connection boxes, and at the right end the New York clock with a two-line groove
 // (808080 then E0E0E0) to its left. The clock's area moves 2 pixels in while the
 // main window is maximised. Between the boxes and the groove, `lblLastFailure` shows
-// the latest failed download, "XYZ: reason (3 failures)", its tool tip the whole text.
+// the latest failed download, "XYZ: reason (3 failures)", its tool tip the whole text,
+// and before it `lblMessage` the outcome of the latest data command ("wrote
+// csv/ORCL.csv, 5,036 days"); the two share the room, the message first. Left of the
+// groove, `lblDataSource` says where the data comes from ("Sample data (replayed)",
+// "Data: tiingo") and the source's last problem, shortened to at most a third of the
+// strip, its tool tip the whole text.
 class StatusStrip : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +64,13 @@ public:
     // Empties the failure label.
     void clearLastFailure();
     QLabel* lastFailureLabel() const { return m_failure; }
+    // Shows the outcome of a command until the next one; the whole text is the tool tip.
+    void showMessage(const QString& text);
+    QLabel* messageLabel() const { return m_message; }
+
+    void setDataSourceText(const QString& text);
+    QString dataSourceText() const { return m_sourceText; }
+    QLabel* dataSourceLabel() const { return m_source; }
 
     QSize sizeHint() const override;
 
@@ -72,6 +84,10 @@ private:
 
     QLabel* m_label;
     QLabel* m_failure;
+    QLabel* m_source;
+    QString m_sourceText;
+    QLabel* m_message;
+    QString m_messageText;
     QString m_failureText;   // "XYZ: reason", before shortening
     QString m_failureCount;  // " (3 failures)"
     QList<DownloaderBox*> m_boxes;

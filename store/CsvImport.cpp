@@ -161,6 +161,10 @@ StoreResult ImportCsv(const QString& path, const QString& symbolText, CsvImportR
                                        .arg(path, symbol, stored.message()),
                                    stored.file(), stored.reason(), stored.kept());
     report.merged = int(read.bars.size());
+    const auto [oldest, newest] = std::minmax_element(read.bars.begin(), read.bars.end(),
+                                                      [](const DailyBar& a, const DailyBar& b) { return a.Date < b.Date; });
+    report.firstDate = oldest->Date;
+    report.lastDate = newest->Date;
     report.text = QStringLiteral("%1 bars merged into %2").arg(report.merged).arg(symbol);
     QStringList notes;
     if (!skipped.isEmpty())

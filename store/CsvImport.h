@@ -37,6 +37,8 @@ QString symbolFromCsvPath(const QString& path);
 
 struct CsvImportReport {
     int merged = 0;        // bars merged into the price file
+    qint32 firstDate = 0;  // yyyymmdd of the oldest and newest bar merged (0 when none)
+    qint32 lastDate = 0;
     QString text;          // what to tell the user after a successful import
 };
 // Reads the CSV file at `path` and merges its bars into the price file of `symbol` as

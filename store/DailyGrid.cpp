@@ -1,6 +1,8 @@
 #include "DailyGrid.h"
 
+#include "Dates.h"
 #include "FileError.h"
+#include "FileReplace.h"
 #include "Format.h"
 #include "PriceFile.h"
 #include "PriceFileInternal.h"
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -169,6 +172,81 @@ QString gridRowProblem(const DailyBar& bar, int slot, qint32 anchor)
     return QString();
 }
 
+qint32 gridRowDate(const QVector<DailyBar>& bars, int row)
+{
+    for (int r = 0; r < int(bars.size()); ++r) {
+        if (bars[r].Date != 0 && isValidBarDate(bars[r].Date))
+            return AddWeekdaysJulian(bars[r].Date, r - row);  // rows run newest first
+    }
+    return 0;
+}
+
+QString applyGridEdit(DailyBar& bar, int col, const QString& typed, qint32 slotDate)
+{
+    const QString shown = typed.trimmed();
+    double v = 0;
+    if (!gridCellValue(typed, v))
+        return QStringLiteral("\"%1\" is not a number").arg(shown);
+    const bool rowHasData = bar.Open != 0 || bar.High != 0 || bar.Low != 0 || bar.Close != 0 || bar.Volume != 0;
+    switch (col) {
+    case 0: {
+        const qint32 date = std::fabs(v) < 1e9 ? qint32(v) : -1;
+        if (date != v || (date != 0 && !isValidBarDate(date)))
+            return QStringLiteral("\"%1\" is not a date (yyyymmdd)").arg(shown);
+        if (date == 0) {
+            if (rowHasData)
+                return QStringLiteral("a row with prices needs its date%1; 0 would hide the row from exports")
+                    .arg(slotDate ? QStringLiteral(" (%1)").arg(slotDate) : QString());
+        } else if (slotDate != 0 && date != slotDate) {
+            return QStringLiteral("%1 is not the day of this row; its date is %2").arg(date).arg(slotDate);
+        }
+        bar.Date = date;
+        return QString();
+    }
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5: {
+        const QString what = QString::fromLatin1(dailyGridColumn(col).title);
+        if (v < 0)
+            return QStringLiteral("%1 cannot be negative (%2)").arg(what, shown);
+        if (v > double(std::numeric_limits<float>::max()))
+            return QStringLiteral("%1 %2 is too large for the price file").arg(what, shown);
+        if (v != 0 && bar.Date == 0)
+            return QStringLiteral("the row has no date: enter its date%1 first")
+                .arg(slotDate ? QStringLiteral(" (%1)").arg(slotDate) : QString());
+        float& field = col == 1 ? bar.Open : col == 2 ? bar.High : col == 3 ? bar.Low : col == 4 ? bar.Close : bar.Volume;
+        field = float(v);
+        return QString();
+    }
+    case 6: {
+        if (v != 0 && v != 1 && v != 2)
+            return QStringLiteral("Status \"%1\" is not one of 0 (empty), 1 (final) and 2 (provisional)").arg(shown);
+        bar.Status = BarStatus(qint32(v));
+        return QString();
+    }
+    default:
+        return QStringLiteral("the column %1 cannot be edited").arg(col);
+    }
+}
+
+namespace {
+
+// Equal as stored: the bytes the two bars are written as (a NaN equals itself).
+bool sameAsStored(const QVector<DailyBar>& a, const QVector<DailyBar>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (encodeBar(a[i]) != encodeBar(b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 StoreResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded, const QVector<DailyBar>& edited)
 {
     QVector<DailyBar> now;
@@ -178,7 +256,7 @@ StoreResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded,
                                    QStringLiteral("%1: the price file could not be read; nothing was saved.")
                                        .arg(path.isEmpty() ? symbol : path),
                                    path, load.reason());
-    if (now != loaded || edited.size() != loaded.size())
+    if (!sameAsStored(now, loaded) || edited.size() != loaded.size())
         return StoreResult::failed(StoreCode::Changed,
                                    QStringLiteral("%1: the price file has changed since the grid was loaded (new data "
                                                   "arrived); nothing was saved. Open the data grid again and repeat the "
@@ -200,13 +278,20 @@ StoreResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded,
     errno = 0;
     if (!old.open(QIODevice::ReadOnly))
         return pricefile::ioFailure(path, FileError::cause(old, errno));
-    QByteArray image = old.read(kHeaderAreaSize);
+    const qsizetype size = kHeaderAreaSize + qsizetype(count) * kDailyBarSize;
+    errno = 0;
+    QByteArray image = old.read(size);
+    if (old.error() != QFileDevice::NoError)
+        return pricefile::ioFailure(path, FileError::cause(old, errno));
     old.close();
-    image.resize(kHeaderAreaSize + qsizetype(count) * kDailyBarSize, '\0');
-    for (int i = 0; i < count; ++i)
-        encodeBar(edited[i], image.data() + kHeaderAreaSize + qsizetype(count - 1 - i) * kDailyBarSize);
+    image.resize(size, '\0');
+    // Rows the user left alone keep the file's bytes; only edited slots are encoded anew.
+    for (int i = 0; i < count; ++i) {
+        if (encodeBar(edited[i]) != encodeBar(loaded[i]))
+            encodeBar(edited[i], image.data() + kHeaderAreaSize + qsizetype(count - 1 - i) * kDailyBarSize);
+    }
 
-    const QString tmpPath = path + QStringLiteral(".tmp");
+    const QString tmpPath = FileReplace::temporaryPath(path);
     QString leftCause;
     if (!pricefile::removeFile(tmpPath, &leftCause))
         return pricefile::ioFailure(path, QStringLiteral("an old temporary copy cannot be removed: %1").arg(leftCause));
@@ -219,12 +304,8 @@ StoreResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded,
         return pricefile::ioFailure(path, cause);
     }
     tmp->close();
-    errno = 0;
-    if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        QString cause = FileError::cause(errno);
-        if (!pricefile::removeFile(tmpPath, &leftCause))
-            cause += QStringLiteral("; its temporary copy %1 stays: %2").arg(tmpPath, leftCause);
+    QString cause;
+    if (!FileReplace::commit(tmpPath, path, &cause))
         return pricefile::ioFailure(path, cause);
-    }
     return {};
 }

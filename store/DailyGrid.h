@@ -48,10 +48,24 @@ bool barFromGridRow(const QStringList& cells, DailyBar& bar, int* badCol = nullp
 // it can.
 QString gridRowProblem(const DailyBar& bar, int slot, qint32 anchor);
 
+// The weekday that row `row` of `bars` (newest first, one row per slot) stands for,
+// counted from any dated row; 0 when no row holds a date.
+qint32 gridRowDate(const QVector<DailyBar>& bars, int row);
+
+// Takes what the user typed into column `col` of a row into `bar`, at the precision the
+// file keeps: the typed value, never the two decimals the cell shows ("47.125" stores
+// 47.125). `slotDate` is the weekday of the row's slot, 0 when unknown. Returns why the
+// text cannot be taken, a sentence for the user, and leaves `bar` as it was; empty when
+// `bar` now holds the value. What is refused would damage the file or its readers:
+// a date other than the slot's day (0 only on a row without prices), a price or volume
+// that is negative, not finite or beyond a single's range, a status other than the
+// stored values 0 (empty), 1 (final) and 2 (provisional).
+QString applyGridEdit(DailyBar& bar, int col, const QString& typed, qint32 slotDate);
+
 // Writes the edited rows (newest first) back to the symbol's price file, but only when
 // the file still holds exactly the bars `loaded` (newest first) that the grid was filled
-// with: a file that gained or changed bars meanwhile is left alone (Changed). Rows must
-// pass gridRowProblem (Refused). The new file is written beside the old one and
-// renamed over it, so a failure leaves every old bar in place.
+// with: a file that gained or changed bars meanwhile is left alone (Changed). Rows must pass gridRowProblem (Refused). A row equal to its loaded bar keeps the file's
+// bytes of its slot unchanged. The new file is written beside the old one and replaced
+// over it (FileReplace), so a failure or a power cut leaves every old bar in place.
 StoreResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded,
                             const QVector<DailyBar>& edited);

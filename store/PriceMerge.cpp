@@ -2,6 +2,7 @@
 
 #include "Dates.h"
 #include "FileError.h"
+#include "FileReplace.h"
 #include "Format.h"
 #include "PriceFileInternal.h"
 #include "RecordFile.h"
@@ -201,7 +202,7 @@ StoreResult ShiftBars(PriceFileInfo& info, int n, const DailyBar& front)
                     bytes.constData() + kHeaderAreaSize,
                     std::min<qsizetype>(bytes.size() - kHeaderAreaSize, oldSlotBytes));
 
-    const QString tmpPath = info.Path + QStringLiteral(".tmp");
+    const QString tmpPath = FileReplace::temporaryPath(info.Path);
     QString staleCause;
     if (!pricefile::removeFile(tmpPath, &staleCause))
         return failed(info, QStringLiteral("an old temporary copy cannot be removed: %1").arg(staleCause));
@@ -218,11 +219,7 @@ StoreResult ShiftBars(PriceFileInfo& info, int n, const DailyBar& front)
     tmp->close();
 
     info.FileNumber->close();
-    if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(info.Path).constData()) != 0) {
-        QString cause = FileError::cause(errno);
-        QString leftCause;
-        if (!pricefile::removeFile(tmpPath, &leftCause))
-            cause += QStringLiteral("; its temporary copy %1 stays: %2").arg(tmpPath, leftCause);
+    if (QString cause; !FileReplace::commit(tmpPath, info.Path, &cause)) {
         info.FileNumber = OpenPriceFile(info.Path);
         return failed(info, cause);
     }

@@ -31,14 +31,16 @@ QString patternName(const CandleMeasures& m)
         name = QStringLiteral("long candle");
 
     const int body = std::abs(open - close);
+    // Open and close at the low leave a long upper shadow: a gravestone; at the high, a
+    // long lower shadow: a dragonfly.
     if (close == 0) {
         if (body == 0)
-            name = size == 0 ? QStringLiteral("four price doji") : QStringLiteral("dragonfly doji");
+            name = size == 0 ? QStringLiteral("four price doji") : QStringLiteral("gravestone doji");
         else if (body <= 4 && size > 6)
             name = QStringLiteral("umbrella(inverted)");
     } else if (close == 100) {
         if (body == 0 && size > 6)
-            name = QStringLiteral("gravestone doji");
+            name = QStringLiteral("dragonfly doji");
         else if (body >= 1 && body <= 4)
             name = QStringLiteral("umbrella");
     } else if (body == 0 && size > 7) {
@@ -76,6 +78,17 @@ CandleResult classifyCandle(const QuoteRecord& q)
     r.classified = true;
     r.name = patternName(r.measures);
     return r;
+}
+
+const QStringList& candleNames()
+{
+    static const QStringList names = {
+        QStringLiteral("hammer(green)"),   QStringLiteral("hammer(red)"),        QStringLiteral("marobuzo Down"),
+        QStringLiteral("closed at low"),   QStringLiteral("marobuzo Up"),        QStringLiteral("closed at high"),
+        QStringLiteral("long candle"),     QStringLiteral("four price doji"),    QStringLiteral("gravestone doji"),
+        QStringLiteral("umbrella(inverted)"), QStringLiteral("dragonfly doji"), QStringLiteral("umbrella"),
+        QStringLiteral("Long legged Doji")};
+    return names;
 }
 
 QString candleLine(const QString& ticker, const QString& name)

@@ -38,6 +38,9 @@ struct CandleResult {
 // family, each later match replacing an earlier one.
 CandleResult classifyCandle(const QuoteRecord& q);
 
+// The thirteen pattern names, in the order the rules try them.
+const QStringList& candleNames();
+
 // The line a found pattern adds to the result list: the first 9 characters of the
 // symbol padded with spaces to its 10-character field, a space and the name.
 QString candleLine(const QString& ticker, const QString& name);

@@ -53,10 +53,21 @@ CandleScanWindow::CandleScanWindow(ToolHost& host, QWidget* parent) : QWidget(pa
     m_text2 = new QPlainTextEdit(textFrame);
     m_text2->setObjectName(QStringLiteral("Text2"));
     m_text2->setFont(fixedPitchFont());
+    m_text2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // One result line fits without scrolling sideways.
+    const int lineWidth = QFontMetrics(fixedPitchFont()).horizontalAdvance(candleLine(QStringLiteral("LONGSYMBOL"),
+                                                                                      QStringLiteral("umbrella(inverted)")));
+    m_text2->setMinimumWidth(lineWidth + 30);
+    m_list2->setMinimumWidth(lineWidth + 30);
     (new QVBoxLayout(textFrame))->addWidget(m_text2);
 
     m_candle = new QLabel(this);
     m_candle->setObjectName(QStringLiteral("lblCandle"));
+    // As wide as the longest name from the start, so that a name never moves the layout.
+    int nameWidth = 0;
+    for (const QString& name : candleNames())
+        nameWidth = std::max(nameWidth, m_candle->fontMetrics().horizontalAdvance(name));
+    m_candle->setMinimumWidth(nameWidth + 8);
     m_picture = new SurfaceWidget(this);
     m_picture->setObjectName(QStringLiteral("Picture1"));
     m_picture->setFixedSize(61, 161);
@@ -108,10 +119,11 @@ void CandleScanWindow::CalcCandle(bool AddList)
 {
     const CandleResult r = classifyCandle(m_quote);
     m_candleName = r.name;
+    // A quote without a name, checked or not, never shows the previous symbol's name.
+    m_candle->setText(r.name);
     if (!r.classified)
         return;
     showMeasures(r.measures);
-    m_candle->setText(r.name);
     if (AddList && !r.name.isEmpty()) {
         const QString line = candleLine(m_quote.Ticker, r.name);
         m_list2->addItem(line);
@@ -177,8 +189,17 @@ bool CandleScanWindow::showSymbol(const QString& symbol)
 {
     QString key = symbol;
     const qint32 n = quoteIndex().find(key);
-    if (n == 0)
+    if (n == 0) {
+        // Nothing of the previous symbol stays on show.
+        EmptyQuote(m_quote);
+        m_candleName.clear();
+        m_candle->clear();
+        for (QLabel* label : m_values)
+            label->clear();
+        m_picture->surface().cls();
+        m_picture->surface().refresh();
         return false;
+    }
     m_quote = quoteIndex().read(n);
     CalcCandle(false);
     DrawCandle();

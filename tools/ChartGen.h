@@ -5,7 +5,8 @@
 
 // The move finder window: the back tester's layout, of which it uses Combo1, List1,
 // Text1, "Trade List", List2 (the "no data" message), List5 (the moves found, one
-// line a day, kept until the next run) and "Show Trades" with its empty plot.
+// line a day, kept until the next run; a click charts the line's symbol) and "Show
+// Trades" with its empty plot.
 class ChartGen : public MiningForm {
     Q_OBJECT
 public:

@@ -64,6 +64,8 @@ FilterWindow::FilterWindow(ToolHost& host, QWidget* parent) : QWidget(parent, Qt
     m_save->setObjectName(QStringLiteral("Command2"));
     m_saveName = new QLineEdit(QStringLiteral("Filter"), this);
     m_saveName->setObjectName(QStringLiteral("txtSaveName"));
+    // Room for a list name such as "Semiconductors".
+    m_saveName->setMinimumWidth(m_saveName->fontMetrics().horizontalAdvance(QStringLiteral("Semiconductors")) + 16);
 
     auto* layout = new QGridLayout(this);
     layout->addLayout(rulesLayout, 0, 0, 3, 1);
@@ -84,9 +86,12 @@ FilterWindow::FilterWindow(ToolHost& host, QWidget* parent) : QWidget(parent, Qt
     layout->addWidget(m_load, 3, 1);
     layout->addWidget(m_filter, 3, 2);
     auto* saveRow = new QHBoxLayout;
-    saveRow->addWidget(m_saveName);
+    saveRow->addWidget(m_saveName, 1);
     saveRow->addWidget(m_save);
-    layout->addLayout(saveRow, 3, 3);
+    layout->addLayout(saveRow, 4, 1, 1, 3);
+    for (int column = 1; column <= 3; ++column)
+        layout->setColumnStretch(column, 1);
+    layout->setRowStretch(2, 1);
 
     connect(m_load, &QPushButton::clicked, this, &FilterWindow::loadAllSymbols);
     connect(m_filter, &QPushButton::clicked, this, &FilterWindow::filterNow);

@@ -46,10 +46,12 @@ GapScanWindow::GapScanWindow(ToolHost& host, QWidget* parent) : QWidget(parent, 
 
     m_scan = new QPushButton(QStringLiteral("Scan List"), this);
     m_scan->setObjectName(QStringLiteral("Command2"));
-    m_call = new QPushButton(QStringLiteral("call"), this);
+    m_call = new QPushButton(QStringLiteral("Test Quote"), this);
     m_call->setObjectName(QStringLiteral("Command1"));
-    m_chartAll = new QPushButton(QStringLiteral("Command4"), this);
+    m_chartAll = new QPushButton(QStringLiteral("Chart All"), this);
     m_chartAll->setObjectName(QStringLiteral("Command4"));
+    m_chartAll->setToolTip(QStringLiteral("Charts each listed symbol in turn with its WrenLines"));
+    m_call->setToolTip(QStringLiteral("Tests the quote of the symbol last clicked for a gap"));
 
     auto* chartFrame = new QGroupBox(QStringLiteral("Show Chart"), this);
     auto* header = new QLabel(QStringLiteral("%size   Gap up      %size Gap down"), chartFrame);

@@ -31,7 +31,7 @@ MiningForm::MiningForm(ToolHost* host, QWidget* parent) : MiningForm(host, paren
 MiningForm::MiningForm(ToolHost* host, QWidget* parent, bool backTester) : MiningWindow(host, parent)
 {
     setObjectName("MiningForm");
-    setWindowTitle(QStringLiteral("MiningForm"));
+    setWindowTitle(QStringLiteral("Back Tester"));
     const BackTestParams defaults;
     m_barsUnder = parameterBox("txtBarsUnder", QString::number(defaults.barsUnder), this);
     m_barsOver = parameterBox("txtBarsOver", QString::number(defaults.barsOver), this);
@@ -61,24 +61,44 @@ MiningForm::MiningForm(ToolHost* host, QWidget* parent, bool backTester) : Minin
     const QList<QPair<QString, QLineEdit*>> boxes = {{"Bars Under", m_barsUnder}, {"Bars Over", m_barsOver},
                                                      {"Bars", m_bars}, {"Hold Days", m_holdDays}};
     for (int i = 0; i < boxes.size(); ++i) {
-        params->addWidget(new QLabel(boxes[i].first, this), 0, i);
+        auto* label = new QLabel(boxes[i].first, this);
+        params->addWidget(label, 0, i);
         params->addWidget(boxes[i].second, 1, i);
+        m_backTestOnly << label << boxes[i].second;
     }
+    // Each list is wide enough for its columns; the lists share what the window grows by.
+    fitLines(m_list2, QString::fromLatin1(kTradesHeader));
+    fitLines(m_list3, QString::fromLatin1(kTotalsHeader));
+    fitLines(m_list4, QString::fromLatin1(kPositionsHeader));
+    fitLines(m_list5, QStringLiteral("20040121    -12.15   WXYZ"));
+    m_list1->setMinimumWidth(m_list1->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")) + 30);
+    m_text2->setMinimumWidth(
+        m_text2->fontMetrics().horizontalAdvance(QStringLiteral(" -111.99 -111.99    200    100    -60 avg %gain overall"))
+        + 12);
     grid->addWidget(m_combo1, 0, 0);
     grid->addLayout(params, 0, 1);
     grid->addWidget(m_command2, 0, 2);
     grid->addWidget(m_check1, 0, 3);
-    grid->addWidget(m_list1, 1, 0, 3, 1);
-    grid->addWidget(m_text1, 4, 0);
-    grid->addWidget(new QLabel(QString::fromLatin1(kTradesHeader), this), 1, 1);
+    grid->addWidget(m_list1, 1, 0, 4, 1);
+    grid->addWidget(m_text1, 5, 0);
+    QLabel* tradesHeader = fixedHeader(kTradesHeader, this);
+    QLabel* totalsHeader = fixedHeader(kTotalsHeader, this);
+    QLabel* positionsHeader = fixedHeader(kPositionsHeader, this);
+    m_backTestOnly << tradesHeader << totalsHeader << positionsHeader << m_list3 << m_list4 << m_text2;
+    grid->addWidget(tradesHeader, 1, 1);
     grid->addWidget(m_list2, 2, 1);
-    grid->addWidget(new QLabel(QString::fromLatin1(kTotalsHeader), this), 1, 2);
-    grid->addWidget(m_list3, 2, 2);
-    grid->addWidget(m_list5, 1, 3, 2, 1);
-    grid->addWidget(new QLabel(QString::fromLatin1(kPositionsHeader), this), 3, 1, 1, 2);
-    grid->addWidget(m_list4, 4, 1, 1, 2);
-    grid->addWidget(m_text2, 5, 1, 1, 2);
-    grid->addWidget(m_picture1, 3, 3, 3, 1);
+    grid->addWidget(totalsHeader, 1, 2, 1, 2);
+    grid->addWidget(m_list3, 2, 2, 1, 2);
+    grid->addWidget(m_list5, 1, 4, 2, 1);
+    grid->addWidget(positionsHeader, 3, 1, 1, 3);
+    grid->addWidget(m_list4, 4, 1, 1, 3);
+    grid->addWidget(m_text2, 5, 1, 1, 3);
+    grid->addWidget(m_picture1, 3, 4, 3, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(4, 1);
+    grid->setRowStretch(2, 2);
+    grid->setRowStretch(4, 1);
 
     connect(m_check1, &QCheckBox::toggled, m_picture1, &QWidget::setVisible);
     if (!backTester)

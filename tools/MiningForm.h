@@ -39,6 +39,9 @@ protected:
     QLineEdit* m_text2 = nullptr;
     QCheckBox* m_check1 = nullptr;
     SurfaceWidget* m_picture1 = nullptr;
+    // The controls only the back tester uses: its parameters with their captions, the
+    // captions of its lists, List3, List4 and Text2.
+    QList<QWidget*> m_backTestOnly;
 
 private:
     BackTestParams params() const;

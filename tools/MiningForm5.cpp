@@ -31,7 +31,7 @@ MiningForm5::MiningForm5(ToolHost* host, ScatterChart* densityMap, QWidget* pare
     : MiningWindow(host, parent), m_map(densityMap)
 {
     setObjectName("MiningForm5");
-    setWindowTitle(QStringLiteral("MiningForm5"));
+    setWindowTitle(QStringLiteral("Sentiment Back Tester"));
     m_daysBack = box("txtDaysBack", this, false);
     m_daysBack->setText(QStringLiteral("0"));
     m_command1 = new QPushButton(QStringLiteral("Back"), this);
@@ -44,6 +44,7 @@ MiningForm5::MiningForm5(ToolHost* host, ScatterChart* densityMap, QWidget* pare
     m_bears = box("txtBears", this, true);
     m_sentiment = box("txtSentiment", this, true);
     m_list2 = fixedList("List2", this);
+    fitLines(m_list2, QStringLiteral(" *** WXYZ: no history 1000 days back***"));
     m_picture1 = new SurfaceWidget(this);
     m_picture1->setObjectName("Picture1");
     m_picture1->setMinimumSize(330, 120);
@@ -121,5 +122,9 @@ void MiningForm5::stepBack()
             return;
         runList();
         m_daysBack->setText(QString::number(wholeNumberOf(m_daysBack->text()) + 1));
+        // A day for which no symbol has history left ends the walk: further back there
+        // is only less.
+        if (m_tester.withHistory() == 0)
+            return;
     } while (m_check1->isChecked());
 }

@@ -19,7 +19,8 @@ public:
     MiningForm5(ToolHost* host, ScatterChart* densityMap, QWidget* parent = nullptr);
 
     const SentimentTester& tester() const { return m_tester; }
-    // Command1: runs and steps "Days Back" on while "Back Chart" is checked.
+    // Command1: runs and steps "Days Back" on while "Back Chart" is checked; a run in
+    // which no symbol has history left for the day ends the walk.
     void stepBack();
     void UnloadMe() { close(); }
 

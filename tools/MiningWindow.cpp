@@ -1,12 +1,15 @@
 #include "MiningWindow.h"
 
 #include "AppFolders.h"
+#include "ListChoices.h"
 #include "ToolLists.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -22,6 +25,7 @@ MiningWindow::MiningWindow(ToolHost* host, QWidget* parent) : QWidget(parent, Qt
     m_command2->setObjectName("Command2");
 
     connect(m_combo1, &QComboBox::textActivated, this, &MiningWindow::loadList);
+    new ListChoices(m_combo1);
     connect(m_list1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             testSymbol(m_list1->item(row)->text());
@@ -36,6 +40,23 @@ QListWidget* MiningWindow::fixedList(const char* name, QWidget* parent)
     list->setObjectName(name);
     list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     return list;
+}
+
+QLabel* MiningWindow::fixedHeader(const char* text, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The list's frame and item margin, so that the caption's columns sit over the lines'.
+    label->setIndent(4);
+    return label;
+}
+
+void MiningWindow::fitLines(QListWidget* list, const QString& line)
+{
+    const int text = list->fontMetrics().horizontalAdvance(line + QStringLiteral("  "));
+    const int frame = 2 * list->frameWidth() + 8;
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(text + frame + scrollBar);
 }
 
 void MiningWindow::loadListNames()

@@ -3,13 +3,14 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class ToolHost;
 
 // What the list-wide tool windows share: Combo1 with the list files of the lists
-// folder, List1 with the chosen list's symbols (selecting one tests it), Text1 (Enter
+// folder (kept in step with it by ListChoices), List1 with the chosen list's symbols (selecting one tests it), Text1 (Enter
 // appends its trimmed text to List1) and Command2 ("Trade List"), which tests every
 // symbol from the selected one to the end, starting again from the first when the
 // last is selected, letting pending events run after each.
@@ -34,6 +35,11 @@ protected:
     virtual void endRun() {}
     // A fixed-pitch list.
     static QListWidget* fixedList(const char* name, QWidget* parent);
+    // A fixed-pitch caption over such a list, lined up with its columns.
+    static QLabel* fixedHeader(const char* text, QWidget* parent);
+    // Makes `list` at least wide enough for lines of `line`'s length without scrolling
+    // sideways, with room for its vertical scroll bar.
+    static void fitLines(QListWidget* list, const QString& line);
 
     ToolHost* m_host = nullptr;
     QComboBox* m_combo1 = nullptr;

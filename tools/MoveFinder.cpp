@@ -28,6 +28,18 @@ QStringList findMoves(const QString& symbol, const TradingDays& days)
     return lines;
 }
 
+QString moveLineSymbol(const QString& line)
+{
+    const QStringList words = line.split(u' ');
+    if (words.size() != 3 || words[0].size() != 8 || words[2].isEmpty())
+        return QString();
+    bool dated = false;
+    bool valued = false;
+    words[0].toInt(&dated);
+    words[1].toDouble(&valued);
+    return dated && valued ? words[2] : QString();
+}
+
 MoveScan scanMoves(const QString& symbol, TradingDays& scratch)
 {
     MoveScan scan;

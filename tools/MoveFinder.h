@@ -20,6 +20,9 @@ bool moveValue(const TradingDays& days, int i, float& value);
 // newer one, and the scan goes on from there.
 QStringList findMoves(const QString& symbol, const TradingDays& days);
 
+// The symbol of a result line ("yyyymmdd value symbol"); empty for any other line.
+QString moveLineSymbol(const QString& line);
+
 struct MoveScan {
     enum class Outcome { Skipped, NoData, Unreadable, Scanned };
     Outcome outcome = Outcome::Skipped;

@@ -92,6 +92,10 @@ void ScatterChart::redraw()
 void ScatterChart::clearData()
 {
     m_grid.clear();
+    for (SurfaceWidget* picture : m_pictures) {
+        picture->surface().cls();
+        picture->surface().refresh();
+    }
     redraw();
 }
 

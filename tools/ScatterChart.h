@@ -11,7 +11,7 @@ class SurfaceWidget;
 // counts of a DensityGrid as heat maps on black, the totals label Label1 and the
 // buttons "Clear Data" (cmdClear), "Redraw" (cmdRedraw) and "Save Data" (Command1,
 // 10,000 test points on picture 0). Nothing is erased before a redraw: cells only grow
-// hotter until the window is cleared. The running count of test points is the window's
+// hotter until "Clear Data" empties the counts and erases the pictures. The running count of test points is the window's
 // property "testPoints".
 class ScatterChart : public QWidget {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "AppFolders.h"
 #include "Dialogs.h"
+#include "ListChoices.h"
 #include "ToolLists.h"
 
 #include <QComboBox>
@@ -15,6 +16,7 @@ SectorListBox::SectorListBox(QComboBox* combo, QListWidget* list, QObject* paren
     : QObject(parent), m_combo(combo), m_list(list)
 {
     connect(m_combo, &QComboBox::textActivated, this, &SectorListBox::load);
+    new ListChoices(m_combo);
 }
 
 void SectorListBox::fill()

@@ -11,7 +11,7 @@ class QWidget;
 
 // The "Sector list" frame of the scanners: Combo1 holds the file names of the lists
 // folder, List1 the symbols of the chosen one. A list that cannot be read leaves List1
-// empty and says why through the dialogs.
+// empty and says why through the dialogs. Combo1 follows the lists folder (ListChoices).
 class SectorListBox : public QObject {
     Q_OBJECT
 public:

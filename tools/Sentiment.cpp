@@ -59,14 +59,14 @@ float MovingAverage5(const TradingDays& days, int d)
 
 int CalcMaCross(const TradingDays& days, int oldest, int tA, int MA, bool tLong)
 {
-    for (int k = tA + 1;; ++k) {
-        if (k > oldest + 2 * MA)
-            return 0;
+    // The average of day k reaches back to day k + MA - 1; a day past the oldest bar is no day.
+    for (int k = tA + 1; k + MA - 1 <= oldest; ++k) {
         const float average = MovingAverage5(days, k);
         const float open = days.at(k).Open;
         if (tLong ? average > open : average < open)
             return k - 1;
     }
+    return -1;
 }
 
 SentimentResult testSentimentDays(const QString& symbol, const TradingDays& days, int daysBack)
@@ -79,7 +79,13 @@ SentimentResult testSentimentDays(const QString& symbol, const TradingDays& days
         return r;
     }
     const int first = std::max(daysBack, 0);
-    const int oldest = days.last() + first;
+    const int oldest = days.last();
+    if (first + kAverageDays - 1 > oldest) {
+        // The day asked for, or the days its average needs, lie before the first bar.
+        r.outcome = Outcome::ShortHistory;
+        r.list2 = {QString(), QStringLiteral(" *** %1: no history %2 days back***").arg(symbol).arg(first)};
+        return r;
+    }
     const auto zeroOpen = [&r, &symbol](const Leg& leg) {
         r.outcome = Outcome::ZeroOpen;
         r.list2 = {QString(), QStringLiteral(" *** %1 left out: no open on the day a leg starts (%2) ***")
@@ -91,13 +97,18 @@ SentimentResult testSentimentDays(const QString& symbol, const TradingDays& days
     const int p = first;
     bool isLong = MovingAverage5(days, p) < days.at(p).Open;
     Leg& current = r.legs[4];
-    if (!fillLeg(current, days, CalcMaCross(days, oldest, p, kAverageDays, isLong), p, isLong))
+    const int currentStart = CalcMaCross(days, oldest, p, kAverageDays, isLong);
+    if (currentStart < 0) {
+        r.outcome = Outcome::NoLegs;
+        return r;
+    }
+    if (!fillLeg(current, days, currentStart, p, isLong))
         return zeroOpen(current);
     isLong = !isLong;
     for (int n = 3; n >= 0; --n) {
         const int end = r.legs[n + 1].start;
         const int start = CalcMaCross(days, oldest, end, kAverageDays, isLong);
-        if (start == 0) {
+        if (start <= 0) {
             r.outcome = Outcome::NoLegs;
             return r;
         }
@@ -135,6 +146,9 @@ void SentimentTester::reset()
     m_nLong = m_nShort = 1;
     m_dataDate = 0;
     m_longCount = 0;
+    m_counted = 0;
+    m_withHistory = 0;
+    ShowTotals();
 }
 
 SentimentResult SentimentTester::testSymbol(const QString& symbol, int daysBack, DensityGrid* map)
@@ -152,6 +166,9 @@ SentimentResult SentimentTester::testSymbol(const QString& symbol, int daysBack,
         break;
     }
     r = testSentimentDays(symbol, m_days, daysBack);
+    using Outcome = SentimentResult::Outcome;
+    if (r.outcome == Outcome::Counted || r.outcome == Outcome::VolumeDrop || r.outcome == Outcome::ZeroOpen)
+        ++m_withHistory;
     add(r, map);
     return r;
 }
@@ -176,6 +193,7 @@ void SentimentTester::add(const SentimentResult& r, DensityGrid* map)
         ++m_nShort;
     }
     m_longCount = m_nLong;
+    ++m_counted;
     ShowTotals();
 }
 

@@ -30,7 +30,9 @@ struct Leg {
 float MovingAverage5(const TradingDays& days, int d);
 // The start of the leg that ends on day tA: from tA + 1 back in time, the day before
 // the first whose open lies on the other side of its average (below it for a long leg,
-// above it for a short one). 0 when the search passes oldest + 2 * MA.
+// above it for a short one). The search ends, giving -1, at the first day whose average
+// would need days past `oldest` (the oldest bar's index), so a leg never rests on
+// empty days before a symbol's first bar. MA is the average's length (5).
 int CalcMaCross(const TradingDays& days, int oldest, int tA, int MA, bool tLong);
 
 // A point for the density map.
@@ -46,7 +48,8 @@ struct SentimentResult {
         NoData,      // no price file
         NotWorthy,   // name too long, latest close under 1.25 or volume under 20,000
         Unreadable,  // the price file cannot be read
-        NoLegs,      // fewer than five legs found: left out
+        ShortHistory, // the day asked for lies within five days of the first bar, or before it: left out, with a line
+        NoLegs,      // fewer than five legs found within the stored bars: left out
         VolumeDrop,  // volume fell by more than 40 % at the last finished leg: left out
         ZeroOpen,    // a leg starts on a day with open 0: left out, with a line
         Counted,     // the current leg is in the figures
@@ -60,14 +63,18 @@ struct SentimentResult {
     bool beep = false;       // a one-day current leg without a valid start date
 };
 
-// Tests a symbol's bars (newest first) as if day `daysBack` were the latest.
+// Tests a symbol's bars (newest first) as if day `daysBack` were the latest. Every leg
+// and every average lies within the stored bars; a symbol without enough history for
+// the day asked for is left out of that day's figures.
 SentimentResult testSentimentDays(const QString& symbol, const TradingDays& days, int daysBack);
 
 // A run over a list: the sums and counts, and the three figures as their boxes show them.
 class SentimentTester {
 public:
     SentimentTester() { reset(); }
-    // Sums 0, counts 1, no date, LongCount 0. The boxes keep their texts.
+    // Sums 0, counts 1, no date, LongCount 0, none counted or tested; the figures those of a run
+    // that counts nothing (0.00), so that a day without a counted symbol never shows the
+    // figures of the day before.
     void reset();
     // Tests a symbol from its price file, adds its current leg to the figures and its
     // points to `map` (when given).
@@ -75,7 +82,7 @@ public:
     // Adds a tested symbol to the figures.
     void add(const SentimentResult& r, DensityGrid* map);
 
-    // The figures as text ("####0.00"); empty until a symbol has been counted.
+    // The figures as text ("####0.00").
     const QString& bulls() const { return m_bulls; }
     const QString& bears() const { return m_bears; }
     const QString& sentiment() const { return m_sentiment; }
@@ -83,6 +90,11 @@ public:
     int longCount() const { return m_longCount; }
     int nLong() const { return m_nLong; }
     int nShort() const { return m_nShort; }
+    // Symbols counted since the last reset.
+    int counted() const { return m_counted; }
+    // Symbols tested since the last reset whose legs lay within their history, counted
+    // or not (a volume drop, a day without an open).
+    int withHistory() const { return m_withHistory; }
 
     enum class Save { Stored, NoDate, BadName, Failed };
     // Stores Bulls - Bears + 100 as the bar of the day of the figures for the symbol
@@ -102,6 +114,8 @@ private:
     int m_nShort = 1;
     qint32 m_dataDate = 0;
     int m_longCount = 0;
+    int m_counted = 0;
+    int m_withHistory = 0;
     QString m_bulls, m_bears, m_sentiment;
     TradingDays m_days;
 };

@@ -218,6 +218,11 @@ bool DrawnGrid::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (!EditKeySwallowed(key))
             return false;
+        if (key != Qt::Key_Escape && m_editCheck && m_grid.hasCell(m_grid.CurCol, m_grid.CurRow) && m_grid.CurRow >= 0
+            && !m_editCheck(m_grid.CurCol, m_grid.CurRow, m_editBox->text())) {
+            m_editBox->setFocus();
+            return true;
+        }
         QString oldText;
         const bool committed = EditKey(m_grid, key, *m_editAdapter, &oldText);
         if (committed) {

@@ -55,6 +55,14 @@ public:
     void cancelEdit();
     bool isEditing() const;
 
+    // Called when Enter ends an in-place edit, before the cell takes the typed text;
+    // false refuses the text: the cell keeps its old one and the edit box stays open
+    // with what was typed (the owner has told the user why).
+    void setEditCheck(std::function<bool(int col, int row, const QString& typed)> check)
+    {
+        m_editCheck = std::move(check);
+    }
+
     // What a drag out of a grid carries: the row's symbol as plain text, which a chart
     // surface accepts as a drop and charts.
     static QMimeData* dragData(const QString& text);
@@ -96,5 +104,6 @@ private:
     QLineEdit* m_editBox = nullptr;
     std::unique_ptr<EditBox> m_editAdapter;
     std::function<void(const QString&)> m_dragStarter;
+    std::function<bool(int, int, const QString&)> m_editCheck;
     bool m_syncing = false;
 };

@@ -4,7 +4,6 @@
 #include "QuotePanel.h"
 #include "SurfaceWidget.h"
 
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
@@ -13,15 +12,19 @@ namespace {
 
 constexpr qint32 kFriday = 20040312;
 
-// The main window's side of a chart, reduced to the symbol box.
-class SymbolBoxHost : public ChartHost {
+// The main window's side of a chart: what the chart asks of it, one line per call.
+class RecordingHost : public ChartHost {
 public:
-    QLineEdit* box = nullptr;
-    void popupChartMenu(const QPoint&) override {}
-    QLineEdit* symbolBox() override { return box; }
+    QStringList calls;
+    void popupChartMenu(const QPoint&) override { calls << QStringLiteral("popupChartMenu"); }
+    void showSymbol(const QString& symbol) override { calls << QStringLiteral("showSymbol(%1)").arg(symbol); }
+    void typeIntoSymbolBox(const QString& text) override
+    {
+        calls << QStringLiteral("typeIntoSymbolBox(%1)").arg(text);
+    }
 };
 
-// A chart in a window that also holds a symbol box `mTicker`, as the main window does.
+// A chart in a window of its own, with a host that records what it asks.
 class ChartWindow : public ChartEnvironment {
 protected:
     void SetUp() override
@@ -42,12 +45,8 @@ protected:
 
         m_host = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(m_host.get());
-        m_ticker = new QLineEdit(m_host.get());
-        m_ticker->setObjectName(QStringLiteral("mTicker"));
         m_chart = new NetChart(m_host.get());
-        m_chartHost.box = m_ticker;
         m_chart->setChartHost(&m_chartHost);
-        layout->addWidget(m_ticker);
         layout->addWidget(m_chart);
         m_host->resize(640, 480);
         m_host->show();
@@ -63,9 +62,8 @@ protected:
     const ChartView& view() const { return m_chart->model().view; }
     SurfaceWidget* pic() const { return m_chart->picChart(); }
 
-    SymbolBoxHost m_chartHost;
+    RecordingHost m_chartHost;
     std::unique_ptr<QWidget> m_host;
-    QLineEdit* m_ticker = nullptr;
     NetChart* m_chart = nullptr;
 };
 
@@ -100,29 +98,28 @@ TEST_F(ChartWindow, ArrowKeysScrollOnTheChartAndOnThePanels)
     EXPECT_EQ(view().newestVisible, -1);
 }
 
-TEST_F(ChartWindow, TypedCharactersGoToTheSymbolBox)
+TEST_F(ChartWindow, TypedCharactersAreHandedToTheSymbolBox)
 {
-    m_ticker->setText(QStringLiteral("MSFT"));
     struct Row {
         const char* name;
         Qt::Key key;
         const char* text;
-        const char* boxText;
+        const char* call;  // nullptr: nothing asked
     };
     const Row rows[] = {
-        {"a letter replaces the text", Qt::Key_O, "o", "o"},
-        {"Tab is swallowed", Qt::Key_Tab, "\t", "o"},
-        {"Enter only moves the focus", Qt::Key_Return, "\r", "o"},
-        {"a digit replaces the text", Qt::Key_7, "7", "7"},
+        {"a letter", Qt::Key_O, "o", "typeIntoSymbolBox(o)"},
+        {"Tab is swallowed", Qt::Key_Tab, "\t", nullptr},
+        {"Enter only moves the focus", Qt::Key_Return, "\r", "typeIntoSymbolBox()"},
+        {"a digit", Qt::Key_7, "7", "typeIntoSymbolBox(7)"},
+        {"a control character", Qt::Key_A, "\x01", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        m_chartHost.calls.clear();
         QKeyEvent press(QEvent::KeyPress, row.key, Qt::NoModifier, QString::fromLatin1(row.text));
         QCoreApplication::sendEvent(pic(), &press);
-        EXPECT_EQ(m_ticker->text(), QString::fromLatin1(row.boxText));
+        EXPECT_EQ(m_chartHost.calls, row.call ? QStringList{QString::fromLatin1(row.call)} : QStringList{});
     }
-    EXPECT_EQ(m_ticker->cursorPosition(), 1);
-    EXPECT_FALSE(m_ticker->hasSelectedText());
     EXPECT_EQ(view().dayOffset, 0);
 }
 

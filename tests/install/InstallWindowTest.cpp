@@ -1,6 +1,7 @@
 #include "EnvironmentScope.h"
 #include "IconArt.h"
 #include "InstallFixtures.h"
+#include "InstallProgress.h"
 #include "InstallTargets.h"
 #include "ScopedGlobals.h"
 #include "frmInstall.h"
@@ -211,4 +212,22 @@ TEST_F(InstallWindowTest, CompanionWritesTheSectorListsIntoTheDataRoot)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(last); }, 30000));
     EXPECT_EQ(listLines(root() + "/TickerLists/Samples.txt"), QStringList({"MSFT", "^GSPC"}));
     EXPECT_EQ(listLines(root() + "/TickerLists/NASDAQ.txt"), QStringList({"MSFT", "ORCL"}));
+}
+
+// The windows' icon is the program's artwork at every size: the dark square, and a
+// candle body in its colour.
+TEST(ProgramIcon, DrawsTheArtworkAtEverySize)
+{
+    const QIcon icon = programIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (int side : {16, 32, 64}) {
+        SCOPED_TRACE(side);
+        const QImage image = icon.pixmap(side, side).toImage();
+        ASSERT_EQ(image.size(), QSize(side, side));
+        const qreal scale = side / qreal(kIconSize);
+        EXPECT_EQ(image.pixel(int(50 * scale), int(56 * scale)) & 0xFFFFFF, kIconBackground);
+        const IconCandle c = iconCandles().first();
+        const QRgb body = image.pixel(int((c.x + c.width / 2.0) * scale), int((c.top + c.bottom) / 2.0 * scale));
+        EXPECT_EQ(body & 0xFFFFFF, c.up ? kIconUp : kIconDown);
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QHostInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -151,6 +153,44 @@ TEST(ConnSlots, FetchSendsTheRequestAndHandsOverTheWholeReply)
     t.conn.ReleaseSlot(2);
     EXPECT_EQ(t.conn.IdleSlotPercent(), 100);
     EXPECT_FALSE(root.exists("wsock.txt")) << "connects are logged only on request";
+}
+
+TEST(ConnSlots, LocalRouteTakesTheUnixSocketForItsHostOnly)
+{
+    TempDataRoot root;
+    // A Unix socket service that answers every request with one line and closes.
+    const QString path = root.root() + QStringLiteral("quoted.sock");
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(path));
+    QByteArray request;
+    QObject::connect(&server, &QLocalServer::newConnection, [&] {
+        QLocalSocket* client = server.nextPendingConnection();
+        QObject::connect(client, &QLocalSocket::readyRead, client, [&request, client] {
+            request += client->readAll();
+            if (request.endsWith("\r\n\r\n")) {
+                client->write("HTTP/1.0 200 OK\r\n\r\n\"IBM\",81.50\r\n");
+                client->disconnectFromServer();
+            }
+        });
+    });
+    SlotsUnderTest t;
+    // Nothing listens on TCP port 1: an answer can only come through the socket.
+    t.conn.setLocalRoute(QStringLiteral("127.0.0.1:1"), path);
+    ASSERT_TRUE(t.conn.StartFetch(QStringLiteral("http://127.0.0.1:1/d/table.csv?s=IBM&f=sl1"), 3));
+    ASSERT_TRUE(t.waitForReports(1));
+    EXPECT_EQ(t.reports[0].reply.text(), QStringLiteral("HTTP/1.0 200 OK\r\n\r\n\"IBM\",81.50\r\n"));
+    EXPECT_EQ(request, "GET /d/table.csv?s=IBM&f=sl1 HTTP/1.0\r\nAccept: */*\r\n"
+                       "Accept: text/html\r\nConnection: Close\r\n\r\n");
+    EXPECT_EQ(t.conn.openSockets(), 0);
+    t.conn.ReleaseSlot(t.reports[0].slot);
+
+    // Another host, or the same host on another port, goes over TCP as before.
+    ScriptedServer tcp;
+    tcp.setAnswer("HTTP/1.0 200 OK\r\n\r\nover tcp\r\n");
+    ASSERT_TRUE(t.conn.StartFetch(url(tcp), 4));
+    ASSERT_TRUE(t.waitForReports(2));
+    EXPECT_EQ(t.reports[1].reply.text(), QStringLiteral("HTTP/1.0 200 OK\r\n\r\nover tcp\r\n"));
+    EXPECT_EQ(request.count("GET "), 1);
 }
 
 TEST(ConnSlots, LargeReplyArrivesWhole)

@@ -74,12 +74,12 @@ TEST_F(DownloaderTest, NothingIsQueuedOffLineAndAFullTableIsToldInDebug)
 
 TEST_F(DownloaderTest, NewSymbolGetsHistoryThenDetails)
 {
-    EXPECT_TRUE(UpdateTicker(" orcl "));
+    EXPECT_TRUE(downloader.UpdateTicker(" orcl "));
     EXPECT_EQ(table(), (QStringList{"2 ORCL 20100303", "4 ORCL 0"}));
 
     for (const char* t : {"", " empty", "EMPTY", "../X", "A/B", "TOOLONGSYMBOL"}) {
         SCOPED_TRACE(t);
-        EXPECT_FALSE(UpdateTicker(t));
+        EXPECT_FALSE(downloader.UpdateTicker(t));
     }
     EXPECT_EQ(downloader.requests().used(), 2);
 }
@@ -116,6 +116,7 @@ TEST_F(DownloaderTest, PlannerForKnownSymbols)
         QuoteRecord q;
         EmptyQuote(q);
         q.Ticker = "ORCL";
+        q.DetailsUpdated = toDateSerial(kNow.addDays(-30));
         q.QuoteUpdated = toDateSerial(kNow.addSecs(-r.quoteAgeSeconds));
         ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
         q.HistoricalUpdated = r.historyUpdated.isValid() ? toDateSerial(r.historyUpdated) : 0;
@@ -143,6 +144,40 @@ TEST_F(DownloaderTest, PlannerForKnownSymbols)
     }
 }
 
+// A symbol first seen through a quote (the quote board) has a record without details:
+// no name and no average volume, which the tools need. The planner asks for them once a
+// run, whatever else is due, and not again after the service had none.
+TEST_F(DownloaderTest, DetailsMissingFromTheRecordAreAskedForOnce)
+{
+    QuoteRecord q;
+    EmptyQuote(q);
+    q.Ticker = "YHOO";
+    q.QuoteUpdated = toDateSerial(kNow);
+    ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
+    q.HistoricalUpdated = toDateSerial(kNow.addSecs(-3600));
+    q.HistoryLast = 20100302;
+    ASSERT_TRUE(StoreQuote(q, DataKind::History));
+
+    EXPECT_TRUE(downloader.UpdateTicker("YHOO"));
+    EXPECT_EQ(table(), QStringList{"4 YHOO 0"});
+
+    // The service has no details for it: the request ends, and is not made again.
+    server.setAnswer(httpReply(R"("YHOO",N/A,N/A)" "\r\n"));
+    ASSERT_TRUE(pumpUntil([&] { return downloader.requests().used() == 0 && idle(); }));
+    EXPECT_FALSE(downloader.UpdateTicker("YHOO"));
+    EXPECT_EQ(table(), QStringList{});
+
+    // Off line nothing is queued, so the details are still due when back on line.
+    q.Ticker = "ORCL";
+    ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
+    ASSERT_TRUE(StoreQuote(q, DataKind::History));
+    shell.m_online = false;
+    EXPECT_FALSE(downloader.UpdateTicker("ORCL"));
+    shell.m_online = true;
+    EXPECT_TRUE(downloader.UpdateTicker("ORCL"));
+    EXPECT_EQ(table(), QStringList{"4 ORCL 0"});
+}
+
 // A new symbol through to the end of its back-fill, against a service that has its
 // history from 1 June 2009 to yesterday.
 TEST_F(DownloaderTest, NewSymbolIsLoadedAndBackFilled)
@@ -152,7 +187,7 @@ TEST_F(DownloaderTest, NewSymbolIsLoadedAndBackFilled)
                         R"("ORCL","3/3/2010","1:00pm",24.50,24.90,24.10,24.70,19000000,+0.20,"+0.82%","ORACLE CORP",)"
                         R"(5,020,000,000,"NasdaqNM",25.35,13.80,36000000,123.9B,N/A,N/A,N/A,N/A,"N/A","N/A",N/A)"};
     server.setAnswer([&service](const QByteArray& request) { return service.answer(request); });
-    ASSERT_TRUE(UpdateTicker("ORCL"));
+    ASSERT_TRUE(downloader.UpdateTicker("ORCL"));
     EXPECT_EQ(table(), (QStringList{"2 ORCL 20100303", "4 ORCL 0"}));
     ASSERT_TRUE(pumpUntil([&] { return downloader.requests().used() == 0 && idle(); }));
 
@@ -393,14 +428,15 @@ TEST_F(DownloaderTest, PlannerMayReuseTheEntryOfTheReplyItFollows)
     }
     downloader.StartNextRequest();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shell.broadcasts.isEmpty() && idle(); }, 15000));
-    EXPECT_EQ(table(), (QStringList{"1 ORCL 0", "2 ORCL 20091202"}));
+    // The history reply made ORCL's record, without details: they are asked for as well.
+    EXPECT_EQ(table(), (QStringList{"4 ORCL 0", "1 ORCL 0", "2 ORCL 20091202"}));
 }
 
 TEST_F(DownloaderTest, FailedConnectGoesOffLineAndEmptiesTheTable)
 {
     const QString dead = QString("127.0.0.1:%1").arg(closedPort());
     downloader.setEndpoints({dead, dead, dead});
-    UpdateTicker("ORCL");
+    downloader.UpdateTicker("ORCL");
     downloader.AddRequest(request(DataKind::Quote, "MSFT"));
     ASSERT_TRUE(pumpUntil([&] { return !shell.offLine.isEmpty(); }));
     EXPECT_EQ(shell.offLine.first(), "Cant open socket waited 0 seconds on Server - 127.0.0.1");

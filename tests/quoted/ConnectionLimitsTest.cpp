@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +83,94 @@ TEST(ConnectionLimits, CapacityLeavesDescriptorsForTheRestOfTheProcess)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(connectionCapacity(c.wanted, c.descriptors), c.expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConnectionLimits, PerAddressLimitIsASmallShareOfTheCapacity)
+{
+    const struct {
+        const char* name;
+        int wanted, capacity;
+        int expected;
+    } cases[] = {
+        {"default capacity", 0, 4096, 64},
+        {"under the usual descriptor limit", 0, 1024 - int(kReservedDescriptors), 14},
+        {"a small service", 0, 100, 8},
+        {"asked for", 100, 4096, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(perAddressLimit(c.wanted, c.capacity), c.expected);
+    }
+    // The flood that took every place from 33 addresses: now it takes 64 to fill it.
+    EXPECT_GT(51 * perAddressLimit(0, 4096), 3200);
+    EXPECT_LT(51 * perAddressLimit(0, 4096), 4096);
+}
+
+// A connection as the eviction rule sees it.
+struct Held {
+    const char* name;
+    qint64 idleSince;   // -1: busy with its reply, or the program's own
+};
+
+TEST(ConnectionLimits, FullServiceClosesTheConnectionIdleLongest)
+{
+    const struct {
+        const char* name;
+        std::vector<Held> held;
+        const char* closed;   // nullptr: none may be closed, the newcomer is refused
+    } cases[] = {
+        {"the earliest idle", {{"a", 50}, {"b", 10}, {"c", 30}}, "b"},
+        {"busy ones are passed over", {{"sending", -1}, {"waiting", 400}, {"sending too", -1}}, "waiting"},
+        {"a tie takes the first met", {{"x", 7}, {"y", 7}}, "x"},
+        {"every one busy", {{"p", -1}, {"q", -1}}, nullptr},
+        {"nothing held", {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<const Held*> connections;
+        for (const Held& h : c.held)
+            connections.push_back(&h);
+        const Held* chosen = idleLongest(connections, [](const Held* h) {
+            return h->idleSince < 0 ? std::optional<qint64>() : std::optional<qint64>(h->idleSince);
+        });
+        if (!c.closed)
+            EXPECT_EQ(chosen, nullptr);
+        else
+            EXPECT_STREQ(chosen ? chosen->name : "(none)", c.closed);
+    }
+}
+
+TEST(ConnectionLimits, NewcomersTakeTurnsOutOfTheOldestIdleOnly)
+{
+    // A full service of 100 idle places, idle since 0 .. 99, and 10 busy ones: 150
+    // newcomers in a row each take the place idle longest; the busy ones stay.
+    struct Place {
+        qint64 idleSince;
+        bool busy;
+    };
+    std::vector<Place> places;
+    for (int i = 0; i < 100; ++i)
+        places.push_back({i, false});
+    for (int i = 0; i < 10; ++i)
+        places.push_back({-1, true});
+    std::vector<Place*> held;
+    for (Place& p : places)
+        held.push_back(&p);
+    for (qint64 now = 100; now < 250; ++now) {
+        Place* oldest = idleLongest(held, [](const Place* p) {
+            return p->busy ? std::optional<qint64>() : std::optional<qint64>(p->idleSince);
+        });
+        ASSERT_NE(oldest, nullptr);
+        EXPECT_EQ(oldest->idleSince, now - 100) << "the newcomers before it came later";
+        oldest->idleSince = now;   // the newcomer takes the place
+    }
+    for (const Place& p : places)
+        if (p.busy)
+            EXPECT_EQ(p.idleSince, -1);
 }
 
 } // namespace

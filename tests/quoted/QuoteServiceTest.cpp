@@ -4,13 +4,18 @@
 #include "Clock.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,8 +28,12 @@ class QuoteServiceTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(start(QuoteServiceOptions())); }
 
-    [[nodiscard]] testing::AssertionResult start(QuoteServiceOptions options)
+    // Most cases hand the service silent clients at once; the default that keeps them
+    // waiting in the system has a case of its own.
+    [[nodiscard]] testing::AssertionResult start(QuoteServiceOptions options, bool deferSilentClients = false)
     {
+        if (!deferSilentClients)
+            options.deferAcceptSeconds = 0;
         options.log = [this](const QString& line) { log << line; };
         if (!options.nowUtc)
             options.nowUtc = [] { return QDateTime(QDate(2026, 12, 11), QTime(17, 0), Qt::UTC); };
@@ -246,25 +255,125 @@ TEST_F(QuoteServiceTest, ServesManyClientsAtOnce)
     }
 }
 
-TEST_F(QuoteServiceTest, TurnsAwayClientsBeyondItsLimit)
+TEST_F(QuoteServiceTest, SilentClientsWaitInTheSystemWhileRequestsGoFirst)
+{
+    ASSERT_TRUE(start(QuoteServiceOptions(), true));
+    QSignalSpy finished(service.get(), &QuoteService::connectionFinished);
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < 20; ++i) {
+        silent.push_back(std::make_unique<RawClient>("127.0.0.31"));
+        silent.back()->startConnect(port);
+        ASSERT_TRUE(silent.back()->waitConnected());
+    }
+    EXPECT_EQ(get("/d/table.csv?s=AAA&f=sl1").body(), "\"AAA\",10.60\r\n");
+    while (finished.count() < 1)
+        ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(service->openConnections(), 0) << "the silent ones, connected first, were never handed over";
+    // A first byte hands a waiting client over at once.
+    ASSERT_TRUE(silent[0]->sendAll(programRequest("/d/table.csv?s=AAA&f=sl1")));
+    EXPECT_EQ(silent[0]->receiveAll().body(), "\"AAA\",10.60\r\n");
+}
+
+TEST_F(QuoteServiceTest, FullServiceClosesTheConnectionIdleLongestForANewcomer)
 {
     QuoteServiceOptions options;
-    options.maxConnections = 1;
-    options.timeoutMs = 20000;
+    options.maxConnections = 3;
+    options.timeoutMs = options.minTimeoutMs = 600000;   // nobody leaves by the time-out
     ASSERT_TRUE(start(options));
-    QTcpSocket silent;
-    silent.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(silent.waitForConnected(20000));
-    QSignalSpy spy(service.get(), &QuoteService::connectionFinished);
+    // Three silent clients from three addresses fill it, oldest first.
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (const char* from : {"127.0.0.11", "127.0.0.12", "127.0.0.13"}) {
+        silent.push_back(std::make_unique<RawClient>(from));
+        silent.back()->startConnect(port);
+        ASSERT_TRUE(silent.back()->waitConnected());
+        for (int i = 0; i < 1000 && service->openConnections() < int(silent.size()); ++i)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_EQ(service->openConnections(), int(silent.size()));
+    }
+
+    EXPECT_EQ(get("/d/table.csv?s=AAA&f=sl1").body(), "\"AAA\",10.60\r\n") << "the newcomer is served";
+    EXPECT_EQ(service->evicted(), 1);
+    EXPECT_EQ(service->turnedAway(), 0);
+    const Exchange first = silent[0]->receiveAll();
+    EXPECT_TRUE(first.closedByServer) << "the one idle longest made room";
+    EXPECT_EQ(first.statusLine(), "HTTP/1.0 503 Service Unavailable");
+    for (int i = 1; i < 3; ++i) {
+        silent[i]->takeArrived();
+        EXPECT_TRUE(silent[i]->received().isEmpty()) << "the younger ones stay: " << i;
+    }
+
+    // Once the answered client has gone, newcomers that stay silent too fill the free
+    // place, then take the places idle longest in turn: the second, then the third.
+    QSignalSpy finished(service.get(), &QuoteService::connectionFinished);
+    while (service->openConnections() > 2)
+        ASSERT_TRUE(finished.wait(20000));
+    const auto connectSilent = [&](const char* from) {
+        silent.push_back(std::make_unique<RawClient>(from));
+        silent.back()->startConnect(port);
+        return silent.back()->waitConnected();
+    };
+    ASSERT_TRUE(connectSilent("127.0.0.14"));
+    for (int i = 0; i < 1000 && service->openConnections() < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(service->openConnections(), 3);
+    EXPECT_EQ(service->evicted(), 1) << "a free place is taken without closing anyone";
+    ASSERT_TRUE(connectSilent("127.0.0.15"));
+    EXPECT_TRUE(silent[1]->receiveAll().closedByServer);
+    ASSERT_TRUE(connectSilent("127.0.0.16"));
+    EXPECT_TRUE(silent[2]->receiveAll().closedByServer);
+    EXPECT_EQ(service->evicted(), 3);
+    EXPECT_EQ(service->openConnections(), 3);
+}
+
+TEST_F(QuoteServiceTest, ProgramsOwnSocketIsForThisUserAndStrangersCannotTakeItsPlaces)
+{
+    QuoteServiceOptions options;
+    options.maxConnections = 2;
+    options.timeoutMs = options.minTimeoutMs = 600000;
+    ASSERT_TRUE(start(options));
+    const QString path = fixture.root() + QStringLiteral("/quoted.sock");
+    ASSERT_TRUE(QFile::copy(fixture.dir() + QStringLiteral("/symbols.csv"), path)) << "a stale file in its place";
+    ASSERT_TRUE(service->listenLocal(path)) << service->errorString().toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "only this user may connect";
+
+    // The program's connection sits idle while strangers fill every TCP place and more.
+    QLocalSocket own;
+    own.connectToServer(path);
+    ASSERT_TRUE(own.waitForConnected(20000));
     for (int i = 0; i < 1000 && service->openConnections() < 1; ++i)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_EQ(service->openConnections(), 1);
+    std::vector<std::unique_ptr<RawClient>> strangers;
+    for (const char* from : {"127.0.0.21", "127.0.0.22", "127.0.0.23", "127.0.0.24"}) {
+        strangers.push_back(std::make_unique<RawClient>(from));
+        strangers.back()->startConnect(port);
+        ASSERT_TRUE(strangers.back()->waitConnected());
+    }
+    // The third and fourth stranger each closed an older stranger, never the program's.
+    EXPECT_TRUE(strangers[0]->receiveAll().closedByServer);
+    EXPECT_TRUE(strangers[1]->receiveAll().closedByServer);
+    EXPECT_EQ(service->evicted(), 2);
+    EXPECT_EQ(service->openConnections(), 3);
+    EXPECT_EQ(own.state(), QLocalSocket::ConnectedState);
 
-    EXPECT_EQ(get("/d/table.csv?s=AAA&f=sl1").statusLine(), "HTTP/1.0 503 Service Unavailable");
-    silent.abort();
-    while (service->openConnections() > 0)
-        ASSERT_TRUE(spy.wait(20000));
-    EXPECT_EQ(get("/d/table.csv?s=AAA&f=sl1").body(), "\"AAA\",10.60\r\n");
+    // Its request is answered while every TCP place is taken.
+    own.write(programRequest("/d/table.csv?s=AAA&f=sl1"));
+    QByteArray reply;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            reply += own.readAll();
+            return own.state() != QLocalSocket::ConnectedState;
+        },
+        20000));
+    reply += own.readAll();
+    EXPECT_TRUE(reply.startsWith("HTTP/1.0 200 OK\r\n")) << reply.toStdString();
+    EXPECT_TRUE(reply.endsWith("\r\n\r\n\"AAA\",10.60\r\n")) << reply.toStdString();
+    EXPECT_EQ(service->evicted(), 2) << "no stranger was closed for it";
+
+    service->close();
+    EXPECT_FALSE(QFile::exists(path)) << "the socket file goes with the service";
 }
 
 // Runs the events of this thread (the service's) for a moment, or until one arrives.

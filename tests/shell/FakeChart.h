@@ -20,11 +20,31 @@ public:
         m_ticker = t;
     }
     void ResetOffset(bool r) override { note(QStringLiteral("ResetOffset(%1)").arg(r)); }
-    void SetChartType(ChartType t) override { note(QStringLiteral("SetChartType(%1)").arg(qToUnderlying(t))); }
-    void SetGrid(bool on) override { note(QStringLiteral("SetGrid(%1)").arg(on)); }
-    void SetCursorTracking(bool on) override { note(QStringLiteral("SetCursorTracking(%1)").arg(on)); }
-    void SetWrenBands(bool on) override { note(QStringLiteral("SetWrenBands(%1)").arg(on)); }
-    void SetMA(int n) override { note(QStringLiteral("SetMA(%1)").arg(n)); }
+    void SetChartType(ChartType t) override
+    {
+        note(QStringLiteral("SetChartType(%1)").arg(qToUnderlying(t)));
+        m_settings.chartType = t;
+    }
+    void SetGrid(bool on) override
+    {
+        note(QStringLiteral("SetGrid(%1)").arg(on));
+        m_settings.grid = on;
+    }
+    void SetCursorTracking(bool on) override
+    {
+        note(QStringLiteral("SetCursorTracking(%1)").arg(on));
+        m_settings.cursorTracking = on;
+    }
+    void SetWrenBands(bool on) override
+    {
+        note(QStringLiteral("SetWrenBands(%1)").arg(on));
+        m_settings.wrenBands = on;
+    }
+    void SetMA(int n) override
+    {
+        note(QStringLiteral("SetMA(%1)").arg(n));
+        m_settings.maLength = n;
+    }
     void SpacingBigger() override { note(QStringLiteral("SpacingBigger")); }
     void SpacingSmaller() override { note(QStringLiteral("SpacingSmaller")); }
     void ClearTrendLines() override { note(QStringLiteral("ClearTrendLines")); }
@@ -36,6 +56,7 @@ public:
     void StudyRemove() override { note(QStringLiteral("StudyRemove")); }
     void CopyChart(int w, int h) override { note(QStringLiteral("CopyChart(%1,%2)").arg(w).arg(h)); }
     void ChartRedraw() override { note(QStringLiteral("ChartRedraw")); }
+    ChartSettings settings() const override { return m_settings; }
     void setChartHost(ChartHost* host) override { m_host = host; }
     ChartHost* host() const { return m_host; }
 
@@ -45,6 +66,7 @@ private:
 
     QString m_ticker;
     QStringList* m_log;
+    ChartSettings m_settings;
 };
 
 // Adds a tagged fake chart window to `area` and shows it.

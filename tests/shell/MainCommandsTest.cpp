@@ -36,6 +36,12 @@
 
 #include <gtest/gtest.h>
 
+void PrintTo(const ChartSettings& s, std::ostream* os)
+{
+    *os << "{type " << qToUnderlying(s.chartType) << ", grid " << s.grid << ", tracking " << s.cursorTracking
+        << ", bands " << s.wrenBands << ", ma " << s.maLength << "}";
+}
+
 namespace {
 
 // The main window with its pop-up menus recorded instead of shown.
@@ -76,6 +82,24 @@ protected:
         return found;
     }
     QAction* action(const char* name) const { return child<QAction>(name); }
+    // The chart settings the Chart menu's checks and the moving-average scroll bar show;
+    // the label must agree with the scroll bar.
+    ChartSettings shownSettings() const
+    {
+        ChartSettings s;
+        s.chartType = action("mnuCandle")->isChecked()      ? ChartType::Candles
+                      : action("mnuLineChart")->isChecked() ? ChartType::Line
+                                                            : ChartType::Bars;
+        EXPECT_EQ(int(action("mnuBarChart")->isChecked()) + action("mnuCandle")->isChecked()
+                      + action("mnuLineChart")->isChecked(),
+                  1);
+        s.grid = action("mnuShowGrid")->isChecked();
+        s.cursorTracking = action("mnuCursorTracking")->isChecked();
+        s.wrenBands = action("mnuWrenBands")->isChecked();
+        s.maLength = child<QScrollBar>("HScroll1")->value();
+        EXPECT_EQ(child<QLabel>("lblMa")->text(), QString::number(s.maLength) + " day moving average");
+        return s;
+    }
     void useFakeCharts()
     {
         m_window->setChartFactory([this](QMdiArea* area) {
@@ -290,6 +314,67 @@ TEST_F(MainCommands, ActiveChartBecomesCurrentAndIsRestored)
     action("mnuAddStudy")->trigger();
     EXPECT_EQ(m_chartsMade, 1);
     EXPECT_EQ(m_log, QStringList{":StudyAdd"});
+}
+
+TEST_F(MainCommands, ChartMenuChecksAndMovingAverageFollowTheActiveChart)
+{
+    useFakeCharts();
+    m_window->show();
+    QMdiArea* mdi = m_window->mdiArea();
+    QMdiSubWindow* msft = addFakeChart(mdi, "MSFT", &m_log);
+    QMdiSubWindow* ibm = addFakeChart(mdi, "IBM", &m_log);
+    mdi->setActiveSubWindow(msft);
+    for (const char* item : {"mnuCursorTracking", "mnuCandle", "mnuShowGrid", "mnuWrenBands"})
+        action(item)->trigger();
+    child<QScrollBar>("HScroll1")->setValue(50);
+    const ChartSettings msftSettings{ChartType::Candles, false, true, true, 50};
+    EXPECT_EQ(shownSettings(), msftSettings);
+
+    // Activating a chart only shows its settings: no chart is told anything.
+    m_log.clear();
+    mdi->setActiveSubWindow(ibm);
+    EXPECT_EQ(shownSettings(), ChartSettings{});
+    mdi->setActiveSubWindow(msft);
+    EXPECT_EQ(shownSettings(), msftSettings);
+    EXPECT_TRUE(m_log.isEmpty()) << m_log.join(u' ').toStdString();
+
+    // Each check is one click away from changing the active chart.
+    mdi->setActiveSubWindow(ibm);
+    action("mnuCursorTracking")->trigger();
+    action("mnuLineChart")->trigger();
+    EXPECT_EQ(m_log, QStringList({"IBM:SetCursorTracking(1)", "IBM:SetChartType(2)"}));
+    mdi->setActiveSubWindow(msft);
+    m_log.clear();
+    action("mnuCursorTracking")->trigger();
+    action("mnuWrenBands")->trigger();
+    EXPECT_EQ(m_log, QStringList({"MSFT:SetCursorTracking(0)", "MSFT:SetWrenBands(0)"}));
+
+    // A window that is no chart leaves the controls as they were.
+    QMdiSubWindow* other = mdi->addSubWindow(new QWidget);
+    other->show();
+    mdi->setActiveSubWindow(other);
+    EXPECT_EQ(shownSettings(), (ChartSettings{ChartType::Candles, false, false, false, 50}));
+}
+
+TEST_F(MainCommands, WithTheLastChartClosedTheControlsShowANewChartsSettings)
+{
+    useFakeCharts();
+    m_window->show();
+    QMdiSubWindow* msft = addFakeChart(m_window->mdiArea(), "MSFT", &m_log);
+    m_window->mdiArea()->setActiveSubWindow(msft);
+    action("mnuCursorTracking")->trigger();
+    action("mnuCandle")->trigger();
+    child<QScrollBar>("HScroll1")->setValue(30);
+    msft->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shownSettings(), ChartSettings{});
+
+    // The next command makes a chart and acts on it as the check promised.
+    m_log.clear();
+    action("mnuCursorTracking")->trigger();
+    EXPECT_EQ(m_chartsMade, 1);
+    EXPECT_EQ(m_log, QStringList{":SetCursorTracking(1)"});
+    EXPECT_TRUE(action("mnuCursorTracking")->isChecked());
 }
 
 TEST_F(MainCommands, CopyWithoutAChartSaysSo)

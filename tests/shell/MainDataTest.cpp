@@ -1,6 +1,7 @@
 #include "AppFolders.h"
 #include "Clock.h"
 #include "CsvExport.h"
+#include "DataCommands.h"
 #include "DailyBar.h"
 #include "Dialogs.h"
 #include "FakeChart.h"
@@ -9,10 +10,13 @@
 #include "QuoteIndexScope.h"
 #include "ScopedGlobals.h"
 #include "ShellSettings.h"
+#include "StatusStrip.h"
+#include "Dates.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -39,7 +43,7 @@ protected:
         shellSettings() = ShellSettings{};
         ASSERT_TRUE(QDir().mkpath(appFolders().data));
         ASSERT_TRUE(StoreHistory(QStringLiteral("IBM"), {DailyBar{20040315, 91.5f, 92, 90.25f, 91.75f, 1234567}}));
-        MainMDI::setImportFilePicker([this] { return m_pickedFile; });
+        DataCommands::setImportFilePicker([this] { return m_pickedFile; });
         m_window = std::make_unique<MainMDI>();
         m_window->setChartFactory([this](QMdiArea* area) { return addFakeChart(area, QString(), &m_log); });
         m_window->firstActivation();
@@ -47,7 +51,7 @@ protected:
     ~MainData() override
     {
         m_window.reset();
-        MainMDI::setImportFilePicker(nullptr);
+        DataCommands::setImportFilePicker(nullptr);
         shellSettings() = ShellSettings{};
     }
 
@@ -88,9 +92,26 @@ TEST_F(MainData, EveryExportCommandWritesTheSymbolsCsv)
         SCOPED_TRACE(row.name);
         QFile::remove(path);
         m_window->findChild<QLineEdit*>(QStringLiteral("mTicker"))->setText(QStringLiteral(" ibm "));
+        m_window->statusStrip()->showMessage(QString());
         row.trigger();
         EXPECT_EQ(readAll(path), expected);
+        // The status strip says where the file went.
+        EXPECT_EQ(m_window->statusStrip()->messageLabel()->toolTip(), QStringLiteral("wrote csv/IBM.csv, 1 day"));
     }
+    EXPECT_EQ(m_dialogs.messages(), QStringList());
+
+    // A symbol without prices exports nothing and says so; many days are counted with commas.
+    m_window->findChild<QLineEdit*>(QStringLiteral("mTicker"))->setText(QStringLiteral("NONE"));
+    m_window->menus().mnuExportCsv->trigger();
+    EXPECT_EQ(m_window->statusStrip()->messageLabel()->toolTip(), QStringLiteral("NONE has no stored prices: nothing exported"));
+    EXPECT_FALSE(QFile::exists(appFolders().csv + QStringLiteral("NONE.csv")));
+    std::vector<DailyBar> many;
+    for (int i = 0; i < 1200; ++i)
+        many.push_back(DailyBar{AddWeekdaysJulian(20040315, -i), 10, 11, 9, 10, 100});
+    ASSERT_TRUE(StoreHistory(QStringLiteral("LONG"), QVector<DailyBar>(many.begin(), many.end())));
+    m_window->findChild<QLineEdit*>(QStringLiteral("mTicker"))->setText(QStringLiteral("LONG"));
+    m_window->menus().mnuExportCsv->trigger();
+    EXPECT_EQ(m_window->statusStrip()->messageLabel()->toolTip(), QStringLiteral("wrote csv/LONG.csv, 1,200 days"));
     EXPECT_EQ(m_dialogs.messages(), QStringList());
 }
 
@@ -109,11 +130,33 @@ TEST_F(MainData, ImportMergesTheFileUnderTheSymbolTheUserConfirmsAndChartsIt)
 
     ASSERT_EQ(m_dialogs.entries().size(), 2);
     EXPECT_EQ(m_dialogs.entries()[0].kind, ScriptedDialogs::Kind::Input);
-    EXPECT_EQ(m_dialogs.messages(), QStringList{QStringLiteral("2 bars merged into MSFT; 1 row skipped (line 4)")});
+    EXPECT_EQ(m_dialogs.messages(), QStringList{QStringLiteral("2 bars merged into MSFT; 1 row skipped (line 4)\r\n"
+                                                               "The imported days run from 03/12/2004 to 03/15/2004.")});
+    EXPECT_EQ(m_window->statusStrip()->messageLabel()->toolTip(),
+              QStringLiteral("imported 2 days of MSFT, 03/12/2004 to 03/15/2004"));
     EXPECT_EQ(CountBars(PriceFileName(QStringLiteral("MSFT"))), 2);
     ASSERT_GE(newData.count(), 1);
     EXPECT_EQ(newData.front().at(0).toString(), QStringLiteral("MSFT"));
     EXPECT_EQ(m_window->findChild<QLineEdit*>(QStringLiteral("mTicker"))->text(), QStringLiteral("MSFT"));
+}
+
+// Old days imported under a symbol that holds newer ones are off the chart's first view:
+// the user is told where they are.
+TEST_F(MainData, ImportOfOlderDaysSaysWhereTheyAre)
+{
+    m_pickedFile = m_root.path() + QStringLiteral("/ibm-1999.csv");
+    QFile f(m_pickedFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Date,Open,High,Low,Close\n06/01/1999,10,11,9,10\n06/30/1999,12,13,11,12\n");
+    f.close();
+    m_dialogs.queueInput(QStringLiteral("IBM"));
+    m_window->menus().mnuImportCsv->trigger();
+    ASSERT_EQ(m_dialogs.messages().size(), 1);
+    EXPECT_TRUE(m_dialogs.messages()[0].endsWith(
+        QStringLiteral("The imported days run from 06/01/1999 to 06/30/1999; the chart opens on the newest days, "
+                       "scroll back to see them.")))
+        << m_dialogs.messages()[0].toStdString();
+    EXPECT_EQ(GetFirstDate(QStringLiteral("IBM")), 19990601);
 }
 
 TEST_F(MainData, CancelledImportChangesNothing)

@@ -77,7 +77,8 @@ TEST_F(MainWindow, MenuBarHoldsEveryMenuAndItemInOrder)
          {{"mnuClearTrendLines", "Clear trendLines"}, {"mnuCursorTracking", "Cursor Tracking", true},
           {"mnuShowGrid", "Show Grid", true}, {"mnuWrenBands", "WrenBands", true}, {"mnuChartType", "ChartType"},
           {"mnuBarChart", "Bar Chart", true}, {"mnuCandle", "Candles", true}, {"mnuLineChart", "Line Chart", true},
-          {"mnuCopy", "Copy"}, {"mnuChartCopy_0", "Copy to clipboard"}, {"mnuChartCopy_1", "400x267"},
+          {"mnuDaily", "Daily", true}, {"mnuWeekly", "Weekly", true}, {"mnuMonthly", "Monthly", true},
+          {"mnuLogScale", "Log Scale", true}, {"mnuCopy", "Copy"}, {"mnuChartCopy_0", "Copy to clipboard"}, {"mnuChartCopy_1", "400x267"},
           {"mnuChartCopy_2", "500x333"}, {"mnuChartCopy_3", "600x400"}, {"mnuAddStudy", "Add Study"},
           {"mnuRemoveStudy", "Remove Study"}, {"mnuChartColors", "Colors"}}},
         {"mnuView", "&View ",
@@ -87,7 +88,7 @@ TEST_F(MainWindow, MenuBarHoldsEveryMenuAndItemInOrder)
          {{"mnuDeleteData", "Delete Data for curent symbol"}, {"mnuFilterSymbols", "Filter Symbols"},
           {"mnuBackTester", "BackTester"}, {"mnuBackTester5", "BackTester5"}, {"mnuOnline", "On line", true},
           {"mnuUpdateQuote", "Update Interval"}, {"mnuChartGen", "Chart Generator"},
-          {"mnuNYCsavings", "New York Daylight Savings", true}}},
+          {"mnuNYCsavings", "New York Daylight Savings", true}, {"mnuDataSource", "Data Source\u2026"}}},
         {"mnuLinks", "&Links ",
          {{"mnuLinkActions_0", "Datek Login"}, {"mnuLinkActions_1", "CME Prices"},
           {"mnuLinkActions_2", "World Markets"}, {"mnuLinkActions_3", "US Stock Leaders"},
@@ -99,7 +100,7 @@ TEST_F(MainWindow, MenuBarHoldsEveryMenuAndItemInOrder)
         {"mnuHelp", "&Help ",
          {{"mnuTarnbeckcom", "www.tarnbeck.example"}, {"mnuChatRoom", "Visit the ChatRoom"},
           {"mnuClub", "Visit the Tarnbeck Club"}, {"mnuDebug", "Debug Message's", true},
-          {"mnuWinsock", "WinSock Version"}}},
+          {"mnuWinsock", "WinSock Version"}, {"mnuAbout", "About"}}},
     };
     const QList<QAction*> bar = m_window->menuBar()->actions();
     ASSERT_EQ(bar.size(), qsizetype(menus.size()));
@@ -289,4 +290,33 @@ TEST_F(MainWindow, FirstActivationGoesOnLineAndShowsQuickView)
         EXPECT_NE(toolBox->findChild<QWidget*>(name), nullptr) << name;
     EXPECT_EQ(toolBox->findChild<QLabel*>("Label3")->text(), "QuickView");
     EXPECT_FALSE(m_window->findChild<QWidget*>("picPortFolio")->isVisible());
+}
+
+TEST_F(MainWindow, DataSourceShowsInTheStatusStripAndAbout)
+{
+    m_window->resize(1000, 700);
+    m_window->show();
+    QMetaObject::invokeMethod(m_window->findChild<QTimer*>("Timer2"), "timeout");
+    StatusStrip* strip = m_window->statusStrip();
+    auto* label = m_window->findChild<QLabel*>("lblDataSource");
+    ASSERT_NE(label, nullptr);
+    const QString longText = "Data: tiingo - ABCDEFGH: the request budget of tiingo is spent (40 an hour, 800 a day); "
+                             "goes on at 14:05, and more words than the strip has room for";
+    strip->setDataSourceText(longText);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->toolTip(), longText);
+    EXPECT_LE(label->width(), strip->width() / 3);
+    EXPECT_LT(label->geometry().right(), strip->clockRect().left()) << "left of the clock's groove";
+    EXPECT_TRUE(label->text().startsWith("Data: tiingo"));
+
+    m_window->menus().mnuAbout->trigger();
+    ASSERT_EQ(m_dialogs.messages().size(), 1);
+    EXPECT_TRUE(m_dialogs.messages().first().contains(longText));
+
+    strip->setDataSourceText("Sample data (replayed)");
+    EXPECT_EQ(label->text(), "Sample data (replayed)");
+    m_window->menus().mnuAbout->trigger();
+    ASSERT_EQ(m_dialogs.messages().size(), 2);
+    EXPECT_TRUE(m_dialogs.messages().last().contains("do not trade on them"));
+    EXPECT_TRUE(m_dialogs.messages().last().contains("Data > Data Source"));
 }

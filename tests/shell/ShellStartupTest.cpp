@@ -1,4 +1,5 @@
 #include "AppFolders.h"
+#include "DataRootLock.h"
 #include "Dialogs.h"
 #include "QuoteIndex.h"
 #include "ScopedGlobals.h"
@@ -6,7 +7,9 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "QtPrinters.h"
@@ -35,6 +38,7 @@ protected:
     ~ShellStartup() override
     {
         CloseQuoteIndex();
+        releaseDataRoot();
         if (m_oldHome.isNull())
             qunsetenv("TARNBECK_HOME");
         else
@@ -128,6 +132,42 @@ TEST_F(ShellStartup, StartResetsTheSettingsAndNotesTheLogWords)
     EXPECT_FALSE(shellSettings().online);
     EXPECT_TRUE(shellSettings().logSockets);
     EXPECT_TRUE(shellSettings().logUrls);
+}
+
+TEST_F(ShellStartup, SecondProgramOnARootIsToldWhoHoldsItAndStops)
+{
+    const AppFolders f = foldersUnder(root());
+    ASSERT_TRUE(QDir().mkpath(f.data));
+    // Another program (here: this test) writes the root.
+    DataRootLock held;
+    ASSERT_TRUE(held.acquire(f.data, QStringLiteral("tarnbeck")));
+    const QString line = QStringLiteral("tarnbeck: the data folder %1 is in use by tarnbeck (process %2); "
+                                        "one program at a time may change it")
+                             .arg(QDir::toNativeSeparators(QDir::cleanPath(f.data)))
+                             .arg(QCoreApplication::applicationPid());
+
+    EXPECT_FALSE(startShell(parseCommandLine({}), root()));
+    ASSERT_EQ(m_dialogs.messages().size(), 1);
+    EXPECT_EQ(m_dialogs.messages().first(), line);
+    EXPECT_FALSE(quoteIndex().isOpen());
+    EXPECT_FALSE(QFileInfo::exists(f.data + QStringLiteral("Index4.dat"))) << "nothing of the root was touched";
+
+    // The program itself: the same line on standard error, status 1.
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARNBECK_HOME"), root());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TARNBECK_PROGRAM), {});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QStringList err = QString::fromUtf8(program.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(err.contains(line)) << err.join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(f.data + QStringLiteral("Index4.dat")));
+
+    held.release();
+    ASSERT_TRUE(startShell(parseCommandLine({}), root())) << "the root is free again";
 }
 
 TEST(ProgramEntry, InstallWindowComesFirstOnlyForInstall)

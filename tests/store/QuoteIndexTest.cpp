@@ -617,7 +617,7 @@ TEST(QuoteIndexEvents, LookupsLetPendingEventsRunFirst)
                 QuoteRecord q;
                 q.Ticker = ticker;
                 q.LastPrice = price;
-                StoreQuote(q, DataKind::Quote);
+                EXPECT_TRUE(StoreQuote(q, DataKind::Quote));
             },
             Qt::QueuedConnection);
     };

@@ -114,6 +114,18 @@ TEST_F(MiningCommandsTest, SentimentSavesTheListsSymbolAndWalksBack)
     EXPECT_EQ(walk.out[0], "Days back 0");
     EXPECT_EQ(walk.out[4], "Days back 1");
 
+    // At and past the first bar the symbol is left out: the figures are those of an
+    // empty run, and nothing is stored.
+    const int last = jumpToday().days().last();
+    const Result past = runTool({"sentiment", "Mkt", "--save", "--days-back", QString::number(last - 3), "--walk", "5"});
+    EXPECT_EQ(past.status, 0) << past.err.toStdString();
+    ASSERT_EQ(past.out.size(), 20);
+    for (int step = 0; step < 5; ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(past.out.mid(step * 4 + 1, 3), (QStringList{"Bulls 0.00", "Bears 0.00", "Sentiment 0.00"}));
+    }
+    EXPECT_EQ(storedBars("MKT").size(), 1);
+
     writeList("My Stocks", {"JMP"});
     const Result unsafe = runTool({"sentiment", "My Stocks", "--save"});
     EXPECT_EQ(unsafe.status, 1);

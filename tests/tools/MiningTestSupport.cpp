@@ -108,6 +108,6 @@ void MiningTest::writeList(const QString& name, const QStringList& lines)
 QVector<DailyBar> MiningTest::storedBars(const QString& symbol) const
 {
     QVector<DailyBar> newestFirst;
-    LoadBars(symbol, newestFirst);
+    EXPECT_TRUE(LoadBars(symbol, newestFirst)) << symbol.toStdString();
     return QVector<DailyBar>(newestFirst.rbegin(), newestFirst.rend());
 }

@@ -1,9 +1,10 @@
+#include "CandleScanWindow.h"
 #include "ChartGen.h"
 #include "Dates.h"
-#include "MainMDI.h"
 #include "MiningForm.h"
 #include "MiningForm5.h"
 #include "MiningTestSupport.h"
+#include "MoveFinder.h"
 #include "PriceFile.h"
 #include "ScatterChart.h"
 #include "SurfaceWidget.h"
@@ -115,7 +116,31 @@ TEST_F(MiningWindowsTest, MoveFinderListsTheMovesOfTheList)
     QListWidget* list1 = child<QListWidget>(&window, "List1");
     ASSERT_EQ(list1->count(), 4);
     list1->setCurrentRow(3);
-    EXPECT_EQ(child<QListWidget>(&window, "List5")->count(), 2);
+    QListWidget* list5 = child<QListWidget>(&window, "List5");
+    EXPECT_EQ(list5->count(), 2);
+
+    // A result line charts its symbol, as the back tester's positions do.
+    window.show();
+    QTest::mouseClick(list5->viewport(), Qt::LeftButton, {}, list5->visualItemRect(list5->item(1)).center());
+    EXPECT_EQ(host.charted, QStringList{"MOV"});
+}
+
+TEST(MoveFinder, SymbolOfAResultLine)
+{
+    struct Row {
+        const char* line;
+        const char* symbol;
+    } rows[] = {
+        {"20040108 0.2 MOV", "MOV"},
+        {"19990617 0.2372 ORCL", "ORCL"},
+        {" *** ORCL not tested: ORCL.std is damaged ***", ""},
+        {"", ""},
+        {"20040108 0.2", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(moveLineSymbol(row.line), QString::fromLatin1(row.symbol));
+    }
 }
 
 TEST_F(MiningWindowsTest, SentimentRunFeedsTheDensityMapAndStoresTheListsBar)
@@ -145,6 +170,60 @@ TEST_F(MiningWindowsTest, SentimentRunFeedsTheDensityMapAndStoresTheListsBar)
     EXPECT_EQ(child<QLineEdit>(&form, "txtDaysBack")->text(), "1");
 }
 
+// "Back Chart" walks back a day at a time until the list's history is used up: the walk
+// ends by itself where the symbol can no longer be counted, and agrees with the engine.
+TEST_F(MiningWindowsTest, SentimentWalkEndsWhereTheHistoryEnds)
+{
+    writeSymbol("JMP", jumpToday());
+    writeList("Mkt", {"JMP"});
+    const TradingDays days = jumpToday().days();
+    RecordingHost host;
+    MiningForm5 form(&host, nullptr);
+    setText(&form, "txtDaysBack", "60");
+    child<QCheckBox>(&form, "Check1")->setChecked(true);
+    QTest::mouseClick(child<QPushButton>(&form, "Command1"), Qt::LeftButton);
+
+    const int stoppedAt = child<QLineEdit>(&form, "txtDaysBack")->text().toInt();
+    // The last run was the first day back for which JMP's history is used up.
+    const auto withinHistory = [&days](int back) {
+        const SentimentResult::Outcome o = testSentimentDays("JMP", days, back).outcome;
+        return o != SentimentResult::Outcome::NoLegs && o != SentimentResult::Outcome::ShortHistory;
+    };
+    int firstLeftOut = 60;
+    while (withinHistory(firstLeftOut))
+        ++firstLeftOut;
+    EXPECT_GT(firstLeftOut, 60);
+    EXPECT_EQ(stoppedAt, firstLeftOut + 1);
+    EXPECT_EQ(form.tester().counted(), 0);
+    EXPECT_EQ(form.tester().withHistory(), 0);
+    EXPECT_EQ(child<QLineEdit>(&form, "txtBulls")->text(), "0.00");
+}
+
+// A list saved after a tool window opened is offered by it: when the window becomes
+// active again, and as soon as the folder changes. The list on show stays as it is.
+TEST_F(MiningWindowsTest, ListChoicesFollowTheListsFolder)
+{
+    writeList("Pair", {"A", "B"});
+    RecordingHost host;
+    MiningForm backTester(&host);
+    CandleScanWindow candles(host);
+    for (QWidget* window : {static_cast<QWidget*>(&backTester), static_cast<QWidget*>(&candles)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        auto* combo = child<QComboBox>(window, "Combo1");
+        EXPECT_EQ(combo->currentText(), "Pair.txt");
+        writeList(window->objectName() + "Later", {"C"});
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(window, &activate);
+        EXPECT_GE(combo->findText(window->objectName() + "Later.txt"), 0);
+        EXPECT_EQ(combo->currentText(), "Pair.txt");
+        EXPECT_EQ(items(child<QListWidget>(window, "List1")), (QStringList{"A", "B"}));
+
+        writeList(window->objectName() + "Latest", {"D"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return combo->findText(window->objectName() + "Latest.txt") >= 0; }));
+        EXPECT_EQ(combo->currentText(), "Pair.txt");
+    }
+}
+
 TEST_F(MiningWindowsTest, DensityMapTestPointsAndClear)
 {
     ScatterChart map;
@@ -156,25 +235,26 @@ TEST_F(MiningWindowsTest, DensityMapTestPointsAndClear)
     QTest::mouseClick(child<QPushButton>(&map, "cmdClear"), Qt::LeftButton);
     EXPECT_EQ(map.grid().count(2, -3, 10), 0);
     EXPECT_EQ(child<QLabel>(&map, "Label1")->text(), "Longs 1\r\nShorts 1\r\n");
-    // Clearing does not erase what is drawn.
-    EXPECT_EQ(map.picture(2)->surface().point(-3, 10), rgbValue(0, 0, 255));
-}
-
-TEST_F(MiningWindowsTest, DataMenuOpensTheWindows)
-{
-    MainMDI main;
-    struct Row {
-        const char* menu;
-        const char* window;
-    } rows[] = {{"mnuBackTester", "MiningForm"}, {"mnuBackTester5", "MiningForm5"}, {"mnuChartGen", "ChartGen"}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.menu);
-        main.findChild<QAction*>(row.menu)->trigger();
-        QWidget* window = main.findChild<QWidget*>(row.window);
-        ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(window->isVisible());
+    // Clearing erases what was drawn, on every picture.
+    EXPECT_EQ(map.picture(2)->surface().point(-3, 10), ColorValue(0));
+    for (int pic = 0; pic < DensityGrid::kPictures; ++pic) {
+        SCOPED_TRACE(pic);
+        const QImage image = map.picture(pic)->surface().persistentImage();
+        int lit = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                lit += (image.pixel(x, y) & 0xFFFFFF) != 0;
+        EXPECT_EQ(lit, 0);
     }
-    EXPECT_NE(main.findChild<ScatterChart*>(), nullptr);
+
+    // A new run of the sentiment tester starts from an empty picture as well.
+    map.AddPoint(2, 4, 20);
+    map.redraw();
+    EXPECT_EQ(map.picture(2)->surface().point(4, 20), rgbValue(0, 0, 255));
+    RecordingHost host;
+    MiningForm5 form(&host, &map);
+    QTest::mouseClick(child<QPushButton>(&form, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(map.picture(2)->surface().point(4, 20), ColorValue(0));
 }
 
 } // namespace

@@ -34,7 +34,10 @@ TEST(SentimentLegs, LegStartsWhereTheOpensCrossTheirAverage)
         // Day 8 opens at 110 over an average of 106.
         {"short leg before it", 2, false, 7},
         // The opens past day 12 never rise above their average: the search gives up.
-        {"no cross before the oldest day", 7, true, 0},
+        {"no cross before the oldest day", 7, true, -1},
+        // Day 13's average would take in an empty day 17 past the oldest and fall under
+        // its open: no cross may rest on days before the first bar.
+        {"no cross resting on days before the first bar", 12, false, -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -61,6 +64,53 @@ TEST(SentimentLegs, CurrentLegAndDaysBack)
 
     const SentimentResult back = testSentimentDays("SQ", days, 3);
     EXPECT_EQ(back.legs[4].end, 3);
+}
+
+// Near its first bar a symbol runs out of history: it is left out of the day's figures,
+// never counted with a leg that reaches into the empty days before that bar.
+TEST(SentimentLegs, FirstBarLeavesTheSymbolOut)
+{
+    const TradingDays days = fallsAndRises().days();
+    const int last = days.last();
+    using Outcome = SentimentResult::Outcome;
+    struct Row {
+        const char* name;
+        int daysBack;
+        Outcome outcome;
+    } rows[] = {
+        {"the latest day", 0, Outcome::Counted},
+        {"legs reach past the oldest average", last - 40, Outcome::NoLegs},
+        {"the average of the day asked still fits", last - 4, Outcome::NoLegs},
+        {"the average of the day asked needs days before the first bar", last - 3, Outcome::ShortHistory},
+        {"the first bar", last, Outcome::ShortHistory},
+        {"before the first bar", last + 1, Outcome::ShortHistory},
+        {"far before the first bar", last + 300, Outcome::ShortHistory},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SentimentResult r = testSentimentDays("UP", days, row.daysBack);
+        EXPECT_EQ(r.outcome, row.outcome);
+        if (row.outcome == Outcome::ShortHistory)
+            EXPECT_EQ(r.list2, (QStringList{QString(), QString(" *** UP: no history %1 days back***")
+                                                           .arg(row.daysBack)}));
+    }
+
+    // Every day back: a counted symbol's legs lie inside its bars, each at least a day long.
+    int counted = 0;
+    for (int back = 0; back <= last + 10; ++back) {
+        const SentimentResult r = testSentimentDays("UP", days, back);
+        if (r.outcome != Outcome::Counted)
+            continue;
+        ++counted;
+        for (const Leg& leg : r.legs) {
+            SCOPED_TRACE(back);
+            EXPECT_GE(leg.days, 1);
+            EXPECT_LE(leg.start, last - 4);
+            EXPECT_GT(leg.entry, 0);
+            EXPECT_NE(leg.startDate, 0);
+        }
+    }
+    EXPECT_GT(counted, 20);
 }
 
 TEST(SentimentLegs, UnworthySymbols)
@@ -131,6 +181,36 @@ TEST_F(SentimentTest, NothingIsStoredWithoutADayOrUnderAnUnsafeName)
         EXPECT_TRUE(message.contains(row.list)) << message.toStdString();
     }
     EXPECT_TRUE(QDir(appFolders().data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A list of a long history and a short one, the day asked lying past the short one's
+// first bar: only the long one is counted, and nothing is stored when no symbol has a day.
+TEST_F(SentimentTest, ASymbolWithoutHistoryForTheDayIsLeftOut)
+{
+    writeSymbol("UP", fallsAndRises());
+    Series shortSeries;
+    for (int d = 0; d < 30; ++d)
+        shortSeries.day(50 + d % 7, 60, 40, 50 + d % 7);
+    writeSymbol("SHRT", shortSeries);
+    const int back = 40;
+
+    SentimentTester tester;
+    EXPECT_EQ(tester.testSymbol("SHRT", back, nullptr).outcome, SentimentResult::Outcome::ShortHistory);
+    EXPECT_EQ(tester.counted(), 0);
+    EXPECT_EQ(tester.withHistory(), 0);
+    EXPECT_EQ(tester.nLong() + tester.nShort(), 2);
+    const SentimentResult up = tester.testSymbol("UP", back, nullptr);
+    EXPECT_EQ(up.outcome, SentimentResult::Outcome::Counted);
+    EXPECT_EQ(tester.counted(), 1);
+    EXPECT_EQ(tester.withHistory(), 1);
+    EXPECT_EQ(tester.nLong() + tester.nShort(), 3);
+
+    SentimentTester beyond;
+    for (const char* symbol : {"UP", "SHRT"})
+        beyond.testSymbol(symbol, 500, nullptr);
+    EXPECT_EQ(beyond.counted(), 0);
+    EXPECT_EQ(beyond.SaveTotals("Mkt.txt"), SentimentTester::Save::NoDate);
+    EXPECT_TRUE(PriceFileName(QStringLiteral("MKT")).isEmpty());
 }
 
 TEST_F(SentimentTest, FiguresOfARunFromPriceFiles)

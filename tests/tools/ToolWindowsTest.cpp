@@ -71,7 +71,7 @@ protected:
 
 TEST_F(ToolWindows, CandleScannerListsTheSameLinesAsTheEngineAndDrawsTheCandle)
 {
-    ASSERT_TRUE(addQuote(testQuote("MSFT", 110, 110, 100, 110)));    // gravestone doji
+    ASSERT_TRUE(addQuote(testQuote("MSFT", 110, 110, 100, 110)));    // dragonfly doji
     ASSERT_TRUE(addQuote(testQuote("AAPL", 105, 110, 100, 105)));    // Long legged Doji
     ASSERT_TRUE(addQuote(testQuote("ZERO", 0, 10, 0, 8)));           // no open: skipped
     ASSERT_TRUE(addQuote(testQuote("DOWN", 108, 110, 100, 102)));    // falling, no pattern
@@ -93,7 +93,7 @@ TEST_F(ToolWindows, CandleScannerListsTheSameLinesAsTheEngineAndDrawsTheCandle)
     auto* list2 = child<QListWidget>(&window, "List2");
     const QStringList expected = candleScanLines(quoteIndex(), rows(list1));
     EXPECT_EQ(rows(list2), expected);
-    EXPECT_EQ(expected, (QStringList{"MSFT      gravestone doji", "AAPL      Long legged Doji"}));
+    EXPECT_EQ(expected, (QStringList{"MSFT      dragonfly doji", "AAPL      Long legged Doji"}));
     EXPECT_EQ(child<QPlainTextEdit>(&window, "Text2")->toPlainText(), expected.join(u'\n') + u'\n');
     EXPECT_TRUE(child<QPushButton>(&window, "Command2")->isEnabled());
     // DOWN, the last one, passed the checks without a pattern: the label is cleared.
@@ -116,15 +116,22 @@ TEST_F(ToolWindows, CandleScannerListsTheSameLinesAsTheEngineAndDrawsTheCandle)
     // A result line charts its symbol and shows its candle.
     clickRow(list2, 0);
     EXPECT_EQ(host.charted, QStringList{"MSFT"});
-    EXPECT_EQ(child<QLabel>(&window, "lblCandle")->text(), QStringLiteral("gravestone doji"));
+    EXPECT_EQ(child<QLabel>(&window, "lblCandle")->text(), QStringLiteral("dragonfly doji"));
     EXPECT_EQ(child<QLabel>(&window, "lblVal_2")->text(), QStringLiteral("9"));
 
     // A quote without an open shows no measures instead of dividing by zero; failing
-    // the checks, it leaves the previous name in the label.
+    // the checks, it has no name, and the previous symbol's name leaves the label.
     clickRow(list1, 3);
     EXPECT_EQ(window.quote().Ticker, QStringLiteral("ZERO"));
     EXPECT_EQ(child<QLabel>(&window, "lblVal_2")->text(), QString());
-    EXPECT_EQ(child<QLabel>(&window, "lblCandle")->text(), QStringLiteral("gravestone doji"));
+    EXPECT_EQ(child<QLabel>(&window, "lblCandle")->text(), QString());
+
+    // A symbol without a quote shows nothing of the previous one either.
+    clickRow(list2, 0);
+    EXPECT_EQ(child<QLabel>(&window, "lblCandle")->text(), QStringLiteral("dragonfly doji"));
+    clickRow(list1, 1);
+    EXPECT_EQ(child<QLabel>(&window, "lblCandle")->text(), QString());
+    EXPECT_EQ(child<QLabel>(&window, "lblVal_0")->text(), QString());
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 

@@ -1,10 +1,13 @@
 // Runs the tarnbeck-tools program on a data root made in the test.
 
 #include "CandleRules.h"
+#include "DataRootLock.h"
 #include "GapRules.h"
 #include "SymbolFilter.h"
 #include "ToolsFixture.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -61,7 +64,7 @@ protected:
         ASSERT_TRUE(addQuote(testQuote("GAPUP", 10.5f, 10.8f, 10.06f, 10.7f, 60000, traded)));
         ASSERT_TRUE(addQuote(testQuote("GAPDN", 8.8f, 8.9f, 8.5f, 8.6f, 60000, traded)));
         ASSERT_TRUE(addQuote(testQuote("FLAT", 9.5f, 9.8f, 9.2f, 9.5f, 60000, traded)));
-        ASSERT_TRUE(addQuote(testQuote("MSFT", 110, 110, 100, 110, 60000, traded)));     // gravestone doji
+        ASSERT_TRUE(addQuote(testQuote("MSFT", 110, 110, 100, 110, 60000, traded)));     // dragonfly doji
         ASSERT_TRUE(addQuote(testQuote("CHEAP", 0.5f, 0.5f, 0.5f, 0.5f, 60000, traded)));
         ASSERT_TRUE(addQuote(testQuote("LONGER", 20, 20, 20, 20, 60000, traded)));     // four price doji
         ASSERT_TRUE(addQuote(testQuote("^DJI", 20, 20, 20, 20, 60000, traded)));
@@ -84,13 +87,13 @@ TEST_F(ToolsProgram, CandlesPrintsTheScansLinesOrEveryMeasure)
     makeMarket();
     const Outcome lines = tools({"candles", "Watch"}, true);
     EXPECT_EQ(lines.status, 0) << lines.err.toStdString();
-    EXPECT_EQ(lines.out, QStringLiteral("MSFT      gravestone doji\nLONGER    four price doji\n"));
+    EXPECT_EQ(lines.out, QStringLiteral("MSFT      dragonfly doji\nLONGER    four price doji\n"));
     EXPECT_EQ(lines.err, QString());
 
     const Outcome all = tools({"candles", folders.lists + "Watch.txt", "--all"}, true);
     EXPECT_EQ(all.status, 0) << all.err.toStdString();
     EXPECT_EQ(all.out, QStringLiteral("GAPUP\t59\t86\t7\t\n"
-                                      "MSFT\t100\t100\t9\tgravestone doji\n"
+                                      "MSFT\t100\t100\t9\tdragonfly doji\n"
                                       "GAPDN\t75\t25\t5\t\n"
                                       "CHEAP\t\t\t\t\n"
                                       "FLAT\t50\t50\t6\t\n"
@@ -168,6 +171,50 @@ TEST_F(ToolsProgram, FailuresExitWithTheirStatusAndOneLineOfReason)
         EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(empty.filePath("Database/Index4.dat")));
+}
+
+TEST_F(ToolsProgram, WritingCommandsRefuseARootAnotherProgramHoldsAndReadersGoOn)
+{
+    makeMarket();
+    const QString csv = m_dir.filePath(QStringLiteral("NEW.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Date,Open,High,Low,Close,Volume\n2004-01-09,1,2,1,1.5,100\n");
+    }
+    // This test program holds the root, as a running tarnbeck would.
+    DataRootLock held;
+    ASSERT_TRUE(held.acquire(folders.data, QStringLiteral("tarnbeck")));
+    const QString line = QStringLiteral("the data folder %1 is in use by tarnbeck (process %2); "
+                                        "one program at a time may change it (waited 5 seconds)\n")
+                             .arg(QDir::toNativeSeparators(QDir::cleanPath(folders.data)))
+                             .arg(QCoreApplication::applicationPid());
+    struct Row {
+        const char* name;
+        QStringList args;
+        const char* command;
+    };
+    const Row rows[] = {
+        {"import", {"import-csv", csv}, "import-csv"},
+        {"list save", {"gaps", "Watch", "--mode", "today", "--save"}, "gaps"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = tools(row.args, m_dir.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, QString());
+        EXPECT_EQ(r.err, QStringLiteral("tarnbeck-tools %1: ").arg(QLatin1String(row.command)) + line);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folders.data + QStringLiteral("N/NEW.std")));
+    EXPECT_EQ(listFile("GapsToday.txt"), QStringList{"<missing>"});
+
+    const Outcome reader = tools({"gaps", "Watch", "--mode", "today"}, m_dir.path());
+    EXPECT_EQ(reader.status, 0) << "a command that only reads needs no lock: " << reader.err.toStdString();
+
+    held.release();
+    const Outcome imported = tools({"import-csv", csv}, m_dir.path());
+    EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folders.data + QStringLiteral("N/NEW.std")));
 }
 
 TEST_F(ToolsProgram, EveryCommandHasHelp)

@@ -69,6 +69,7 @@ ToolCommand filterCommand()
     c.minArguments = 0;
     c.maxArguments = 0;
     c.run = runFilter;
+    c.writes = [](const ToolArgs& args) { return args.isSet(QStringLiteral("save")); };
     return c;
 }
 

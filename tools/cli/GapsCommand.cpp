@@ -53,6 +53,7 @@ ToolCommand gapsCommand()
     c.minArguments = 1;
     c.maxArguments = 1;
     c.run = runGaps;
+    c.writes = [](const ToolArgs& args) { return args.isSet(QStringLiteral("save")); };
     return c;
 }
 

@@ -33,6 +33,7 @@ ToolCommand importCsvCommand()
     c.minArguments = 1;
     c.maxArguments = 1;
     c.run = runImportCsv;
+    c.writes = [](const ToolArgs&) { return true; };
     return c;
 }
 

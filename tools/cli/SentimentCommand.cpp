@@ -61,6 +61,7 @@ ToolCommand sentimentCommand()
     c.minArguments = 1;
     c.maxArguments = 1;
     c.run = runSentiment;
+    c.writes = [](const ToolArgs& args) { return args.isSet(QStringLiteral("save")); };
     return c;
 }
 

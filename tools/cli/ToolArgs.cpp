@@ -15,6 +15,7 @@ const ToolOption* findOption(const QList<ToolOption>& options, const QString& na
 bool ToolArgs::parse(const QStringList& args, const QList<ToolOption>& options)
 {
     m_values.clear();
+    m_every.clear();
     m_positional.clear();
     m_error.clear();
     bool optionsEnded = false;
@@ -54,6 +55,7 @@ bool ToolArgs::parse(const QStringList& args, const QList<ToolOption>& options)
             value = args[++i];
         }
         m_values.insert(name, value);
+        m_every[name].append(value);
     }
     return true;
 }

@@ -14,7 +14,8 @@ struct ToolOption {
 };
 
 // The arguments of one command after its name: options anywhere, the rest positional.
-// "--" ends the options. An option given twice keeps its last value.
+// "--" ends the options. An option given twice keeps its last value for value(); values()
+// has them all.
 class ToolArgs {
 public:
     // False, with error() saying why, for an unknown option or a missing value.
@@ -25,11 +26,14 @@ public:
     {
         return m_values.value(name, fallback);
     }
+    // Every value of an option given more than once, in order.
+    QStringList values(const QString& name) const { return m_every.value(name); }
     const QStringList& positional() const { return m_positional; }
     const QString& error() const { return m_error; }
 
 private:
     QMap<QString, QString> m_values;
+    QMap<QString, QStringList> m_every;
     QStringList m_positional;
     QString m_error;
 };

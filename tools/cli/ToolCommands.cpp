@@ -1,5 +1,6 @@
 #include "ToolCommands.h"
 
+#include "DataRootLock.h"
 #include "ProgramVersion.h"
 #include "QuoteIndex.h"
 
@@ -195,6 +196,12 @@ int runTools(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const AppFolders folders = foldersUnder(root);
     setAppFolders(folders);
     ToolRun run(command.name, parsed, folders, out, err);
+    DataRootLock lock;
+    if (command.writes && command.writes(parsed)) {
+        QDir().mkpath(folders.data);
+        if (!lock.acquire(folders.data, kProgram + u' ' + command.name, kWriteLockWaitMs))
+            return run.dataError(lock.message());
+    }
     const int status = command.run(run);
     out.flush();
     return status;

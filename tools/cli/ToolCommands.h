@@ -60,7 +60,14 @@ struct ToolCommand {
     int minArguments = 0;        // positional arguments
     int maxArguments = 0;
     std::function<int(ToolRun&)> run;
+    // True when a run with these arguments changes the data root (price files, the
+    // quote index, lists): it then holds the root's lock (DataRootLock) while it runs,
+    // waiting up to kWriteLockWaitMs for it. Empty: the command only reads.
+    std::function<bool(const ToolArgs&)> writes;
 };
+
+// How long a writing command waits for another program to let go of the data root.
+inline constexpr int kWriteLockWaitMs = 5000;
 
 // Adds a command to the program. Each command's file registers itself with one line
 // at namespace scope:

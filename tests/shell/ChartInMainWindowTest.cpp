@@ -6,6 +6,7 @@
 #include "ToolStrip.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -93,6 +94,18 @@ TEST_F(ChartInMainWindow, MenusAndToolbarActOnTheCurrentChart)
     m.mnuBarChart->trigger();
     EXPECT_EQ(chart->model().view.chartType, ChartType::Bars);
 
+    m.mnuWeekly->trigger();
+    EXPECT_EQ(chart->model().view.period, BarPeriod::Weekly);
+    m.mnuLogScale->trigger();
+    EXPECT_TRUE(chart->model().logScale);
+    EXPECT_TRUE(chart->windowTitle().endsWith(QStringLiteral(" : weekly chart, log")));
+    m.mnuMonthly->trigger();
+    EXPECT_EQ(chart->model().view.period, BarPeriod::Monthly);
+    m.mnuDaily->trigger();
+    m.mnuLogScale->trigger();
+    EXPECT_EQ(chart->model().view.period, BarPeriod::Daily);
+    EXPECT_FALSE(chart->model().logScale);
+
     m.mnuShowGrid->trigger();
     EXPECT_FALSE(chart->model().showGrid);
     m.mnuShowGrid->trigger();
@@ -139,9 +152,42 @@ TEST_F(ChartInMainWindow, ActivatingAChartPutsItsSymbolInTheSymbolBox)
     m_window->mdiArea()->setActiveSubWindow(charts().at(1));
     EXPECT_EQ(m_ticker->text(), QStringLiteral("BBB"));
 
-    // A key typed on the chart starts a new symbol in the box.
+    // A key typed on the chart starts a new symbol in the box, ready to type on.
     QTest::keyClick(chartAt(1)->picChart(), Qt::Key_M);
     EXPECT_EQ(m_ticker->text(), QStringLiteral("m"));
+    EXPECT_EQ(m_ticker->cursorPosition(), 1);
+    EXPECT_FALSE(m_ticker->hasSelectedText());
+    // Enter on the chart hands the box the focus and leaves its text.
+    chartAt(1)->picChart()->setFocus();
+    QTest::keyClick(chartAt(1)->picChart(), Qt::Key_Return);
+    EXPECT_EQ(m_ticker->text(), QStringLiteral("m"));
+    EXPECT_EQ(QApplication::focusWidget(), m_ticker);
+}
+
+TEST_F(ChartInMainWindow, CursorTrackingTakesOneClickOnEachChart)
+{
+    enterSymbol(QStringLiteral("AAA"));
+    m_window->menus().mnuNewBarChart->trigger();
+    enterSymbol(QStringLiteral("BBB"));
+    ASSERT_EQ(charts().size(), 2);
+    QAction* tracking = m_window->menus().mnuCursorTracking;
+
+    m_window->mdiArea()->setActiveSubWindow(charts().at(0));
+    tracking->trigger();
+    EXPECT_TRUE(chartAt(0)->model().view.cursorTracking);
+
+    // The other chart does not track: its menu check shows so, and one click turns it on.
+    m_window->mdiArea()->setActiveSubWindow(charts().at(1));
+    EXPECT_FALSE(tracking->isChecked());
+    tracking->trigger();
+    EXPECT_TRUE(chartAt(1)->model().view.cursorTracking);
+
+    // And one click turns the first chart's tracking off again.
+    m_window->mdiArea()->setActiveSubWindow(charts().at(0));
+    EXPECT_TRUE(tracking->isChecked());
+    tracking->trigger();
+    EXPECT_FALSE(chartAt(0)->model().view.cursorTracking);
+    EXPECT_TRUE(chartAt(1)->model().view.cursorTracking);
 }
 
 TEST_F(ChartInMainWindow, ResizingLoadsTheSymbolAgainButMinimisingDoesNot)

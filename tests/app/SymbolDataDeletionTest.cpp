@@ -61,6 +61,7 @@ protected:
         q.Ticker = ticker;
         q.LastPrice = 12.0f;
         q.QuoteUpdated = toDateSerial(kNow);
+        q.DetailsUpdated = toDateSerial(kNow);
         EXPECT_TRUE(StoreQuote(q, DataKind::Quote));
         q.HistoryCount = 41;
         q.HistoryFirst = first;

@@ -285,7 +285,7 @@ TEST_F(SymbolListsWindow, AListThatCannotBeReadChangesNothing)
     ASSERT_TRUE(QDir().mkpath(listPath("Broken")));  // a folder where the file should be
     ASSERT_TRUE(openWindow());
     ASSERT_EQ(lists()->loadedSector(), "Banks");
-    m_window->LoadGridTickers(listPath("Broken"));
+    m_window->symbolLists()->LoadGridTickers(listPath("Broken"));
     ASSERT_EQ(m_dialogs.messages().size(), 1);
     EXPECT_TRUE(m_dialogs.messages().first().startsWith("The symbol list \"Broken\" cannot be read."));
     EXPECT_EQ(lists()->loadedSector(), "Banks");
@@ -296,7 +296,7 @@ TEST_F(SymbolListsWindow, AListThatCannotBeReadChangesNothing)
 
     // A path outside the lists folder is never read or repaired.
     m_dialogs.clear();
-    m_window->LoadGridTickers(m_folders.data + "Escape.txt");
+    m_window->symbolLists()->LoadGridTickers(m_folders.data + "Escape.txt");
     EXPECT_EQ(m_dialogs.messages().size(), 1);
     EXPECT_FALSE(QFile::exists(m_folders.data + "Escape.txt"));
     EXPECT_EQ(lists()->loadedSector(), "Banks");
@@ -311,7 +311,7 @@ TEST_F(SymbolListsWindow, AnOversizeListIsRefusedWithAMessageAndChangesNothing)
     ASSERT_TRUE(openWindow());
     ASSERT_EQ(lists()->loadedSector(), "Banks");
     const QStringList sectorsBefore = column(sectors());
-    m_window->LoadGridTickers(listPath("Huge"));
+    m_window->symbolLists()->LoadGridTickers(listPath("Huge"));
     ASSERT_EQ(m_dialogs.messages().size(), 1);
     const QString said = m_dialogs.messages().first();
     EXPECT_TRUE(said.startsWith("The symbol list \"Huge\" cannot be read.")) << said.toStdString();
@@ -325,17 +325,17 @@ TEST_F(SymbolListsWindow, AnOversizeListIsRefusedWithAMessageAndChangesNothing)
 TEST_F(SymbolListsWindow, SavingOverTheListOnShowReloadsIt)
 {
     ASSERT_TRUE(openTech());
-    m_window->SaveSymbolList({"AMD", " NVDA "}, QStringLiteral("Tech"));
+    m_window->symbolLists()->SaveSymbolList({"AMD", " NVDA "}, QStringLiteral("Tech"));
     EXPECT_EQ(readList("Tech"), "AMD\r\nNVDA\r\n");
     EXPECT_EQ(column(symbols()), (QStringList{" AMD", " NVDA"}));
     key(symbols(), Qt::Key_Delete);
     EXPECT_EQ(readList("Tech"), "NVDA\r\n");
 
-    m_window->SaveSymbolList({"F", "GM"}, QStringLiteral("Autos"));
+    m_window->symbolLists()->SaveSymbolList({"F", "GM"}, QStringLiteral("Autos"));
     EXPECT_EQ(readList("Autos"), "F\r\nGM\r\n");
     EXPECT_EQ(column(sectors()), (QStringList{" Autos", " Banks", " Tech"}));
-    m_window->SaveSymbolList({}, QStringLiteral("Nothing"));
-    m_window->SaveSymbolList({"X"}, QString());
+    m_window->symbolLists()->SaveSymbolList({}, QStringLiteral("Nothing"));
+    m_window->symbolLists()->SaveSymbolList({"X"}, QString());
     EXPECT_FALSE(QFile::exists(listPath("Nothing")));
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Asks the service behind `authority` ("127.0.0.1:port") for a quote line the way
@@ -39,6 +41,13 @@ TEST(DownloaderServices, FreshDataRootUsesTheBuiltInServiceOverTheSampleData)
     EXPECT_EQ(services.endpoints.index, own);
     EXPECT_EQ(services.endpoints.history, own);
     EXPECT_TRUE(quoteFrom(own, "ORCL").contains("\r\n\r\n\"ORCL\",\"")) << "a dated quote of a sample symbol";
+    // The program's own requests go through the socket in the data root.
+    EXPECT_EQ(services.endpoints.localHost, own);
+    EXPECT_EQ(services.endpoints.localSocket, root.root() + QStringLiteral("quoted.sock"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(services.endpoints.localSocket).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(DownloaderServices, HostsOfServicesIni)
@@ -88,6 +97,41 @@ TEST(DownloaderServices, SampleDataThatIsMissingIsReported)
     EXPECT_TRUE(services.problems[0].startsWith("The built-in quote service could not start"))
         << services.problems[0].toStdString();
     EXPECT_TRUE(services.problems[0].contains("no-such-folder"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DownloaderServices, ProviderOfServicesIniOrTheSampleDataSaySo)
+{
+    const struct {
+        const char* name;
+        QByteArray ini;
+        const char* source;
+        int problems;
+    } cases[] = {
+        {"no file", "", "Sample data (replayed)", 0},
+        {"tiingo", "[upstream]\nsource=tiingo\ntoken=t\nbase=http://127.0.0.1:9\n", "Data: tiingo", 0},
+        {"csv", "[upstream]\nsource=csv\nhistory=https://prices.example.net/{symbol}.csv\n",
+         "Data: prices.example.net", 0},
+        {"unreadable certificate file", "[upstream]\nsource=tiingo\ntoken=t\nca_file=/nonexistent/ca.pem\n",
+         "Sample data (replayed)", 1},
+        {"another service", "[services]\nquote=q.example.net\nindex=q.example.net\nhistory=h.example.net:81\n"
+                            "[upstream]\nsource=tiingo\ntoken=t\n",
+         "Data: h.example.net:81", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataRoot root;
+        if (!c.ini.isEmpty())
+            ASSERT_TRUE(writeFileBytes(root.root() + "services.ini", c.ini));
+        const DownloaderServices services = startDownloaderServices(root.root());
+        EXPECT_EQ(services.sourceText, c.source);
+        EXPECT_EQ(services.problems.size(), c.problems) << services.problems.join('\n').toStdString();
+        if (services.builtIn)
+            EXPECT_TRUE(services.builtIn->isRunning());
+    }
 }
 
 } // namespace

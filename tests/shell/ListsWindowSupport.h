@@ -47,6 +47,7 @@ public:
     void StudyRemove() override {}
     void CopyChart(int, int) override {}
     void ChartRedraw() override {}
+    ChartSettings settings() const override { return {}; }
 
 private:
     QString m_ticker;

@@ -1,8 +1,9 @@
 // The main window opens the tool windows from its menus and the sector grid, and
-// serves what they ask through ToolHost.
+// serves what they ask through ToolHost (MainToolHost).
 
 #include "GapScanWindow.h"
 #include "MainMDI.h"
+#include "ScatterChart.h"
 #include "ToolsFixture.h"
 
 #include <QAction>
@@ -109,3 +110,24 @@ TEST_F(ToolMenus, GapScannerChartsThroughTheSymbolBoxSavesListsAndPressesWrenLin
 }
 
 } // namespace
+
+TEST_F(ToolMenus, DataMenuOpensTheMiningWindows)
+{
+    MainMDI& main = *window;
+    struct Row {
+        const char* menu;
+        const char* window;
+        const char* caption;
+    } rows[] = {{"mnuBackTester", "MiningForm", "Back Tester"},
+                {"mnuBackTester5", "MiningForm5", "Sentiment Back Tester"},
+                {"mnuChartGen", "ChartGen", "Move Finder"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.menu);
+        main.findChild<QAction*>(row.menu)->trigger();
+        QWidget* opened = main.findChild<QWidget*>(row.window);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_TRUE(opened->isVisible());
+        EXPECT_EQ(opened->windowTitle(), QString::fromLatin1(row.caption));
+    }
+    EXPECT_NE(main.findChild<ScatterChart*>(), nullptr);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// A plain, fast PNG encoder for pictures made of few flat colours (charts): 8-bit RGB
+// (an alpha channel is dropped), rows unfiltered, deflated at the fastest level. Any PNG reader reads the result; it
+// is larger than a fully filtered file but made several times faster.
+QByteArray encodePng(const QImage& image);
+
+// Writes `image` to `path` whole or not at all (a temporary file renamed over it).
+// False, with `error` naming the file and the cause, when it could not be written.
+bool writePng(const QImage& image, const QString& path, QString* error = nullptr);
