@@ -12,17 +12,10 @@
 #include "QuoteParser.h"
 #include "UpdatePlanner.h"
 
-#include <QCoreApplication>
 
 namespace {
 
 Downloader* g_downloader = nullptr;
-
-void letEventsRun()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
 
 DownloadRequest request(DataKind type, const QString& ticker, qint32 date = 0)
 {
@@ -70,7 +63,6 @@ void Downloader::setLogSwitches(bool sockets, bool urls)
 
 void Downloader::tick()
 {
-    letEventsRun();
     m_slots.CheckSlotTimeouts();
     StartNextRequest();
 }
@@ -116,7 +108,6 @@ QString Downloader::BuildRequestUrl(int index)
 
 void Downloader::DownloaderReply(const FetchReply& reply, int tReqN, int slot)
 {
-    letEventsRun();
     // A request freed meanwhile (cancelled, cleared, or its entry given to a later
     // request) only releases the slot.
     const bool sameRequest = slot >= 0 && slot < m_slotRequest.size() && RequestQueue::isIndex(tReqN)
@@ -133,7 +124,7 @@ void Downloader::DownloaderReply(const FetchReply& reply, int tReqN, int slot)
     }
 
     m_requests.at(tReqN).Status = RequestStatus::Processing;
-    // Handling lets events run, which may change the table: work on a copy.
+    // Handling may pause the downloads, which clears the table: work on a copy.
     const DownloadRequest req = m_requests.at(tReqN);
     QString kept = reply.text();
     StoreResult stored;

@@ -4,8 +4,6 @@
 #include "QuoteIndex.h"
 #include "QuoteParser.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <utility>
 
@@ -13,13 +11,12 @@ namespace {
 
 ParseResult storeReply(const QString& reply, const QString& ticker, int firstDay, int lastDay, StoreResult* stored)
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
     HistoryReply read = readHistoryReply(reply);
     // The no-data stamp is what ends a back-fill: when it cannot be written the reply
-    // counts as not stored, or the same block would be asked for again and again.
+    // counts as not stored, or the same block would be asked for again and again. A
+    // symbol without a quote record has no stamp to keep: nothing to mark is no failure.
     const auto markNoData = [&](ParseResult result) {
-        if (StoreResult marked = MarkNoData(ticker); !marked) {
+        if (StoreResult marked = MarkNoData(ticker); !marked && marked.code() != StoreCode::NotFound) {
             if (stored)
                 *stored = std::move(marked);
             return ParseResult::Unusable;

@@ -65,9 +65,7 @@ StoreResult exportCsv(const QString& ticker, const QString& path, int* lines)
     if (const StoreResult load = LoadBars(ticker.trimmed(), bars); !load) {
         if (load.code() == StoreCode::NotFound)
             return load;
-        return StoreResult::failed(load.code(),
-                                   QStringLiteral("%1: the price file could not be read; no CSV file was written.")
-                                       .arg(load.file()),
+        return StoreResult::failed(load.code(), load.message() + QStringLiteral(" No CSV file was written."),
                                    load.file(), load.reason());
     }
     if (const StoreResult checked = checkBars(PriceFileName(ticker.trimmed()), bars); !checked)

@@ -105,7 +105,9 @@ StoreResult StoreQuoteBar(QuoteRecord& quote)
     PriceFileInfo info = GetFileInfo(ticker);
     if (!info.Error.isEmpty())
         return pricefile::ioFailure(info.Path, info.Error);
-    if (!info.FileNumber && !info.Damaged) {
+    // No file, or one without an anchor (slots 0 to 2 empty): the quote's bar becomes
+    // slot 0 and every later slot stays as it is.
+    if (!info.FileNumber) {
         QString path;
         if (StoreResult made = MakePriceFileName(ticker, path); !made)
             return made;

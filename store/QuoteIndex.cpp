@@ -5,7 +5,6 @@
 #include "FileError.h"
 #include "Format.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 #include <cerrno>
@@ -15,7 +14,6 @@
 
 namespace {
 
-constexpr int kEventsEvery = 300;
 
 
 bool fitsLatin1(const QString& s)
@@ -217,14 +215,6 @@ QStringList QuoteIndex::symbols()
         return out;
     const qint32 n = m_count;
     for (qint32 i = 1; i <= n; ++i) {
-        if (i % kEventsEvery == 0 && QCoreApplication::instance()) {
-            // Pending events may store symbols or close the index: read the table afresh.
-            QCoreApplication::processEvents();
-            if (!syncWithFile())
-                break;
-        }
-        if (i > m_count)
-            break;
         const Key& key = m_positionKeys[size_t(i - 1)];
         if (key.size > 0)
             out.append(QString::fromLatin1(key.bytes.data(), key.size));
@@ -442,8 +432,6 @@ StoreResult MarkNoData(const QString& ticker) { return g_index.markNoData(ticker
 
 QString LastPriceText(const QString& ticker)
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
     const qint32 p = g_index.find(ticker);
     if (p == 0)
         return QString();

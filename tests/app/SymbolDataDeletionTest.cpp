@@ -142,7 +142,7 @@ TEST_F(SymbolDataDeletion, CorruptFileMetWhileStoringIsReportedAndKept)
     EXPECT_EQ(stored.code(), StoreCode::Damaged);
     EXPECT_TRUE(root.dialogs().entries().isEmpty());
     EXPECT_EQ(fileBytes(path), before);
-    EXPECT_EQ(record("ABC").HistoryCount, 1) << "the record still describes the file";
+    EXPECT_EQ(record("ABC").HistoryCount, 41) << "the record still describes the file";
 }
 
 // Stale history is loaded again from scratch; when its file cannot be deleted the user

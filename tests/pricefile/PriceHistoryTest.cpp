@@ -172,7 +172,8 @@ TEST_F(PriceFileTest, QuoteOnADamagedFileRewritesSlotZeroOnly)
     slotBars[4] = barOn(20040319);
     const QString path = writeFile(QStringLiteral("ABC"), slotBars);
     QuoteRecord quote = quoteOn(QStringLiteral("ABC"), QDate(2004, 3, 15), 10.0f);
-    ASSERT_TRUE(StoreQuoteBar(quote));
+    const StoreResult stored = StoreQuoteBar(quote);
+    ASSERT_TRUE(stored) << stored.message().toStdString();
     const QVector<DailyBar> after = fileSlots(path);
     ASSERT_EQ(after.size(), 5);
     EXPECT_EQ(after[0].Date, 20040315);
@@ -195,11 +196,12 @@ TEST_F(PriceFileTest, NothingIsStoredWithoutBarsOrWithAnUnsafeSymbol)
     const QVector<DailyBar> bars = {barOn(20040315)};
     for (const QString& symbol : {QStringLiteral("../../x"), QStringLiteral("9X"), QStringLiteral("TOOLONGSYMBOL")}) {
         SCOPED_TRACE(symbol.toStdString());
-        m_dialogs.clear();
-        EXPECT_FALSE(StoreHistory(symbol, bars));
+        const StoreResult history = StoreHistory(symbol, bars);
+        EXPECT_EQ(history.code(), StoreCode::Refused);
+        EXPECT_TRUE(history.message().contains(symbol)) << history.message().toStdString();
         QuoteRecord quote = quoteOn(symbol, QDate(2004, 3, 15), 1.0f);
-        EXPECT_FALSE(StoreQuoteBar(quote));
-        EXPECT_EQ(m_dialogs.messages().size(), 2);
+        EXPECT_EQ(StoreQuoteBar(quote).code(), StoreCode::Refused);
+        EXPECT_TRUE(m_dialogs.messages().isEmpty());
     }
     QDir root(m_root.path());
     EXPECT_EQ(root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Database")});
@@ -213,7 +215,7 @@ TEST_F(PriceFileTest, GetFirstDateOfMissingEmptyAndStoredFiles)
 
     const QString path = writeFile(QStringLiteral("ABC"), {});
     EXPECT_EQ(GetFirstDate(QStringLiteral("ABC")), 0);
-    EXPECT_EQ(m_dialogs.messages(), QStringList{QStringLiteral("GetFirstDate& no records")});
+    EXPECT_TRUE(m_dialogs.messages().isEmpty());
 
     writeFile(QStringLiteral("ABC"), {barOn(20040315), barOn(20040316)});
     EXPECT_EQ(GetFirstDate(QStringLiteral("ABC")), 20040315);

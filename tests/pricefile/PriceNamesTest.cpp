@@ -43,7 +43,7 @@ TEST(PriceFile, CheckSymbolAcceptsOnlyNamesThatStayInTheirFolder)
     }
 }
 
-TEST_F(PriceFileTest, PriceFolderIsTheUpperCasedFirstCharacterAndTrimsInPlace)
+TEST_F(PriceFileTest, PriceFolderIsTheUpperCasedFirstCharacterAndLeavesTheSymbolAlone)
 {
     const QString data = appFolders().data;
     EXPECT_EQ(PriceFolder(QStringLiteral("msft")), data + "M/");
@@ -52,7 +52,7 @@ TEST_F(PriceFileTest, PriceFolderIsTheUpperCasedFirstCharacterAndTrimsInPlace)
 
     QString symbol = QStringLiteral("  ibm ");
     EXPECT_EQ(PriceFolder(symbol), data + "I/");
-    EXPECT_EQ(symbol, QStringLiteral("ibm"));
+    EXPECT_EQ(symbol, QStringLiteral("  ibm "));
 }
 
 TEST_F(PriceFileTest, PriceFileNameOnlyForAnExistingFileInTheCallersCase)

@@ -379,7 +379,7 @@ TEST_F(QuoteIndexTest, ResetAndMarksChangeOnlyTheirFields)
     EXPECT_EQ(r.OrderLink, 2);
 
     const QByteArray before = readWholeFile(path);
-    EXPECT_FALSE(index.reset(QStringLiteral("XYZ")));
+    EXPECT_EQ(index.reset(QStringLiteral("XYZ")).code(), StoreCode::Kept) << "nothing to forget";
     EXPECT_FALSE(index.markQuoted(QStringLiteral("XYZ")));
     EXPECT_FALSE(index.markNoData(QStringLiteral("")));
     EXPECT_EQ(readWholeFile(path), before);
@@ -592,7 +592,8 @@ TEST(QuoteIndexOpen, FolderThatCannotBeMadeIsReported)
     EXPECT_TRUE(notOpened.message().contains(blocker));
 }
 
-TEST(QuoteIndexEvents, LookupsLetPendingEventsRunFirst)
+// The store never runs the event loop: what is queued runs after the lookup, not in it.
+TEST(QuoteIndexEvents, LookupsNeverRunPendingEvents)
 {
     ScopedTestEnvironment env;
     QTemporaryDir dir;
@@ -610,27 +611,22 @@ TEST(QuoteIndexEvents, LookupsLetPendingEventsRunFirst)
         ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
         all.prepend(q.Ticker);
     }
-    const auto storeLater = [&app](const QString& ticker, float price) {
-        QMetaObject::invokeMethod(
-            &app,
-            [ticker, price] {
-                QuoteRecord q;
-                q.Ticker = ticker;
-                q.LastPrice = price;
-                EXPECT_TRUE(StoreQuote(q, DataKind::Quote));
-            },
-            Qt::QueuedConnection);
-    };
-    storeLater(QStringLiteral("ZZZ"), 9.25f);
-    EXPECT_EQ(LastPriceText(QStringLiteral("zzz")), QStringLiteral("9.25"));
+    QMetaObject::invokeMethod(
+        &app,
+        [] {
+            QuoteRecord q;
+            q.Ticker = QStringLiteral("ZZZ");
+            q.LastPrice = 9.25f;
+            EXPECT_TRUE(StoreQuote(q, DataKind::Quote));
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(LastPriceText(QStringLiteral("zzz")), QString());
     EXPECT_EQ(LastPriceText(QStringLiteral("S006")), QStringLiteral("1.5"));
     EXPECT_EQ(LastPriceText(QStringLiteral("S000")), QStringLiteral("0"));
-    EXPECT_EQ(LastPriceText(QStringLiteral("NONE")), QString());
-    all << QStringLiteral("ZZZ");
-
-    // A symbol stored while the list is being read (it sorts last, beyond the count
-    // the listing started with).
-    storeLater(QStringLiteral("ZZZZ"), 1.0f);
     EXPECT_EQ(ListQuoteSymbols(), all);
-    EXPECT_EQ(CountQuotes(), 652);
+    EXPECT_EQ(CountQuotes(), 650);
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LastPriceText(QStringLiteral("zzz")), QStringLiteral("9.25"));
+    EXPECT_EQ(ListQuoteSymbols(), all << QStringLiteral("ZZZ"));
 }
