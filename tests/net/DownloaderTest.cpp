@@ -48,6 +48,17 @@ protected:
         }, 15000);
     }
     bool idle() const { return downloader.connections().IdleSlotPercent() == 100; }
+    // No slot is looking up or fetching (a stopped one may still show why).
+    bool noneFetching() const
+    {
+        const ConnSlots& conn = downloader.connections();
+        for (int i = 1; i <= conn.SlotCount(); ++i) {
+            const SlotStatus status = conn.slotAt(i).Status;
+            if (status == SlotStatus::LookingUp || status == SlotStatus::Fetching)
+                return false;
+        }
+        return true;
+    }
 
     TempDataRoot root;
     ScriptedServer server;
@@ -547,7 +558,8 @@ TEST_F(DownloaderTest, StoreFailurePausesDownloadsOnceAndTheNextPassStores)
             // Two requests in flight: both fail for the same cause, the pause comes once.
             downloader.AddRequest(request(r.type, r.ticker, date));
             downloader.AddRequest(request(r.type, r.ticker + "X", date));
-            ASSERT_TRUE(pumpUntil([&] { return !shell.paused.isEmpty() && idle(); }));
+            // Going off line stops the other fetch: its slot shows why for a while.
+            ASSERT_TRUE(pumpUntil([&] { return !shell.paused.isEmpty() && noneFetching(); }));
             EXPECT_TRUE(shell.broadcasts.isEmpty());
             ASSERT_EQ(shell.paused.size(), 1);
             EXPECT_TRUE(shell.paused[0].startsWith("the data could not be saved: ")) << shell.paused[0].toStdString();
@@ -568,7 +580,7 @@ TEST_F(DownloaderTest, StoreFailurePausesDownloadsOnceAndTheNextPassStores)
         EXPECT_EQ(shell.paused.size(), 1);
         EXPECT_GT(GetFirstDate(r.ticker), 0) << "the next pass stored the bars";
         downloader.ClearRequests();
-        ASSERT_TRUE(pumpUntil([&] { return idle(); }));
+        ASSERT_TRUE(pumpUntil([&] { return noneFetching(); }));
     }
 }
 
