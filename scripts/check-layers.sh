@@ -54,6 +54,13 @@ for folder in "${folders[@]}"; do
     done < <(find "$folder" \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 | sort -z)
 done
 
+# The store and the reply parsers never talk to the user: they return what happened.
+while IFS= read -r hit; do
+    echo "layers: $hit: the store and the parsers return a result instead of showing a message"
+    status=1
+done < <(grep -n -E '\bdialogs\(\)|Dialogs\.h' store/*.cpp store/*.h net/*Parser*.cpp net/*Parser*.h \
+    net/ReplyValues.cpp net/HistoryStore.cpp 2>/dev/null || true)
+
 if [[ $status -eq 0 ]]; then
     echo "layers: every include points down ($table)"
 fi
