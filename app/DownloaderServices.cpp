@@ -44,6 +44,8 @@ DownloaderServices startDownloaderServices(const QString& dataRoot)
                                     .arg(dir, out.builtIn->errorString());
         }
         if (out.builtIn->isRunning()) {
+            // The built-in service answers any range of days in one reply.
+            out.endpoints.wholeRanges = !hosts.history.isSet();
             hosts = hosts.withBuiltIn(out.builtIn->port());
             if (!out.builtIn->localPath().isEmpty()) {
                 out.endpoints.localHost = ServiceHosts().withBuiltIn(out.builtIn->port()).quote.authority();

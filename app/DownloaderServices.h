@@ -16,7 +16,9 @@ class BuiltInQuoteService;
 // The program's own requests to the built-in service go through its Unix socket
 // kBuiltInSocketName in the data root (mode 0600), so that other programs connecting to
 // 127.0.0.1 never take their places; a socket that cannot be made (a data root path too
-// long for one) leaves them on TCP.
+// long for one) leaves them on TCP. History from the built-in service comes as one
+// request per missing stretch (ServiceEndpoints::wholeRanges); an outside history
+// service is asked in three-month blocks.
 inline constexpr char kBuiltInSocketName[] = "quoted.sock";
 struct DownloaderServices {
     ServiceEndpoints endpoints;

@@ -17,6 +17,9 @@ struct DownloadRequest {
     DataKind Type{};      // what is asked for; 0 until set
     QString Ticker;       // upper case when queued by the planner
     qint32 Date = 0;      // history: last day of the wanted block, yyyymmdd
+    // History: first day of the wanted days, yyyymmdd, for a service that answers any
+    // range in one reply; 0 asks for the three months that end on Date.
+    qint32 First = 0;
     RequestStatus Status = RequestStatus::Free;
     qint16 Retries = 0;   // failed fetches so far
     // Given by the request table when the request is queued; tells the request a fetch

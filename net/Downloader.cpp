@@ -64,7 +64,7 @@ void Downloader::setLogSwitches(bool sockets, bool urls)
 void Downloader::tick()
 {
     m_slots.CheckSlotTimeouts();
-    StartNextRequest();
+    StartQueuedRequests();
 }
 
 bool Downloader::AddRequest(const DownloadRequest& req)
@@ -81,19 +81,36 @@ void Downloader::ClearRequests() { m_requests.clear(); }
 
 void Downloader::CancelRequestsFor(const QString& ticker) { m_requests.cancelFor(ticker); }
 
-void Downloader::StartNextRequest()
+bool Downloader::StartNextRequest()
 {
     const int index = m_requests.firstQueued();
     if (index < 0)
-        return;
+        return false;
     const QString url = BuildRequestUrl(index);
     if (!m_slots.StartFetch(url, index))
-        return;
+        return false;
     const int slot = m_slots.LastSlot();
     if (m_slotRequest.size() <= slot)
         m_slotRequest.resize(slot + 1);
     m_slotRequest[slot] = m_requests.at(index).Serial;
     m_requests.at(index).Status = RequestStatus::Started;
+    return true;
+}
+
+int Downloader::StartQueuedRequests()
+{
+    // At most one start per slot: a fetch that fails at once frees its slot again, and
+    // its retry waits for the next tick.
+    int started = 0;
+    const int slotCount = m_slots.SlotCount();
+    for (int i = 0; i < slotCount; ++i) {
+        if (m_slots.IdleSlotPercent() == 0)
+            break;
+        if (!StartNextRequest())
+            break;
+        ++started;
+    }
+    return started;
 }
 
 QString Downloader::BuildRequestUrl(int index)
@@ -203,6 +220,9 @@ void Downloader::DownloaderReply(const FetchReply& reply, int tReqN, int slot)
     if (m_requests.at(tReqN).Status == RequestStatus::Processing)
         m_requests.at(tReqN).Status = RequestStatus::Free;
     m_slots.ReleaseSlot(slot);
+    if (req.Type == DataKind::History)
+        historyFinished(req.Ticker);
+    endProgressWhenIdle();
 }
 
 ParseResult Downloader::handleReply(const DownloadRequest& req, const FetchReply& reply, int tReqN, QString& kept,
@@ -237,7 +257,10 @@ ParseResult Downloader::handleReply(const DownloadRequest& req, const FetchReply
         }
         break;
     case DataKind::History:
-        tReply = ParseHistory(reply.text(), tReqN, req.Ticker, AddMonthsJulian(req.Date, -3), req.Date, &stored);
+    {
+        const int first = historyRequestStart(req);
+        const int barLimit = req.First > 0 ? historyBarLimit(first, req.Date) : kHistoryBarLimit;
+        tReply = ParseHistory(reply.text(), tReqN, req.Ticker, first, req.Date, &stored, barLimit);
         if (tReply == ParseResult::Parsed) {
             PriceFileInfo info = GetFileInfo(req.Ticker);
             ClosePriceFile(info);
@@ -247,8 +270,13 @@ ParseResult Downloader::handleReply(const DownloadRequest& req, const FetchReply
             q.HistoricalUpdated = Now();
             q.Ticker = req.Ticker;
             stored = StoreQuote(q, DataKind::History);
+            // A whole range whose days begin after its first day: the service has
+            // nothing older, and the back-fill would only be told so.
+            if (stored && req.First > 0 && info.FirstDate >= kBackFillFloor)
+                stored = MarkNoData(req.Ticker);
         }
         break;
+    }
     default:
         break;
     }
@@ -313,7 +341,8 @@ bool Downloader::UpdateTicker(const QString& tTicker)
                 return false;
             }
         }
-        AddRequest(request(DataKind::History, ticker, historyBlockEnd(q.HistoryLast, DateToJulian(today))));
+        AddRequest(historyRequest(ticker, historyBlockEnd(q.HistoryLast, DateToJulian(today)),
+                                  q.HistoryLast < kEarliestHistoryDate));
         result = true;
     }
 
@@ -330,15 +359,50 @@ bool Downloader::UpdateTicker(const QString& tTicker)
     const int olderEnd = backFillEnd(GetFirstDate(ticker), q.NoDataStamp, today);
     if (olderEnd == 0)
         return result;
-    AddRequest(request(DataKind::History, ticker, olderEnd));
+    AddRequest(historyRequest(ticker, olderEnd, true));
     return true;
 }
 
 void Downloader::AddNewSymbolRequests(const QString& ticker)
 {
-    AddRequest(request(DataKind::History, ticker, DateToJulian(Today())));
+    AddRequest(historyRequest(ticker, DateToJulian(Today()), true));
     if (AddRequest(request(DataKind::Details, ticker)))
         m_detailsAsked.insert(ticker);
+}
+
+DownloadRequest Downloader::historyRequest(const QString& ticker, int date, bool whole) const
+{
+    DownloadRequest r = request(DataKind::History, ticker, date);
+    if (whole && m_hosts.wholeRanges && date > kWholeRangeStart)
+        r.First = kWholeRangeStart;
+    return r;
+}
+
+void Downloader::setProgressList(const QStringList& symbols)
+{
+    if (symbols == m_progressList)
+        return;
+    m_progressList = symbols;
+    m_progressPlace.clear();
+    for (int i = 0; i < symbols.size(); ++i)
+        m_progressPlace.insert(symbols[i].trimmed().toUpper(), i + 1);
+}
+
+void Downloader::historyFinished(const QString& ticker)
+{
+    const int place = m_progressPlace.value(ticker, 0);
+    if (place == 0)
+        return;
+    m_progressShown = true;
+    m_shell.showProgress(QStringLiteral("history %1 of %2: %3").arg(place).arg(m_progressList.size()).arg(ticker));
+}
+
+void Downloader::endProgressWhenIdle()
+{
+    if (!m_progressShown || m_requests.used() > 0)
+        return;
+    m_progressShown = false;
+    m_shell.showProgress(QString());
 }
 
 void Downloader::GoOffLineCleanup()
@@ -356,6 +420,7 @@ void Downloader::updateTick()
         return;
     if (m_updateCursor >= rows.size())
         m_updateCursor = 0;
+    setProgressList(rows);
     const QString symbol = rows[m_updateCursor].trimmed();
     ++m_updateCursor;
     UpdateTicker(symbol);

@@ -8,7 +8,9 @@
 #include "StoreResult.h"
 
 #include <QObject>
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QVector>
 
@@ -16,8 +18,9 @@ class DownloaderShell;
 
 // The downloader: the request table, the connection slots that fetch its requests,
 // the reply handler that parses and stores what arrives, and the update planner that
-// decides per symbol what to ask for. Runs on the user-interface thread; the main
-// window's dNetTimer calls tick() every 200 ms.
+// decides per symbol what to ask for. Runs on the thread that owns it; the main
+// window's dNetTimer calls tick() every 200 ms, `tarnbeck-tools fetch` after every
+// reply as well.
 class Downloader : public QObject {
     Q_OBJECT
 public:
@@ -44,8 +47,8 @@ public:
     // every URL in "urls.txt".
     void setLogSwitches(bool sockets, bool urls);
 
-    // The dNetTimer tick: lets pending events run, applies the time-outs, starts the
-    // next queued request.
+    // The dNetTimer tick: applies the time-outs, then starts a queued request on every
+    // free connection slot.
     void tick();
 
     // Queues a copy of `req` unless off line or already queued (same ticker and type).
@@ -56,8 +59,12 @@ public:
     // Frees every entry of `ticker`; a fetch already running completes and its reply
     // is discarded.
     void CancelRequestsFor(const QString& ticker);
-    // Starts the queued request of the lowest index when a slot is free.
-    void StartNextRequest();
+    // Starts the queued request of the lowest index when a slot is free. True when one
+    // was started.
+    bool StartNextRequest();
+    // Starts queued requests, lowest index first, while a slot is free. Returns how many
+    // were started.
+    int StartQueuedRequests();
     // The URL of request `index`; logged in "urls.txt" when URLs are logged.
     QString BuildRequestUrl(int index);
     // Handles one finished fetch: a reply, or a failure.
@@ -75,6 +82,10 @@ public:
     // after the last) goes to the update planner and the cursor moves on.
     void updateTick();
     int updateCursor() const { return m_updateCursor; }
+    // The list whose history progress the shell is shown (showProgress): a history
+    // reply of one of its symbols shows "history N of M: SYMBOL", N being the symbol's
+    // place in the list. updateTick() sets it to the shell's symbol rows.
+    void setProgressList(const QStringList& symbols);
 
 private:
     // A failed fetch of request `tReqN`: told to the shell with `reason`, then queued
@@ -87,6 +98,13 @@ private:
     // After a failed connect, before going off line: tells the shell about the fetches
     // that failed and are about to be cleared with the request table.
     void reportFailedFetches();
+    // The history request for `ticker` ending on `date`, asking for the whole range back
+    // to kWholeRangeStart when the history service answers whole ranges and `whole`.
+    DownloadRequest historyRequest(const QString& ticker, int date, bool whole) const;
+    // A history request of `ticker` has finished: the progress line moves on.
+    void historyFinished(const QString& ticker);
+    // Nothing left in the table: the progress line goes.
+    void endProgressWhenIdle();
 
     DownloaderShell& m_shell;
     ConnSlots m_slots;
@@ -98,6 +116,9 @@ private:
     int m_updateCursor = 0;
     // Symbols whose missing details were asked for during this run.
     QSet<QString> m_detailsAsked;
+    QStringList m_progressList;
+    QHash<QString, int> m_progressPlace;   // upper-case symbol -> place in m_progressList, from 1
+    bool m_progressShown = false;
 };
 
 // Installs `d` (not owned) as the program's downloader, through which the price store

@@ -41,4 +41,8 @@ public:
     // downloading stops as after going off line, until the user goes on line again.
     // Called once per cause: nothing is fetched meanwhile.
     virtual void pauseDownloads(const QString& reason) = 0;
+    // How far the history of the symbol list has come, as "history 37 of 100: ORCL"
+    // (the symbol whose history just arrived and its place in the list); an empty text
+    // when nothing is left to fetch. By default nothing is shown.
+    virtual void showProgress(const QString& text) { Q_UNUSED(text); }
 };

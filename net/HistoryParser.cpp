@@ -6,6 +6,8 @@
 #include "ReplyValues.h"
 #include "TextTokens.h"
 
+#include <QDate>
+
 #include <algorithm>
 
 namespace {
@@ -89,7 +91,16 @@ Row readRow(const QString& text, int& pos, DailyBar& bar)
 
 } // namespace
 
-HistoryReply readHistoryReply(const QString& reply)
+int historyBarLimit(int firstDay, int lastDay)
+{
+    const QDate first = QDate::fromString(QString::number(firstDay), QStringLiteral("yyyyMMdd"));
+    const QDate last = QDate::fromString(QString::number(lastDay), QStringLiteral("yyyyMMdd"));
+    if (!first.isValid() || !last.isValid() || last < first)
+        return kHistoryBarLimit;
+    return int(std::max<qint64>(kHistoryBarLimit, first.daysTo(last) + 1));
+}
+
+HistoryReply readHistoryReply(const QString& reply, int barLimit)
 {
     HistoryReply out;
     if (reply.size() < kShortestHistoryReply) {
@@ -121,7 +132,7 @@ HistoryReply readHistoryReply(const QString& reply)
     if (isEndOfSearch(ReadToken(text, kLf, pos, kHistoryReach, none)))
         return out;
 
-    while (out.bars.size() < kHistoryBarLimit) {
+    while (out.bars.size() < barLimit) {
         QString eol = kLf;
         const QString dateField = ReadToken(text, kComma, pos, kHistoryReach, eol);
         QDate date;

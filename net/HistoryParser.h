@@ -9,8 +9,11 @@
 // Replies of the history service: a table under a column header that holds "Close",
 // one day per line, "date,open,high,low,close[,volume[,...]]", newest day first.
 
-// Bars taken from one reply at most: three months of thirty days.
+// Bars taken from one reply of a three-month block at most: three months of thirty days.
 inline constexpr int kHistoryBarLimit = 90;
+// The bars a reply to a request of the days `firstDay` to `lastDay` (yyyymmdd) may give:
+// one per calendar day of the range, never fewer than kHistoryBarLimit.
+int historyBarLimit(int firstDay, int lastDay);
 // A shorter reply (headers included) holds no table.
 inline constexpr int kShortestHistoryReply = 110;
 // How far ahead a field or the column header may lie.
@@ -31,7 +34,8 @@ struct HistoryReply {
 //    fields than the column header names) is not taken; a number that does not fit a
 //    single ends the reading. The volume is the value of the sixth field, 0 when the
 //    line ends after the close.
+//  - At most `barLimit` bars are read, the newest ones.
 //  - 1 when at least one bar was read.
 // When the reply starts with an HTTP status line, the column header is looked for in
 // its body, so a header line of the HTTP reply is never taken for it.
-HistoryReply readHistoryReply(const QString& reply);
+HistoryReply readHistoryReply(const QString& reply, int barLimit = kHistoryBarLimit);

@@ -9,9 +9,10 @@
 
 namespace {
 
-ParseResult storeReply(const QString& reply, const QString& ticker, int firstDay, int lastDay, StoreResult* stored)
+ParseResult storeReply(const QString& reply, const QString& ticker, int firstDay, int lastDay, StoreResult* stored,
+                       int barLimit)
 {
-    HistoryReply read = readHistoryReply(reply);
+    HistoryReply read = readHistoryReply(reply, barLimit);
     // The no-data stamp is what ends a back-fill: when it cannot be written the reply
     // counts as not stored, or the same block would be asked for again and again. A
     // symbol without a quote record has no stamp to keep: nothing to mark is no failure.
@@ -46,8 +47,8 @@ ParseResult storeReply(const QString& reply, const QString& ticker, int firstDay
 } // namespace
 
 ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay,
-                         StoreResult* stored)
+                         StoreResult* stored, int barLimit)
 {
     Q_UNUSED(tReqN);
-    return storeReply(reply, ticker, firstDay, lastDay, stored);
+    return storeReply(reply, ticker, firstDay, lastDay, stored, barLimit);
 }

@@ -9,6 +9,11 @@ QString queryTicker(const QString& ticker)
     return QString::fromLatin1(QUrl::toPercentEncoding(ticker));
 }
 
+int historyRequestStart(const DownloadRequest& req)
+{
+    return req.First > 0 ? req.First : AddMonthsJulian(req.Date, -3);
+}
+
 QString requestPath(const DownloadRequest& req)
 {
     const QString ticker = queryTicker(req.Ticker);
@@ -20,7 +25,7 @@ QString requestPath(const DownloadRequest& req)
         return QStringLiteral("/d/table.csv?s=") + ticker + QStringLiteral("&f=") + QLatin1String(kDetailsFields);
     case DataKind::History: {
         const int end = req.Date;
-        const int start = AddMonthsJulian(end, -3);
+        const int start = historyRequestStart(req);
         QString sy, sm, sd, ey, em, ed;
         JulianToStrings(start, sy, sm, sd);
         JulianToStrings(end, ey, em, ed);

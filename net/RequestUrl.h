@@ -17,6 +17,10 @@ struct ServiceEndpoints {
     // is reached over TCP.
     QString localHost;
     QString localSocket;
+    // The history service answers any range of days in one reply (the built-in
+    // service): history is asked for as one request per missing stretch instead of
+    // three-month blocks.
+    bool wholeRanges = false;
 };
 
 // Field lists sent to the quote service.
@@ -29,9 +33,11 @@ inline constexpr char kDetailsFields[] = "sd1t1ohgl1vc1p2nj2xkja2j1redyqr1t2";
 QString queryTicker(const QString& ticker);
 
 // The path and query of a request ("/d/table.csv?s=..." or "/table.csv?a=..."), or an
-// empty text for an unknown type. A history block asks for the three months that end
-// on the request's Date.
+// empty text for an unknown type. A history request asks for the days from its First
+// to its Date, or without a First for the three months that end on its Date.
 QString requestPath(const DownloadRequest& req);
+// The first day a history request asks for: its First, or three months before its Date.
+int historyRequestStart(const DownloadRequest& req);
 // "http://" + the request's host + its path; empty for an unknown type.
 QString requestUrl(const DownloadRequest& req, const ServiceEndpoints& hosts);
 

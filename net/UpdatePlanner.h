@@ -11,6 +11,10 @@ inline constexpr int kNeverHistoryAge = 19;
 inline constexpr int kStaleHistoryWeekdays = 20;
 // Back-fill reaches no further back than blocks ending before this day.
 inline constexpr int kBackFillFloor = 20090101;
+// The first day asked for when the history service answers any range in one reply:
+// where the back-fill's last three-month block would start, so that one request brings
+// what the blocks would.
+inline constexpr int kWholeRangeStart = 20081001;
 // A HistoryLast below this is no date.
 inline constexpr int kEarliestHistoryDate = 19010101;
 

@@ -4,6 +4,7 @@
 #include "ScriptedServer.h"
 
 #include "Dates.h"
+#include "HistoryParser.h"
 #include "PriceFile.h"
 #include "QuoteIndex.h"
 #include "RecordFile.h"
@@ -223,6 +224,74 @@ TEST_F(DownloaderTest, NewSymbolIsLoadedAndBackFilled)
     EXPECT_EQ(q.SharesOutStanding, 5020000000.0f);
     EXPECT_GT(q.NoDataStamp, 0) << "the back-fill ended on the service's no-prices answer";
     EXPECT_EQ(downloader.UpdateTicker("ORCL"), false) << "nothing more is due today";
+}
+
+// A history service that answers any range is asked once for a new symbol's whole
+// history: every bar comes in the one reply, and the days' beginning after the asked
+// range tells the back-fill there is nothing older. The list's progress follows it.
+TEST_F(DownloaderTest, WholeRangeServiceBringsTheHistoryInOneRequest)
+{
+    MiniService service{"ORCL", QDate(2009, 6, 1), QDate(2010, 3, 2), "", ""};
+    server.setAnswer([&service](const QByteArray& request) { return service.answer(request); });
+    ServiceEndpoints hosts{server.host(), server.host(), server.host()};
+    hosts.wholeRanges = true;
+    downloader.setEndpoints(hosts);
+    downloader.setProgressList({"MSFT", "orcl", "GOOG"});
+
+    ASSERT_TRUE(downloader.UpdateTicker("ORCL"));
+    ASSERT_TRUE(pumpUntil([&] { return downloader.requests().used() == 0 && idle(); }));
+
+    QList<QByteArray> history;
+    for (const QByteArray& r : server.requests())
+        if (r.startsWith("GET /table.csv"))
+            history << r;
+    ASSERT_EQ(history.size(), 1) << "no block by block back-fill";
+    EXPECT_TRUE(history[0].startsWith("GET /table.csv?a=9&b=01&c=2008&d=2&e=03&f=2010&s=ORCL&"));
+    QVector<DailyBar> bars;
+    ASSERT_EQ(LoadBars("ORCL", bars).code(), StoreCode::Ok);
+    const int weekdays = WeekdaysBetween(toDateSerial(QDate(2009, 6, 1)), toDateSerial(QDate(2010, 3, 2))) + 1;
+    ASSERT_GT(weekdays, kHistoryBarLimit) << "more than a block's bars";
+    EXPECT_EQ(bars.size(), weekdays);
+    EXPECT_EQ(GetFirstDate("ORCL"), 20090601);
+    EXPECT_EQ(downloader.UpdateTicker("ORCL"), false) << "no older block is due today";
+    EXPECT_TRUE(shell.progress.contains("history 2 of 3: ORCL"));
+    EXPECT_EQ(shell.progress.last(), QString()) << "the line goes when nothing is left";
+
+    // A symbol already stored up to a few days ago gets one three-month block, as from any service.
+    QString t = "ORCL";
+    QuoteRecord q = ReadQuote(FindQuote(t));
+    q.HistoricalUpdated = toDateSerial(QDate(2010, 3, 1));
+    ASSERT_TRUE(StoreQuote(q, DataKind::History));
+    downloader.ClearRequests();
+    downloader.UpdateTicker("ORCL");
+    EXPECT_EQ(downloader.requests().at(downloader.requests().firstQueued()).First, 0);
+}
+
+// Every free slot takes a queued request on the same tick; a tick with no free slot
+// starts nothing, and the next requests wait in the table.
+TEST_F(DownloaderTest, OneTickStartsARequestOnEveryFreeSlot)
+{
+    server.setMode(ScriptedServer::Mode::Silent);
+    for (const int slotCount : {1, 3, 5}) {
+        SCOPED_TRACE(slotCount);
+        downloader.GoOffLineCleanup();
+        downloader.connections().InitSlots(slotCount);
+        for (int i = 0; i < slotCount + 2; ++i)
+            ASSERT_TRUE(downloader.AddRequest(request(DataKind::Quote, QString("S%1").arg(i))));
+        downloader.tick();
+        const auto count = [&](RequestStatus status) {
+            int n = 0;
+            for (int i = 0; i < RequestQueue::kSize; ++i)
+                n += downloader.requests().at(i).Status == status;
+            return n;
+        };
+        EXPECT_EQ(count(RequestStatus::Started), slotCount);
+        EXPECT_EQ(count(RequestStatus::Queued), 2);
+        EXPECT_EQ(downloader.connections().IdleSlotPercent(), 0);
+        downloader.tick();
+        EXPECT_EQ(count(RequestStatus::Started), slotCount) << "no slot was free";
+    }
+    downloader.GoOffLineCleanup();
 }
 
 TEST_F(DownloaderTest, QuoteStoresAProvisionalBar)

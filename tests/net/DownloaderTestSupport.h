@@ -46,6 +46,8 @@ public:
             downloader->GoOffLineCleanup();
     }
 
+    void showProgress(const QString& text) override { progress << text; }
+
     bool m_online = true;
     bool m_debug = false;
     int m_interval = 60;
@@ -57,6 +59,7 @@ public:
     QStringList paused;                         // reasons, per pauseDownloads
     QStringList rows;
     QList<QPair<int, SlotStatus>> slotStatuses;
+    QStringList progress;                       // texts, per showProgress
 };
 
 // A history table as the service sends it: every weekday from `from` to `to`, newest
