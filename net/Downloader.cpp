@@ -331,7 +331,7 @@ bool Downloader::UpdateTicker(const QString& tTicker)
     bool result = false;
 
     const int age = historyAge(q.HistoricalUpdated, today);
-    if (age > 0) {
+    if (age > 0 && m_wantHistory) {
         if (age > kStaleHistoryWeekdays) {
             // Stale history is loaded again from scratch. A file that cannot be deleted
             // has been reported; nothing is queued for the symbol.
@@ -346,16 +346,18 @@ bool Downloader::UpdateTicker(const QString& tTicker)
         result = true;
     }
 
-    if (detailsDue(q.DetailsUpdated, m_detailsAsked.contains(ticker))) {
+    if (m_wantQuotes && detailsDue(q.DetailsUpdated, m_detailsAsked.contains(ticker))) {
         if (AddRequest(request(DataKind::Details, ticker))) {
             m_detailsAsked.insert(ticker);
             result = true;
         }
     }
 
-    if (quoteDue(q.QuoteUpdated, Now(), m_shell.updateInterval()))
+    if (m_wantQuotes && quoteDue(q.QuoteUpdated, Now(), m_shell.updateInterval()))
         AddRequest(request(DataKind::Quote, ticker));
 
+    if (!m_wantHistory)
+        return result;
     const int olderEnd = backFillEnd(GetFirstDate(ticker), q.NoDataStamp, today);
     if (olderEnd == 0)
         return result;
@@ -365,8 +367,9 @@ bool Downloader::UpdateTicker(const QString& tTicker)
 
 void Downloader::AddNewSymbolRequests(const QString& ticker)
 {
-    AddRequest(historyRequest(ticker, DateToJulian(Today()), true));
-    if (AddRequest(request(DataKind::Details, ticker)))
+    if (m_wantHistory)
+        AddRequest(historyRequest(ticker, DateToJulian(Today()), true));
+    if (m_wantQuotes && AddRequest(request(DataKind::Details, ticker)))
         m_detailsAsked.insert(ticker);
 }
 

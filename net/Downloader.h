@@ -43,6 +43,14 @@ public:
         m_slots.setLocalRoute(hosts.localHost, hosts.localSocket);
     }
     const ServiceEndpoints& endpoints() const { return m_hosts; }
+    // What the planner asks for: history (with its back-fill), quotes (with details).
+    // Both unless set otherwise; a kind left out is never queued by UpdateTicker, and
+    // stale history is not dropped while history is left out.
+    void setWantedKinds(bool history, bool quotes)
+    {
+        m_wantHistory = history;
+        m_wantQuotes = quotes;
+    }
     // The command line's log switches: "socks" logs connects in "wsock.txt", "url" logs
     // every URL in "urls.txt".
     void setLogSwitches(bool sockets, bool urls);
@@ -111,6 +119,8 @@ private:
     RequestQueue m_requests;
     ServiceEndpoints m_hosts;
     bool m_logUrls = false;
+    bool m_wantHistory = true;
+    bool m_wantQuotes = true;
     // The Serial of the request each slot fetches (index = slot number).
     QVector<quint64> m_slotRequest;
     int m_updateCursor = 0;
