@@ -29,7 +29,7 @@ int storedBars(const QString& symbol)
 QString FetchOutcome::line() const
 {
     if (ok)
-        return QStringLiteral("%1 %2 bars").arg(symbol).arg(bars);
+        return QStringLiteral("%1 %2 %3").arg(symbol).arg(bars).arg(bars == 1 ? QStringLiteral("bar") : QStringLiteral("bars"));
     return QStringLiteral("%1: %2").arg(symbol, reason);
 }
 
