@@ -79,6 +79,8 @@ void DownloaderLink::pauseDownloads(const QString& reason)
     });
 }
 
+void DownloaderLink::showProgress(const QString& text) { m_main.statusStrip()->showProgress(text); }
+
 void DownloaderLink::damagedPriceFile(const QString& ticker, const QString& message)
 {
     if (m_damagedAsked.contains(ticker))

@@ -20,7 +20,8 @@ class MainMDI;
 // `lblLastFailure` with the number of failures since the user last went on line
 // (Data > On line); going on line again starts the count afresh and empties the label.
 // A damaged price file met while storing is offered for deletion (default No), once
-// the reply is handled, one question per symbol at a time.
+// the reply is handled, one question per symbol at a time. While the symbol grid's list
+// downloads, `lblProgress` shows how far its history has come ("history 37 of 100: ORCL").
 // The switches come from the shell's settings. Installs its downloader as the
 // program's one (setDownloader) for as long as it lives.
 class DownloaderLink : public QObject, public DownloaderShell {
@@ -49,6 +50,7 @@ public:
     void downloadFailed(const QString& ticker, const QString& reason) override;
     void damagedPriceFile(const QString& ticker, const QString& message) override;
     void pauseDownloads(const QString& reason) override;
+    void showProgress(const QString& text) override;
     int failureCount() const { return m_failures; }
 
 private:

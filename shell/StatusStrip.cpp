@@ -54,6 +54,19 @@ StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent)
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("lblMessage"));
     m_message->hide();
+    m_progress = new QLabel(this);
+    m_progress->setObjectName(QStringLiteral("lblProgress"));
+    m_progress->hide();
+    placeChildren();
+}
+
+void StatusStrip::showProgress(const QString& text)
+{
+    if (text == m_progressText)
+        return;
+    m_progressText = text;
+    m_progress->setToolTip(text);
+    m_progress->setVisible(!text.isEmpty());
     placeChildren();
 }
 
@@ -167,6 +180,13 @@ void StatusStrip::placeChildren()
         textRight -= room + 10;
     }
     const int h = m_failure->sizeHint().height();
+    if (!m_progressText.isEmpty()) {
+        const int room = qMax(0, textRight - textLeft);
+        const int width = qMin(m_progress->fontMetrics().horizontalAdvance(m_progressText) + 4, room / 2);
+        m_progress->setGeometry(textLeft, (height() - h) / 2, width, h);
+        m_progress->setText(m_progress->fontMetrics().elidedText(m_progressText, Qt::ElideRight, width));
+        textLeft += width + 12;
+    }
     if (!m_messageText.isEmpty()) {
         const int room = qMax(0, textRight - textLeft);
         const int wanted = m_message->fontMetrics().horizontalAdvance(m_messageText) + 4;

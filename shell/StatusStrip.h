@@ -37,7 +37,9 @@ private:
 // csv/ORCL.csv, 5,036 days"); the two share the room, the message first. Left of the
 // groove, `lblDataSource` says where the data comes from ("Sample data (replayed)",
 // "Data: tiingo") and the source's last problem, shortened to at most a third of the
-// strip, its tool tip the whole text.
+// strip, its tool tip the whole text. While a list downloads, `lblProgress` right after
+// the boxes says how far its history has come ("history 37 of 100: ORCL"), before the
+// message and the failure.
 class StatusStrip : public QWidget {
     Q_OBJECT
 public:
@@ -68,6 +70,10 @@ public:
     void showMessage(const QString& text);
     QLabel* messageLabel() const { return m_message; }
 
+    // The download progress ("history 37 of 100: ORCL"); an empty text hides it.
+    void showProgress(const QString& text);
+    QLabel* progressLabel() const { return m_progress; }
+
     void setDataSourceText(const QString& text);
     QString dataSourceText() const { return m_sourceText; }
     QLabel* dataSourceLabel() const { return m_source; }
@@ -88,6 +94,8 @@ private:
     QString m_sourceText;
     QLabel* m_message;
     QString m_messageText;
+    QLabel* m_progress;
+    QString m_progressText;
     QString m_failureText;   // "XYZ: reason", before shortening
     QString m_failureCount;  // " (3 failures)"
     QList<DownloaderBox*> m_boxes;

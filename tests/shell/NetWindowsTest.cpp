@@ -142,6 +142,32 @@ TEST_F(NetWindows, StatusStripShowsTheLatestFailedDownloadAndTheCount)
     EXPECT_EQ(label->text(), "EEE: no data from the quote service (1 failure)");
 }
 
+// The downloader's progress goes to the strip right after the boxes, before the latest
+// failure, and goes when the list is done.
+TEST_F(NetWindows, StatusStripShowsTheListsProgress)
+{
+    DownloaderLink link(main, {"127.0.0.1:1", "127.0.0.1:1", "127.0.0.1:1"});
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.showNewYorkTime();
+    auto* strip = main.findChild<StatusStrip*>("mStatusBox");
+    auto* progress = main.findChild<QLabel*>("lblProgress");
+    auto* failure = main.findChild<QLabel*>("lblLastFailure");
+    ASSERT_TRUE(strip && progress && failure);
+    EXPECT_TRUE(progress->isHidden());
+
+    link.downloadFailed("ZZZQ", "no data from the quote service");
+    link.showProgress("history 37 of 100: ORCL");
+    EXPECT_FALSE(progress->isHidden());
+    EXPECT_EQ(progress->text(), "history 37 of 100: ORCL");
+    EXPECT_GT(progress->geometry().left(), strip->connectionBoxes().last()->geometry().right());
+    EXPECT_LT(progress->geometry().right(), failure->geometry().left()) << "the two never overlap";
+    EXPECT_EQ(failure->text(), "ZZZQ: no data from the quote service (1 failure)");
+
+    link.showProgress(QString());
+    EXPECT_TRUE(progress->isHidden());
+}
+
 TEST_F(NetWindows, UpdateTimerWalksTheSymbolRows)
 {
     DownloaderLink link(main, {"127.0.0.1:1", "127.0.0.1:1", "127.0.0.1:1"});
