@@ -106,6 +106,19 @@ TEST_F(ListsEndToEnd, UpdateCycleRefreshesAndColoursTheBoard)
     ASSERT_TRUE(QTest::qWaitFor(boardShowsStoredPrices, 60000));
     for (int row = 0; row < 3; ++row)
         EXPECT_GT(textValue(g.Cell(1, row).Text), 0) << trio[row].toStdString();
+    // The cycle ends when the planner has nothing more to ask for the three (a back-fill
+    // block or the history up to today may come after the quotes) and the last reply is
+    // stored: nothing of it may reach the next cycle's board.
+    Downloader& d = m_link->downloader();
+    const auto cycleDone = [&] {
+        if (d.requests().used() > 0 || d.connections().IdleSlotPercent() < 100)
+            return false;
+        bool asked = false;
+        for (const QString& symbol : trio)
+            asked = d.UpdateTicker(symbol) || asked;
+        return !asked && d.requests().used() == 0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(cycleDone, 60000));
 
     // A later cycle quotes again; a rise from what the board showed turns green, a
     // fall red, and the third row shows its fresh quote in a colour of its own. The
