@@ -224,7 +224,7 @@ StoreResult WriteHeader(const QString& path)
     qToLittleEndian<quint64>(std::bit_cast<quint64>(today), header.data() + kHeaderSerialOffset);
 
     auto file = pricefile::newRecordFile();
-    if (!file->open(path, kHeaderSize) || !file->write(1, header) || !file->flush()) {
+    if (!file->open(path, kHeaderSize) || !file->write(1, header)) {
         const QString cause = file->errorCause();
         file->close();
         return pricefile::ioFailure(path, cause);
