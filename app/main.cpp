@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "DataSourceLink.h"
 #include "DownloaderLink.h"
+#include "FileError.h"
 #include "MainMDI.h"
 #include "NetChart.h"
 #include "ProgramInfo.h"
@@ -27,6 +28,8 @@ void installWindow()
 
 int main(int argc, char* argv[])
 {
+    // A file-size limit makes writes fail (and be undone), never ends the program.
+    FileError::ignoreFileSizeLimitSignal();
     if (answerInfoRequest(argc, argv, stdout))
         return 0;
 

@@ -49,6 +49,15 @@ std::unique_ptr<RecordFile> newRecordFile()
     return g_opener ? g_opener() : std::make_unique<RecordFile>();
 }
 
+QByteArray headerRecord()
+{
+    const DateSerial today = std::floor(Today());
+    QByteArray header(kHeaderSize, '\0');
+    qToLittleEndian<qint32>(DateToJulian(today), header.data() + kHeaderJulianOffset);
+    qToLittleEndian<quint64>(std::bit_cast<quint64>(today), header.data() + kHeaderSerialOffset);
+    return header;
+}
+
 void cancelRequestsFor(const QString& symbol)
 {
     if (g_cancelRequests)
@@ -218,10 +227,7 @@ StoreResult WriteHeader(const QString& path)
     if (!QFileInfo(path).isFile())
         return StoreResult::failed(StoreCode::NotFound,
                                    path + QStringLiteral(": the file is missing; its header was not written."), path);
-    const DateSerial today = std::floor(Today());
-    QByteArray header(kHeaderSize, '\0');
-    qToLittleEndian<qint32>(DateToJulian(today), header.data() + kHeaderJulianOffset);
-    qToLittleEndian<quint64>(std::bit_cast<quint64>(today), header.data() + kHeaderSerialOffset);
+    const QByteArray header = pricefile::headerRecord();
 
     auto file = pricefile::newRecordFile();
     if (!file->open(path, kHeaderSize) || !file->write(1, header)) {
