@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class ListRun;
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -12,11 +13,14 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class RunBar;
 class SectorListBox;
 class ToolHost;
 
 // The gap scanner (frmGapScan): lists the symbols whose quote lies beyond the high or
 // low of a reference day by more than the mode's threshold, and saves them as a list.
+// "Scan List" runs the gap tests on a worker, through a quote index handle of its own,
+// and the window lists the gaps in batches.
 class GapScanWindow : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +32,7 @@ public:
 
     GapMode mode() const;
     const QuoteRecord& quote() const { return m_quote; }
+    ListRun* listRun() const { return m_run; }
     // How long Command4 waits on each symbol's chart; one second unless changed.
     void setChartPauseMs(int ms) { m_chartPauseMs = ms; }
 
@@ -36,7 +41,9 @@ protected:
     virtual void execPopup(QMenu* menu, const QPoint& globalPos);
 
 private:
+    struct Batch;
     void scanList();
+    void showBatch(const Batch& batch);
     // The gap test of the held quote (Command1); results go to the lists.
     void testQuote();
     void loadQuote(const QString& symbol);
@@ -62,4 +69,6 @@ private:
     QMenu* m_menu = nullptr;
     QAction* m_saveGaps = nullptr;
     SectorListBox* m_sectors = nullptr;
+    ListRun* m_run = nullptr;
+    RunBar* m_runBar = nullptr;
 };

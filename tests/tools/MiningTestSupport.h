@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DailyBar.h"
 #include "Dialogs.h"
+#include "RunWait.h"
 #include "TradingDays.h"
 
 #include <QDate>
@@ -32,6 +33,7 @@ private:
 };
 
 qint32 julianOf(const QDate& d);
+
 
 // Two breakouts: B1 on 12 Jan 2004 (bought at 10.10), then B2 on 21 Jan 2004 (bought at
 // 11.00, its stop 10.9 / 1.005 = 10.85), exit X2 the day after, then one flat day.
