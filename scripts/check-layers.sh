@@ -54,7 +54,44 @@ for folder in "${folders[@]}"; do
     done < <(find "$folder" \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 | sort -z)
 done
 
+# Nothing below the windows runs the event loop in the middle of its work: long work
+# goes to a worker. The folders below the windows are those that are not shell/ and
+# that may not use it.
+#
+# Files still being moved off the pump, to be emptied as they are: every other file
+# below shell/ that calls processEvents fails the check; a file listed here that no
+# longer calls it is named, so that it leaves the list.
+pump_exceptions=(
+    store/QuoteIndex.cpp
+    net/HistoryStore.cpp
+    net/Downloader.cpp
+)
+pump_re='processEvents[[:space:]]*\('
+pump_status=0
+for folder in "${folders[@]}"; do
+    [[ -d $folder && $folder != shell && ${uses[$folder]} != *" shell "* ]] || continue
+    while IFS= read -r -d '' file; do
+        grep -Eq "$pump_re" "$file" || continue
+        listed=0
+        for allowed in "${pump_exceptions[@]}"; do
+            [[ $file == "$allowed" ]] && listed=1
+        done
+        if [[ $listed -eq 0 ]]; then
+            grep -En "$pump_re" "$file" | while IFS= read -r hit; do
+                echo "layers: $file:${hit%%:*} runs the event loop (processEvents) below shell/; run the work on a worker"
+            done
+            pump_status=1
+        fi
+    done < <(find "$folder" \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 | sort -z)
+done
+for allowed in "${pump_exceptions[@]}"; do
+    if [[ -f $allowed ]] && ! grep -Eq "$pump_re" "$allowed"; then
+        echo "layers: note: $allowed no longer calls processEvents; remove it from pump_exceptions in $0"
+    fi
+done
+[[ $pump_status -eq 0 ]] || status=1
+
 if [[ $status -eq 0 ]]; then
-    echo "layers: every include points down ($table)"
+    echo "layers: every include points down ($table); nothing below shell/ runs the event loop but ${#pump_exceptions[@]} listed files"
 fi
 exit $status

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,7 +16,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -108,6 +106,9 @@ GapScanWindow::GapScanWindow(ToolHost& host, QWidget* parent) : QWidget(parent, 
     connect(m_scan, &QPushButton::clicked, this, &GapScanWindow::scanList);
     connect(m_call, &QPushButton::clicked, this, &GapScanWindow::testQuote);
     connect(m_chartAll, &QPushButton::clicked, this, &GapScanWindow::chartEverySymbol);
+    m_chartTimer = new QTimer(this);
+    m_chartTimer->setSingleShot(true);
+    connect(m_chartTimer, &QTimer::timeout, this, &GapScanWindow::chartNext);
     connect(m_list1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { loadQuote(item->text()); });
     for (QListWidget* list : {m_gapUp, m_gapDown}) {
         connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { chartClicked(item->text()); });
@@ -244,16 +245,17 @@ void GapScanWindow::saveGaps()
 
 void GapScanWindow::chartEverySymbol()
 {
-    const QPointer<GapScanWindow> alive(this);
-    const QStringList symbols = m_sectors->symbols();
-    for (const QString& symbol : symbols) {
-        m_host.chartSymbol(symbol.trimmed());
-        m_host.pressWrenLines();
-        // The chart and its lines draw while the window waits.
-        QEventLoop pause;
-        QTimer::singleShot(m_chartPauseMs, &pause, &QEventLoop::quit);
-        pause.exec();
-        if (!alive)
-            return;
-    }
+    m_chartQueue = m_sectors->symbols();
+    chartNext();
+}
+
+void GapScanWindow::chartNext()
+{
+    if (m_chartQueue.isEmpty())
+        return;
+    m_host.chartSymbol(m_chartQueue.takeFirst().trimmed());
+    m_host.pressWrenLines();
+    // The chart and its lines draw before the next symbol comes.
+    if (!m_chartQueue.isEmpty())
+        m_chartTimer->start(m_chartPauseMs);
 }

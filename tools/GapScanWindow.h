@@ -13,6 +13,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 class RunBar;
 class SectorListBox;
 class ToolHost;
@@ -33,7 +34,8 @@ public:
     GapMode mode() const;
     const QuoteRecord& quote() const { return m_quote; }
     ListRun* listRun() const { return m_run; }
-    // How long Command4 waits on each symbol's chart; one second unless changed.
+    // How long Command4 leaves each symbol's chart on show before charting the next;
+    // one second unless changed. The window stays free meanwhile.
     void setChartPauseMs(int ms) { m_chartPauseMs = ms; }
 
 protected:
@@ -50,10 +52,13 @@ private:
     void chartClicked(const QString& line);
     void saveGaps();
     void chartEverySymbol();
+    void chartNext();
 
     ToolHost& m_host;
     QuoteRecord m_quote;
     int m_chartPauseMs = 1000;
+    QStringList m_chartQueue;
+    QTimer* m_chartTimer = nullptr;
 
     QComboBox* m_combo = nullptr;
     QListWidget* m_list1 = nullptr;

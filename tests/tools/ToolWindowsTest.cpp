@@ -221,6 +221,9 @@ TEST_F(GapWindow, Command4ChartsEverySymbolWithItsLines)
     window.setChartPauseMs(0);
     window.LoadSector(QStringLiteral("Gaps.txt"));
     QTest::mouseClick(child<QPushButton>(&window, "Command4"), Qt::LeftButton);
+    // The first at once, the others one after the other as the window's timer runs.
+    EXPECT_EQ(host.charted, QStringList{"UP"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.charted.size() == 4; }));
     EXPECT_EQ(host.charted, (QStringList{"UP", "FLAT", "DOWN", "NONE"}));
     EXPECT_EQ(host.wrenLines, 4);
 }
