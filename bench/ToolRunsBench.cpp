@@ -1,8 +1,9 @@
 // A tool window's run against the same engine through the command-line path, over the
 // same synthetic market of 3,387 symbols (4,000 weekday slots each, about 488 MB of
 // price files, all with a quote traded today): back test, move finder, sentiment,
-// candle scan and gap scan. Each window benchmark also times its command and reports
-// the ratio as the counter "vs_command" (the target is at most 1.5). BM_ReadEveryFile
+// candle scan and gap scan. Each window benchmark also runs its command before each of
+// its own runs and reports the mean command time ("command_ms") and the ratio of the
+// two ("vs_command"; the target is at most 1.5). BM_ReadEveryFile
 // reads each price file whole, for the cost of the data itself.
 //
 // The window runs are made as a user makes them: the window on show, "Trade List" or
@@ -139,18 +140,12 @@ bool runCommand(const QStringList& args)
     return status == 0;
 }
 
-// The best of three runs of the command, in seconds.
+// One run of the command, in seconds; 0 when it failed.
 double commandSeconds(const QStringList& args)
 {
-    double best = 1e9;
-    for (int k = 0; k < 3; ++k) {
-        QElapsedTimer t;
-        t.start();
-        if (!runCommand(args))
-            return 0;
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    return best;
+    QElapsedTimer t;
+    t.start();
+    return runCommand(args) ? std::max(t.nsecsElapsed() / 1e9, 1e-9) : 0;
 }
 
 void commandBenchmark(benchmark::State& state, const QStringList& args)
@@ -180,11 +175,20 @@ void windowBenchmark(benchmark::State& state, Window& window, const char* button
 {
     if (!dataReady(state, market().ready))
         return;
-    const double command = commandSeconds(commandArgs);
     window.show();
     auto* start = window.template findChild<QPushButton*>(QLatin1String(button));
+    // Each window run follows a run of the command, so that both meet the same machine.
     double windowSeconds = 0;
+    double commandTotal = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double command = commandSeconds(commandArgs);
+        state.ResumeTiming();
+        if (command == 0) {
+            state.SkipWithError("the command failed");
+            break;
+        }
+        commandTotal += command;
         QElapsedTimer t;
         t.start();
         clickAndWait(start, window.listRun());
@@ -192,9 +196,9 @@ void windowBenchmark(benchmark::State& state, Window& window, const char* button
     }
     window.hide();
     state.SetItemsProcessed(state.iterations() * kSymbols);
-    if (command > 0 && state.iterations() > 0) {
-        state.counters["command_ms"] = command * 1000;
-        state.counters["vs_command"] = windowSeconds / double(state.iterations()) / command;
+    if (commandTotal > 0 && state.iterations() > 0) {
+        state.counters["command_ms"] = commandTotal / double(state.iterations()) * 1000;
+        state.counters["vs_command"] = windowSeconds / commandTotal;
     }
 }
 
