@@ -1,5 +1,6 @@
 #include "ListRun.h"
 
+#include <QPointer>
 #include <QThread>
 
 void ListRunContext::deliver(int done, std::function<void()> apply)
@@ -30,7 +31,7 @@ ListRun::~ListRun()
     if (!m_thread)
         return;
     // The worker posts to this object only while it runs: once it has ended, nothing
-    // more arrives, and what it posted goes with this object.
+    // more arrives, and what it queued goes with this object.
     m_stop->store(true);
     m_thread->wait();
     delete m_thread;
@@ -64,12 +65,49 @@ void ListRun::stop()
 
 void ListRun::post(std::function<void()> call)
 {
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    bool wake = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_queueLock);
+        m_queue.push_back(std::move(call));
+        wake = !m_drainPosted;
+        m_drainPosted = true;
+    }
+    if (wake)
+        QMetaObject::invokeMethod(this, &ListRun::drain, Qt::QueuedConnection);
+}
+
+void ListRun::drain()
+{
+    QElapsedTimer slice;
+    slice.start();
+    for (;;) {
+        std::function<void()> call;
+        {
+            const std::lock_guard<std::mutex> lock(m_queueLock);
+            if (m_queue.empty()) {
+                m_drainPosted = false;
+                return;
+            }
+            if (slice.elapsed() >= kSliceMs) {
+                // The rest waits for the next round of the event loop: input and
+                // painting come first.
+                QMetaObject::invokeMethod(this, &ListRun::drain, Qt::QueuedConnection);
+                return;
+            }
+            call = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        // A call may end the run, and what that starts may close the window.
+        const QPointer<ListRun> alive(this);
+        call();
+        if (!alive)
+            return;
+    }
 }
 
 void ListRun::end()
 {
-    // The worker posted this as its last act: it is returning, so the wait is short.
+    // The worker queued this as its last act: it is returning, so the wait is short.
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;

@@ -4,8 +4,10 @@
 #include <QObject>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QThread;
 class ListRun;
@@ -42,9 +44,11 @@ private:
 // A tool's run over a list on a worker thread. The work gets copies of everything it
 // reads (the symbols, the settings), never touches a widget and sends its results to
 // the window thread in batches, in order; the window thread only shows them, so it
-// stays free to draw and answer. Stop ends the run after the item at hand. Destroying
-// the run (closing its window) stops the worker and waits for it; a batch it sent and
-// the window has not yet shown is dropped.
+// stays free to draw and answer. Batches that pile up while the window thread is busy
+// are shown a slice of about 15 ms at a time, the thread going back to its event loop
+// between slices. Stop ends the run after the item at hand. Destroying the run
+// (closing its window) stops the worker and waits for it; a batch it sent and the
+// window has not yet shown is dropped.
 class ListRun : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +66,8 @@ public:
     int done() const { return m_done; }
     int total() const { return m_total; }
 
+    static constexpr int kSliceMs = 15;
+
 signals:
     void started(int total);
     // After each batch was shown.
@@ -71,11 +77,18 @@ signals:
 
 private:
     friend class ListRunContext;
+    // Queues `call` for the window thread (from the worker).
     void post(std::function<void()> call);
+    // Runs queued calls on the window thread for up to a slice.
+    void drain();
     void end();
 
     QThread* m_thread = nullptr;
     std::shared_ptr<std::atomic<bool>> m_stop;
     int m_done = 0;
     int m_total = 0;
+
+    std::mutex m_queueLock;
+    std::deque<std::function<void()>> m_queue;
+    bool m_drainPosted = false;
 };

@@ -3,6 +3,7 @@
 
 #include "ListRun.h"
 #include "RunWait.h"
+#include "StallCheck.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -13,6 +14,8 @@
 #include <atomic>
 #include <future>
 #include <memory>
+
+#include <time.h>
 
 namespace {
 
@@ -61,7 +64,7 @@ TEST(ListRun, StopEndsAWorkerThatWouldGoOn)
     ASSERT_TRUE(run.start(1000000, [&shown](ListRunContext& context) {
         for (int i = 0; !context.stopRequested(); ++i)
             if (i % 1000 == 0)
-                context.deliver(i, [&shown] { ++shown; });
+                context.deliver(i / 1000, [&shown] { ++shown; });
     }));
     ASSERT_TRUE(progress.wait());
     run.stop();
@@ -91,6 +94,43 @@ TEST(ListRun, DestroyedMidRunStopsAndDropsWhatItQueued)
     run.reset();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(*shown, 0);
+}
+
+} // namespace
+
+namespace {
+
+qint64 threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Batches that piled up while the window thread was busy elsewhere are shown a slice
+// at a time: the thread gets back to its event loop between slices.
+TEST(ListRun, BatchesThatPiledUpAreShownInSlices)
+{
+    ListRun run;
+    int shown = 0;
+    std::promise<void> queued;
+    std::future<void> allQueued = queued.get_future();
+    ASSERT_TRUE(run.start(100, [&shown, &queued](ListRunContext& context) {
+        for (int i = 0; i < 100; ++i)
+            context.deliver(i + 1, [&shown] {
+                // Each batch takes the window thread 3 ms of work to show.
+                const qint64 start = threadCpuMs();
+                while (threadCpuMs() - start < 3) {
+                }
+                ++shown;
+            });
+        queued.set_value();
+    }));
+    allQueued.wait();
+    StallWatch watch(50);
+    ASSERT_TRUE(waitForRun(&run));
+    EXPECT_EQ(shown, 100);
+    EXPECT_EQ(busyStalls(watch), QString());
 }
 
 } // namespace
