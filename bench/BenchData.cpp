@@ -33,7 +33,7 @@ BenchDataRoot::~BenchDataRoot()
         setClock(nullptr);
 }
 
-bool BenchDataRoot::openQuoteIndex() { return openQuoteIndexAt(m_folders.data + QStringLiteral("Index4.dat")); }
+bool BenchDataRoot::openQuoteIndex() { return openQuoteIndexAt(m_folders.data + QStringLiteral("Index4.dat")).ok(); }
 
 bool writeBigSymbol()
 {
@@ -60,7 +60,10 @@ bool writeBigSymbol()
         }
         bytes += encodeBar(bar);
     }
-    QFile file(MakePriceFileName(QStringLiteral("BIG")));
+    QString path;
+    if (!MakePriceFileName(QStringLiteral("BIG"), path))
+        return false;
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return false;
     file.close();

@@ -48,7 +48,8 @@ struct Setup {
         f.write(bytes);
         f.close();
         csv = full.path() + QStringLiteral("/BIG.csv");
-        (void)exportCsv(QStringLiteral("BIG"), csv);
+        if (!exportCsv(QStringLiteral("BIG"), csv))
+            csv.clear();
     }
 };
 
@@ -64,7 +65,7 @@ void BM_ExportCsv6000(benchmark::State& state)
     setAppFolders(foldersUnder(s.full.path()));
     const QString out = s.full.path() + QStringLiteral("/out.csv");
     for (auto _ : state)
-        benchmark::DoNotOptimize(exportCsv(QStringLiteral("BIG"), out).ok);
+        benchmark::DoNotOptimize(exportCsv(QStringLiteral("BIG"), out).ok());
 }
 BENCHMARK(BM_ExportCsv6000)->Unit(benchmark::kMillisecond);
 
@@ -77,8 +78,8 @@ void BM_ImportCsv6000IntoEmptyRoot(benchmark::State& state)
         state.PauseTiming();
         QFile::remove(appFolders().data + QStringLiteral("B/BIG.std"));
         state.ResumeTiming();
-        const CsvImportResult r = ImportCsv(s.csv, QStringLiteral("BIG"));
-        if (r.merged != kSlots)
+        CsvImportReport r;
+        if (!ImportCsv(s.csv, QStringLiteral("BIG"), r) || r.merged != kSlots)
             state.SkipWithError("the import did not merge every row");
     }
 }
@@ -114,7 +115,10 @@ void BM_DailyGridRowTexts6000(benchmark::State& state)
     Setup& s = setup();
     setAppFolders(foldersUnder(s.full.path()));
     QVector<DailyBar> bars;
-    LoadBars(QStringLiteral("BIG"), bars);
+    if (!LoadBars(QStringLiteral("BIG"), bars)) {
+        state.SkipWithError("cannot load BIG");
+        return;
+    }
     for (auto _ : state)
         for (const DailyBar& bar : bars)
             benchmark::DoNotOptimize(dailyGridRow(bar));

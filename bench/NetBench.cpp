@@ -128,7 +128,10 @@ void BM_TypeSymbolToChart(benchmark::State& state)
         QDir().mkpath(folders.data);
         QDir().mkpath(folders.lists);
         setAppFolders(folders);
-        openQuoteIndexAt(folders.data + QStringLiteral("Index4.dat"));
+        if (!openQuoteIndexAt(folders.data + QStringLiteral("Index4.dat"))) {
+            state.SkipWithError("the quote index cannot be opened");
+            return;
+        }
         shellSettings() = ShellSettings{};
 
         BuiltInQuoteService service(QStringLiteral(TARNBECK_BENCH_MARKET_DIR));

@@ -100,7 +100,10 @@ void BM_LoadBars(benchmark::State& state)
     bigFile().restore();
     QVector<DailyBar> bars;
     for (auto _ : state) {
-        LoadBars(QStringLiteral("BIG"), bars, 6001);
+        if (!LoadBars(QStringLiteral("BIG"), bars, 6001)) {
+            state.SkipWithError("cannot load BIG");
+            return;
+        }
         benchmark::DoNotOptimize(bars.data());
     }
     state.SetItemsProcessed(state.iterations() * kSlots);

@@ -72,7 +72,10 @@ void BM_FindQuote(benchmark::State& state)
     for (const QString& s : symbols) {
         QuoteRecord q;
         q.Ticker = s;
-        index.store(q, DataKind::Quote);
+        if (!index.store(q, DataKind::Quote)) {
+            state.SkipWithError("cannot store a quote");
+            return;
+        }
     }
     // Lower-case with a blank around, as typed into the symbol box.
     QStringList typed;

@@ -78,7 +78,9 @@ struct ToolsSetup {
         const qint32 first = AddWeekdaysJulian(kToday, -(kGapSlots - 1));
         for (int i = 0; i < kGapSymbols; ++i) {
             gapList << benchSymbol(i);
-            const QString path = MakePriceFileName(benchSymbol(i));
+            QString path;
+            if (!MakePriceFileName(benchSymbol(i), path))
+                return;
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || !file.resize(kHeaderAreaSize + qint64(kGapSlots) * kDailyBarSize))
                 return;

@@ -89,7 +89,10 @@ void BM_TypedSymbolCharted(benchmark::State& state)
         QDir().mkpath(folders.data);
         QDir().mkpath(folders.lists);
         setAppFolders(folders);
-        openQuoteIndexAt(folders.data + QStringLiteral("Index4.dat"));
+        if (!openQuoteIndexAt(folders.data + QStringLiteral("Index4.dat"))) {
+            state.SkipWithError("cannot open the quote index");
+            return;
+        }
         shellSettings() = ShellSettings{};
 
         UpstreamSettings settings;
@@ -114,7 +117,10 @@ void BM_TypedSymbolCharted(benchmark::State& state)
             CloseQuoteIndex();
             QDir(folders.data).removeRecursively();
             QDir().mkpath(folders.data);
-            openQuoteIndexAt(folders.data + QStringLiteral("Index4.dat"));
+            if (!openQuoteIndexAt(folders.data + QStringLiteral("Index4.dat"))) {
+                state.SkipWithError("cannot open the quote index");
+                return;
+            }
             BuiltInQuoteService service(settings, options);
             ms = typeToChart(QStringLiteral("ABCD"), service);
         }

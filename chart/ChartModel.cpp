@@ -1,6 +1,5 @@
 #include "ChartModel.h"
 
-#include "Dialogs.h"
 
 #include <cmath>
 
@@ -36,13 +35,11 @@ void layoutChart(ChartModel& model, int surfaceHeight, qint32 today)
     fitScale(view, model.scale);
 }
 
-BarLoad loadChartBars(const QString& symbol, QVector<DailyBar>& bars)
+StoreResult loadChartBars(const QString& symbol, QVector<DailyBar>& bars)
 {
-    const BarLoad load = LoadBars(symbol, bars, ChartModel::kMaxBars);
-    if (load.status == BarLoad::Status::TooManySlots) {
-        const QString text = symbol + QStringLiteral(".std file is corupt\r\nDelete this file");
-        if (dialogs().ask(text, QString(), MessageButtons::OkCancel, MessageIcon::Exclamation) == Answer::Ok)
-            DeleteSymbolData(symbol);
-    }
+    StoreResult load = LoadBars(symbol, bars);
+    // A file the program grew past the cap is its own data: the newest slots are shown.
+    if (load && bars.size() > ChartModel::kMaxBars)
+        bars.resize(ChartModel::kMaxBars);
     return load;
 }

@@ -52,9 +52,7 @@ struct ChartModel {
 // raises the height to 60, lays the slots out and fits the price scale.
 void layoutChart(ChartModel& model, int surfaceHeight, qint32 today);
 
-// Loads the bars a chart of `symbol` shows into `bars` (LoadBars, at most
-// ChartModel::kMaxBars slots). A price file of more slots is taken as damaged: the user
-// is asked symbol + ".std file is corupt" CR LF "Delete this file" (OK, Cancel), and on
-// OK the symbol's data is deleted (DeleteSymbolData: the file, its queued downloads, the
-// quote record's dates and history). Either way no bar is loaded.
-BarLoad loadChartBars(const QString& symbol, QVector<DailyBar>& bars);
+// Loads the bars a chart of `symbol` shows into `bars`: the newest ChartModel::kMaxBars
+// slots of its price file. A file the program wrote is never offered for deletion; one
+// too large to be a price file is not read (TooLarge) and the caller says so.
+StoreResult loadChartBars(const QString& symbol, QVector<DailyBar>& bars);

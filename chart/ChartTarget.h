@@ -34,6 +34,8 @@ struct ChartSettings {
     bool cursorTracking = false;
     bool wrenBands = false;
     int maLength = 21;  // bars
+    BarPeriod period = BarPeriod::Daily;
+    bool logScale = false;
 
     bool operator==(const ChartSettings&) const = default;
 };

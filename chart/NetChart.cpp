@@ -123,7 +123,9 @@ void NetChart::DrawChart(const QString& tTicker)
     m_model.loaded = true;
     loadLines();
 
-    loadChartBars(symbol, m_model.days);
+    // A symbol without a file shows an empty chart; one that cannot be read says why.
+    if (const StoreResult load = loadChartBars(symbol, m_model.days); !load && load.code() != StoreCode::NotFound)
+        dialogs().message(load.message(), QString(), MessageIcon::Exclamation);
     aggregateBars(m_model.days, m_model.view.period, m_model.bars);
     ++m_model.barsVersion;
     m_drawnSize = QSize(m_pic->surface().width(), m_pic->surface().height());
@@ -225,6 +227,8 @@ ChartSettings NetChart::settings() const
     s.grid = m_model.showGrid;
     s.cursorTracking = m_model.view.cursorTracking;
     s.wrenBands = m_model.view.wrenBands;
+    s.period = m_model.view.period;
+    s.logScale = m_model.logScale;
     if (m_model.maLength > 0)
         s.maLength = m_model.maLength;
     return s;

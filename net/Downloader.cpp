@@ -12,17 +12,10 @@
 #include "QuoteParser.h"
 #include "UpdatePlanner.h"
 
-#include <QCoreApplication>
 
 namespace {
 
 Downloader* g_downloader = nullptr;
-
-void letEventsRun()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
 
 DownloadRequest request(DataKind type, const QString& ticker, qint32 date = 0)
 {
@@ -70,7 +63,6 @@ void Downloader::setLogSwitches(bool sockets, bool urls)
 
 void Downloader::tick()
 {
-    letEventsRun();
     m_slots.CheckSlotTimeouts();
     StartNextRequest();
 }
@@ -116,7 +108,6 @@ QString Downloader::BuildRequestUrl(int index)
 
 void Downloader::DownloaderReply(const FetchReply& reply, int tReqN, int slot)
 {
-    letEventsRun();
     // A request freed meanwhile (cancelled, cleared, or its entry given to a later
     // request) only releases the slot.
     const bool sameRequest = slot >= 0 && slot < m_slotRequest.size() && RequestQueue::isIndex(tReqN)
@@ -133,12 +124,34 @@ void Downloader::DownloaderReply(const FetchReply& reply, int tReqN, int slot)
     }
 
     m_requests.at(tReqN).Status = RequestStatus::Processing;
-    // Handling lets events run, which may change the table: work on a copy.
+    // Handling may pause the downloads, which clears the table: work on a copy.
     const DownloadRequest req = m_requests.at(tReqN);
     QString kept = reply.text();
-    StoreStatus stored;
+    StoreResult stored;
     const ParseResult tReply = handleReply(req, reply, tReqN, kept, stored);
 
+    if (stored.code() == StoreCode::Damaged) {
+        // A price file without a first date takes no bars, and fetching again would not
+        // change that: the request ends, and whether the file goes is the user's call.
+        if (m_requests.at(tReqN).Status == RequestStatus::Processing)
+            m_requests.at(tReqN).Status = RequestStatus::Free;
+        m_slots.ReleaseSlot(slot);
+        m_shell.downloadFailed(req.Ticker, storeFailureReason(stored.message()));
+        m_shell.damagedPriceFile(req.Ticker, stored.message());
+        return;
+    }
+    if (stored.code() == StoreCode::IoError) {
+        // The disk refused the data: fetching more would fail the same way, once per
+        // retry. Downloading pauses; the planner fetches the rest when the user goes on
+        // line again. What the files held stays.
+        if (m_requests.at(tReqN).Status == RequestStatus::Processing)
+            m_requests.at(tReqN).Status = RequestStatus::Free;
+        m_slots.ReleaseSlot(slot);
+        const QString reason = storeFailureReason(stored.message());
+        m_shell.downloadFailed(req.Ticker, reason);
+        m_shell.pauseDownloads(reason);
+        return;
+    }
     if (!stored) {
         // Data that could not be saved is a failed fetch: nothing is broadcast, and the
         // request is fetched again (unless it was cancelled meanwhile).
@@ -193,7 +206,7 @@ void Downloader::DownloaderReply(const FetchReply& reply, int tReqN, int slot)
 }
 
 ParseResult Downloader::handleReply(const DownloadRequest& req, const FetchReply& reply, int tReqN, QString& kept,
-                                    StoreStatus& stored)
+                                    StoreResult& stored)
 {
     QuoteRecord q;
     EmptyQuote(q);
@@ -208,7 +221,10 @@ ParseResult Downloader::handleReply(const DownloadRequest& req, const FetchReply
             if (stored)
                 stored = StoreQuoteBar(q);
         } else if (tReply == ParseResult::Nothing) {
-            MarkQuoted(req.Ticker);
+            // A symbol the service does not know is not asked for again this interval.
+            stored = MarkQuoted(req.Ticker);
+            if (stored.code() == StoreCode::NotFound)
+                stored = {};
         }
         break;
     case DataKind::Details:
@@ -292,8 +308,10 @@ bool Downloader::UpdateTicker(const QString& tTicker)
             // Stale history is loaded again from scratch. A file that cannot be deleted
             // has been reported; nothing is queued for the symbol.
             q.HistoryLast = 0;
-            if (!DeleteSymbolData(ticker))
+            if (const StoreResult deleted = DeleteSymbolData(ticker); !deleted) {
+                m_shell.downloadFailed(ticker, storeFailureReason(deleted.message()));
                 return false;
+            }
         }
         AddRequest(request(DataKind::History, ticker, historyBlockEnd(q.HistoryLast, DateToJulian(today))));
         result = true;

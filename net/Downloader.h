@@ -5,7 +5,7 @@
 #include "QuoteParser.h"
 #include "RequestQueue.h"
 #include "RequestUrl.h"
-#include "StoreStatus.h"
+#include "StoreResult.h"
 
 #include <QObject>
 #include <QSet>
@@ -83,7 +83,7 @@ private:
     // Parses and stores one reply. `stored` receives a failure of the store: the reply
     // is then a failed fetch, whatever the returned result.
     ParseResult handleReply(const DownloadRequest& req, const FetchReply& reply, int tReqN, QString& kept,
-                            StoreStatus& stored);
+                            StoreResult& stored);
     // After a failed connect, before going off line: tells the shell about the fetches
     // that failed and are about to be cleared with the request table.
     void reportFailedFetches();

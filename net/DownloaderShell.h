@@ -32,4 +32,13 @@ public:
     // few words ("no data from the quote service", "cannot connect to host:80"). Called
     // once per failed fetch, without a message box; the window shows the latest.
     virtual void downloadFailed(const QString& ticker, const QString& reason) = 0;
+    // The price file that arriving bars should go into is damaged (`message` says how)
+    // and took none of them. The window may offer to delete it (DeleteSymbolData) and
+    // then run the planner for the symbol again; nothing is deleted unless the user
+    // says so.
+    virtual void damagedPriceFile(const QString& ticker, const QString& message) = 0;
+    // Arriving data could not be written (`reason`: a full disk, a read-only folder):
+    // downloading stops as after going off line, until the user goes on line again.
+    // Called once per cause: nothing is fetched meanwhile.
+    virtual void pauseDownloads(const QString& reason) = 0;
 };

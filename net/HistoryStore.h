@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HistoryParser.h"
-#include "StoreStatus.h"
+#include "StoreResult.h"
 
 #include <QString>
 
@@ -15,4 +15,4 @@
 // for "No Prices in this date range", so that a service answering with other days can
 // never keep the back-fill asking for the same block.
 ParseResult ParseHistory(const QString& reply, int tReqN, const QString& ticker, int firstDay, int lastDay,
-                         StoreStatus* stored = nullptr);
+                         StoreResult* stored = nullptr);

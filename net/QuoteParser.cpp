@@ -2,7 +2,6 @@
 
 #include "DateText.h"
 #include "Dates.h"
-#include "Dialogs.h"
 #include "HttpHead.h"
 #include "NetLog.h"
 #include "QuoteRecord.h"
@@ -43,16 +42,16 @@ DateSerial tradeMoment(const QDate& date, const QString& timeField)
     return readTime(timeField, t) ? momentSerial(date, t) : momentSerial(date, QTime());
 }
 
+// A reply that does not read: logged for whoever looks into it; the result code tells
+// the downloader, which decides what the user sees.
 ParseResult quoteError(const QString& line)
 {
-    dialogs().message(QStringLiteral("ParseStockQuote Error"));
     appendRootLog(QString::fromLatin1(kParseErrorFile), line);
     return ParseResult::Nothing;
 }
 
 ParseResult detailsError(const QString& reply)
 {
-    dialogs().message(QStringLiteral("ParseDetails Error"));
     appendRootLog(QString::fromLatin1(kParseErrorFile), reply);
     return ParseResult::NoData;
 }

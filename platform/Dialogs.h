@@ -72,13 +72,22 @@ private:
     QQueue<int> m_choices;
 };
 
-// Swallows everything: for command-line programs and benchmarks.
+// Swallows everything: for command-line programs and benchmarks. A question nobody
+// sees is answered as if the box were closed (No, or Cancel), so that nothing is done
+// on a question nobody answered; a box with only OK gives OK.
 class SilentDialogs final : public Dialogs {
 public:
     void message(const QString&, const QString&, MessageIcon) override {}
     Answer ask(const QString&, const QString&, MessageButtons buttons, MessageIcon) override
     {
-        return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ? Answer::Yes : Answer::Ok;
+        switch (buttons) {
+        case MessageButtons::Ok:
+            return Answer::Ok;
+        case MessageButtons::YesNo:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+        }
     }
     QString input(const QString&, const QString&, const QString& defaultText) override { return defaultText; }
     void beep() override {}

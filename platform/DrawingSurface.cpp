@@ -10,9 +10,52 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 namespace {
 
 constexpr quint32 kOpaque = 0xFF000000u;
+
+// A mapping of memory that holds one image's pixels.
+struct ImageMapping {
+    void* start = nullptr;
+    size_t size = 0;
+};
+
+void unmapImage(void* info)
+{
+    auto* mapping = static_cast<ImageMapping*>(info);
+    munmap(mapping->start, mapping->size);
+    delete mapping;
+}
+
+// An RGB32 image of w x h, its pixels undefined. A picture of 2 MB or more (a chart of
+// 1200 x 800 is 3.75 MB) gets memory of its own, aligned to and asking for 2 MB pages:
+// touching a fresh page costs a fault, and that is most of the time of filling a new
+// surface once, as a program drawing one picture does.
+QImage newSurfaceImage(int w, int h)
+{
+    constexpr size_t kHugePage = size_t(2) << 20;
+    const size_t bytesPerLine = size_t(w) * 4;
+    const size_t bytes = bytesPerLine * size_t(h);
+    if (bytes < kHugePage)
+        return QImage(w, h, QImage::Format_RGB32);
+    // Whole 2 MB pages from a 2 MB boundary: a page only partly asked for is not given.
+    const size_t pages = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    auto* mapping = new ImageMapping;
+    mapping->size = pages + kHugePage;
+    mapping->start = mmap(nullptr, mapping->size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping->start == MAP_FAILED) {
+        delete mapping;
+        return QImage(w, h, QImage::Format_RGB32);
+    }
+    const auto address = reinterpret_cast<quintptr>(mapping->start);
+    auto* pixels = reinterpret_cast<uchar*>((address + kHugePage - 1) & ~quintptr(kHugePage - 1));
+#ifdef MADV_HUGEPAGE
+    (void)madvise(pixels, pages, MADV_HUGEPAGE);  // a hint: without it, 4 kB pages
+#endif
+    return QImage(pixels, w, h, qsizetype(bytesPerLine), QImage::Format_RGB32, unmapImage, mapping);
+}
 
 // A stored colour as a pixel of the image (0xFFRRGGBB).
 quint32 pixelOf(ColorValue c)
@@ -37,7 +80,7 @@ int toPixel(double v)
 DrawingSurface::DrawingSurface(int width, int height, QObject* parent)
     : QObject(parent), m_font(chartFont())
 {
-    m_image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    m_image = newSurfaceImage(std::max(width, 1), std::max(height, 1));
     m_image.fill(pixelOf(m_backColor));
 }
 
@@ -47,7 +90,7 @@ void DrawingSurface::resize(int width, int height)
     height = std::max(height, 1);
     if (width == m_image.width() && height == m_image.height())
         return;
-    QImage grown(width, height, QImage::Format_RGB32);
+    QImage grown = newSurfaceImage(width, height);
     grown.fill(pixelOf(m_backColor));
     QPainter p(&grown);
     p.drawImage(0, 0, m_image);

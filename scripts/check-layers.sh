@@ -57,41 +57,23 @@ done
 # Nothing below the windows runs the event loop in the middle of its work: long work
 # goes to a worker. The folders below the windows are those that are not shell/ and
 # that may not use it.
-#
-# Files still being moved off the pump, to be emptied as they are: every other file
-# below shell/ that calls processEvents fails the check; a file listed here that no
-# longer calls it is named, so that it leaves the list.
-pump_exceptions=(
-    store/QuoteIndex.cpp
-    net/HistoryStore.cpp
-    net/Downloader.cpp
-)
 pump_re='processEvents[[:space:]]*\('
-pump_status=0
 for folder in "${folders[@]}"; do
     [[ -d $folder && $folder != shell && ${uses[$folder]} != *" shell "* ]] || continue
-    while IFS= read -r -d '' file; do
-        grep -Eq "$pump_re" "$file" || continue
-        listed=0
-        for allowed in "${pump_exceptions[@]}"; do
-            [[ $file == "$allowed" ]] && listed=1
-        done
-        if [[ $listed -eq 0 ]]; then
-            grep -En "$pump_re" "$file" | while IFS= read -r hit; do
-                echo "layers: $file:${hit%%:*} runs the event loop (processEvents) below shell/; run the work on a worker"
-            done
-            pump_status=1
-        fi
-    done < <(find "$folder" \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 | sort -z)
+    while IFS= read -r hit; do
+        echo "layers: $hit: runs the event loop (processEvents) below shell/; run the work on a worker"
+        status=1
+    done < <(grep -rn -E "$pump_re" --include='*.h' --include='*.hpp' --include='*.cpp' "$folder" || true)
 done
-for allowed in "${pump_exceptions[@]}"; do
-    if [[ -f $allowed ]] && ! grep -Eq "$pump_re" "$allowed"; then
-        echo "layers: note: $allowed no longer calls processEvents; remove it from pump_exceptions in $0"
-    fi
-done
-[[ $pump_status -eq 0 ]] || status=1
+
+# The store and the reply parsers never talk to the user: they return what happened.
+while IFS= read -r hit; do
+    echo "layers: $hit: the store and the parsers return a result instead of showing a message"
+    status=1
+done < <(grep -n -E '\bdialogs\(\)|Dialogs\.h' store/*.cpp store/*.h net/*Parser*.cpp net/*Parser*.h \
+    net/ReplyValues.cpp net/HistoryStore.cpp 2>/dev/null || true)
 
 if [[ $status -eq 0 ]]; then
-    echo "layers: every include points down ($table); nothing below shell/ runs the event loop but ${#pump_exceptions[@]} listed files"
+    echo "layers: every include points down ($table); nothing below shell/ runs the event loop"
 fi
 exit $status

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   qt6-qpa-plugins fonts-dejavu-core fonts-dejavu-extra
+  zlib1g-dev libfontconfig-dev
   openssl
   dpkg-dev desktop-file-utils appstream
 )

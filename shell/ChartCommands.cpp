@@ -101,6 +101,12 @@ void ChartCommands::showSettings(const ChartSettings& s)
     case ChartType::Candles: m_menus.mnuCandle->setChecked(true); break;
     case ChartType::Line: m_menus.mnuLineChart->setChecked(true); break;
     }
+    switch (s.period) {
+    case BarPeriod::Daily: m_menus.mnuDaily->setChecked(true); break;
+    case BarPeriod::Weekly: m_menus.mnuWeekly->setChecked(true); break;
+    case BarPeriod::Monthly: m_menus.mnuMonthly->setChecked(true); break;
+    }
+    m_menus.mnuLogScale->setChecked(s.logScale);
     if (m_maScroll->value() != s.maLength) {
         // Only shown: the chart has this length already.
         const QSignalBlocker quiet(m_maScroll);

@@ -88,7 +88,11 @@ void DataCommands::deleteSymbolData(const QString& tTicker)
     const QString symbol = tTicker.trimmed().toUpper();
     if (symbol.isEmpty())
         return;
-    DeleteSymbolData(symbol);
+    // A file that stays keeps its data: nothing changed, so nothing is broadcast.
+    if (const StoreResult deleted = DeleteSymbolData(symbol); !deleted) {
+        dialogs().message(deleted.message(), QStringLiteral("Delete Symbol Data"), MessageIcon::Exclamation);
+        return;
+    }
     m_main.BroadCastNewData(symbol, DataKind::Quote);
 }
 
@@ -121,20 +125,21 @@ void DataCommands::exportCsv(const QString& tTicker)
     // The status strip says where the file went, or that there was nothing to export; a
     // failed write is told in a box.
     const QString path = csvExportPath(symbol);
-    const CsvExportResult result = ::exportCsv(symbol, path);
-    if (result.ok) {
+    int lines = 0;
+    const StoreResult result = ::exportCsv(symbol, path, &lines);
+    if (result) {
         m_status->showMessage(QStringLiteral("wrote %1, %2 %3")
                                   .arg(QDir(appFolders().root).relativeFilePath(path),
-                                       formatNumber(result.lines, QStringLiteral("#,##0")),
-                                       result.lines == 1 ? QStringLiteral("day") : QStringLiteral("days")));
+                                       formatNumber(lines, QStringLiteral("#,##0")),
+                                       lines == 1 ? QStringLiteral("day") : QStringLiteral("days")));
         return;
     }
-    if (result.error.isEmpty()) {
+    if (result.code() == StoreCode::NotFound) {
         m_status->showMessage(QStringLiteral("%1 has no stored prices: nothing exported").arg(symbol));
         return;
     }
     m_status->showMessage(QStringLiteral("%1 not exported").arg(symbol));
-    dialogs().message(result.error, QStringLiteral("Export CSV"), MessageIcon::Exclamation);
+    dialogs().message(result.message(), QStringLiteral("Export CSV"), MessageIcon::Exclamation);
 }
 
 void DataCommands::importCsv()
@@ -154,9 +159,9 @@ void DataCommands::importCsv()
                                .toUpper();
     if (symbol.isEmpty())
         return;
-    const CsvImportResult result = ImportCsv(path, symbol);
-    if (!result.ok) {
-        dialogs().message(result.report, QStringLiteral("Import CSV"), MessageIcon::Exclamation);
+    CsvImportReport result;
+    if (const StoreResult imported = ImportCsv(path, symbol, result); !imported) {
+        dialogs().message(imported.message(), QStringLiteral("Import CSV"), MessageIcon::Exclamation);
         return;
     }
     // The chart opens on the newest stored days; the user is told where the imported
@@ -164,7 +169,7 @@ void DataCommands::importCsv()
     const QString range = QStringLiteral("%1 to %2").arg(importDateText(result.firstDate), importDateText(result.lastDate));
     PriceFileInfo stored = GetFileInfo(symbol);
     ClosePriceFile(stored);
-    dialogs().message(result.report + QStringLiteral("\r\nThe imported days run from ") + range
+    dialogs().message(result.text + QStringLiteral("\r\nThe imported days run from ") + range
                           + (result.lastDate < stored.LastDate
                                  ? QStringLiteral("; the chart opens on the newest days, scroll back to see them.")
                                  : QStringLiteral(".")),

@@ -45,7 +45,7 @@ void DataGridWindow::LoadGridDaily(QString& tTicker)
     m_loaded.clear();
     if (!m_ticker.isEmpty()) {
         setWindowTitle(m_ticker + QStringLiteral(" : Daily Data"));
-        if (LoadBars(m_ticker, m_loaded).status != BarLoad::Status::Loaded) {
+        if (!LoadBars(m_ticker, m_loaded)) {
             m_loaded.clear();
             tTicker.clear();
         }
@@ -100,15 +100,15 @@ bool DataGridWindow::SaveGrid()
 {
     if (m_grid->isEditing())
         m_grid->cancelEdit();
-    const GridSaveResult result = saveGridBars(m_ticker, m_loaded, m_bars);
-    if (!result.ok) {
-        dialogs().message(result.message, QStringLiteral("Save Daily Data"), MessageIcon::Exclamation);
+    if (const StoreResult saved = saveGridBars(m_ticker, m_loaded, m_bars); !saved) {
+        dialogs().message(saved.message(), QStringLiteral("Save Daily Data"), MessageIcon::Exclamation);
         return false;
     }
+    // What the file now holds is what a later save is checked against; the saved
+    // rows stand in when it cannot be read back.
     QVector<DailyBar> now;
-    LoadBars(m_ticker, now);
-    m_loaded = now;
-    m_bars = now;
+    m_loaded = LoadBars(m_ticker, now) ? now : m_bars;
+    m_bars = m_loaded;
     return true;
 }
 

@@ -5,6 +5,11 @@
 #include "ShellSettings.h"
 #include "StatusStrip.h"
 
+#include "Dialogs.h"
+#include "PriceFile.h"
+
+#include <QTimer>
+
 DownloaderLink::DownloaderLink(MainMDI& main, const ServiceEndpoints& hosts)
     : m_main(main), m_downloader(*this), m_rows([&main] { return main.symbolGridRows(); })
 {
@@ -58,6 +63,45 @@ void DownloaderLink::downloadFailed(const QString& ticker, const QString& reason
 {
     ++m_failures;
     m_main.statusStrip()->showLastFailure(ticker, reason, m_failures);
+}
+
+void DownloaderLink::pauseDownloads(const QString& reason)
+{
+    // Replies already on their way may fail for the same cause: one message is enough.
+    // The window goes off line from the event loop, not in the middle of a reply.
+    if (!online() || m_pausing)
+        return;
+    m_pausing = true;
+    QTimer::singleShot(0, this, [this, reason] {
+        m_pausing = false;
+        if (online())
+            m_main.pauseDownloads(reason);
+    });
+}
+
+void DownloaderLink::damagedPriceFile(const QString& ticker, const QString& message)
+{
+    if (m_damagedAsked.contains(ticker))
+        return;
+    m_damagedAsked.append(ticker);
+    // Asked from the event loop, not in the middle of the reply handling.
+    QTimer::singleShot(0, this, [this, ticker, message] { askAboutDamaged(ticker, message); });
+}
+
+void DownloaderLink::askAboutDamaged(const QString& ticker, const QString& message)
+{
+    const QString question = message + QStringLiteral("\r\nDelete the price file of %1 and download its history again?").arg(ticker);
+    const Answer answer = dialogs().ask(question, QStringLiteral("Damaged price file"), MessageButtons::YesNo,
+                                        MessageIcon::Exclamation);
+    m_damagedAsked.removeAll(ticker);
+    if (answer != Answer::Yes)
+        return;
+    if (const StoreResult deleted = DeleteSymbolData(ticker); !deleted) {
+        dialogs().message(deleted.message());
+        return;
+    }
+    BroadCastNewData(ticker, DataKind::History);
+    m_downloader.UpdateTicker(ticker);
 }
 
 void DownloaderLink::wentOnLine()

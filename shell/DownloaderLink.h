@@ -19,6 +19,8 @@ class MainMDI;
 // shows the socket report. A failed download shows in the status strip's
 // `lblLastFailure` with the number of failures since the user last went on line
 // (Data > On line); going on line again starts the count afresh and empties the label.
+// A damaged price file met while storing is offered for deletion (default No), once
+// the reply is handled, one question per symbol at a time.
 // The switches come from the shell's settings. Installs its downloader as the
 // program's one (setDownloader) for as long as it lives.
 class DownloaderLink : public QObject, public DownloaderShell {
@@ -45,14 +47,19 @@ public:
     void Go_OffLine(const QString& tMsg) override;
     void BroadCastNewData(const QString& tTicker, DataKind tRequestType) override;
     void downloadFailed(const QString& ticker, const QString& reason) override;
+    void damagedPriceFile(const QString& ticker, const QString& message) override;
+    void pauseDownloads(const QString& reason) override;
     int failureCount() const { return m_failures; }
 
 private:
     void wentOnLine();
+    void askAboutDamaged(const QString& ticker, const QString& message);
 
     MainMDI& m_main;
     Downloader m_downloader;
     std::function<QStringList()> m_rows;
     QPointer<FrmDo> m_report;
     int m_failures = 0;
+    bool m_pausing = false;      // a pause for a store failure is on its way
+    QStringList m_damagedAsked;  // symbols whose damaged file the user is being asked about
 };

@@ -51,10 +51,7 @@ void MainMDI::connectCommands()
     connect(m.mnuToolBox, &QAction::triggered, this, &MainMDI::setToolBoxVisible);
     connect(m.mnuPortfolio, &QAction::triggered, this, &MainMDI::setPortfolioVisible);
     connect(m.mnuOnline, &QAction::triggered, this, &MainMDI::setOnline);
-    connect(m.mnuDebug, &QAction::triggered, this, [](bool on) {
-        shellSettings().debug = on;
-        setPriceDebugMessages(on);
-    });
+    connect(m.mnuDebug, &QAction::triggered, this, [](bool on) { shellSettings().debug = on; });
     connect(m.mnuAbout, &QAction::triggered, this,
             [this] { dialogs().message(aboutText(m_status->dataSourceText()), QStringLiteral("About Tarnbeck")); });
     connect(m.mnuUpdateQuote, &QAction::triggered, this, &MainMDI::askUpdateInterval);
@@ -182,6 +179,18 @@ void MainMDI::Go_OffLine(const QString& tMsg)
     emit goneOffLine();
     dialogs().message(QStringLiteral("Going off line Server Not Responding\r\nClick Data>On line to go back on line\r\n")
                       + tMsg + QStringLiteral("\r\n"));
+}
+
+void MainMDI::pauseDownloads(const QString& reason)
+{
+    m_toolBox->updateBox()->setChecked(false);
+    m_timers->setAutoUpdate(false);
+    setOnline(false);
+    emit goneOffLine();
+    m_status->showMessage(QStringLiteral("Downloads paused: ") + reason);
+    dialogs().message(QStringLiteral("Downloads paused: the data cannot be stored.\r\n") + reason
+                          + QStringLiteral("\r\nClick Data>On line to go on once the cause is fixed."),
+                      QStringLiteral("Downloads paused"), MessageIcon::Exclamation);
 }
 
 void MainMDI::BroadCastNewData(const QString& tTicker, DataKind tRequestType)

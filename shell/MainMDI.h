@@ -56,6 +56,9 @@ public:
 
     // Stops downloading after a connection failure and tells the user why.
     void Go_OffLine(const QString& tMsg);
+    // Stops downloading because the data cannot be stored (a full disk, a read-only
+    // folder): off line as after a failed connection, with `reason` in one message.
+    void pauseDownloads(const QString& reason);
     // New data arrived for a symbol (1 quote, 2 history, 4 details): every open chart
     // of the symbol loads it again (quote and history); newData is emitted for the
     // windows that show the symbol otherwise.

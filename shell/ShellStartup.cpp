@@ -107,14 +107,17 @@ bool startShell(const CommandLine& commandLine, const QString& dataRoot)
     }
     setAppFolders(folders);
 
-    if (!OpenQuoteIndex()) {
+    if (const StoreResult opened = OpenQuoteIndex(); !opened) {
         QString text = QStringLiteral("The quote file %1 cannot be opened.")
                            .arg(QDir::toNativeSeparators(folders.data + QStringLiteral("Index4.dat")));
-        if (const QString why = QuoteIndexError(); !why.isEmpty())
-            text += u'\n' + why;
+        if (!opened.message().isEmpty())
+            text += u'\n' + opened.message();
         dialogs().message(text, kErrorTitle, MessageIcon::Critical);
         return false;
     }
+    // A damaged index is read but never written: the user is told once, at start.
+    if (const StoreResult health = quoteIndex().health(); !health)
+        dialogs().message(health.message(), QStringLiteral("Quote index"), MessageIcon::Exclamation);
     return true;
 }
 

@@ -57,29 +57,33 @@ QByteArray csvBytes(const QVector<DailyBar>& newestFirst)
     return out;
 }
 
-CsvExportResult exportCsv(const QString& ticker, const QString& path)
+StoreResult exportCsv(const QString& ticker, const QString& path, int* lines)
 {
-    CsvExportResult result;
+    if (lines)
+        *lines = 0;
     QVector<DailyBar> bars;
-    const BarLoad load = LoadBars(ticker.trimmed(), bars);
-    if (load.status == BarLoad::Status::NoFile)
-        return result;
-    if (load.status != BarLoad::Status::Loaded) {
-        result.error = QStringLiteral("%1: the price file could not be read; no CSV file was written.").arg(load.path);
-        return result;
+    if (const StoreResult load = LoadBars(ticker.trimmed(), bars); !load) {
+        if (load.code() == StoreCode::NotFound)
+            return load;
+        return StoreResult::failed(load.code(), load.message() + QStringLiteral(" No CSV file was written."),
+                                   load.file(), load.reason());
     }
+    if (const StoreResult checked = checkBars(PriceFileName(ticker.trimmed()), bars); !checked)
+        return StoreResult::failed(checked.code(), checked.message() + QStringLiteral(" No CSV file was written."),
+                                   checked.file());
     const QByteArray bytes = csvBytes(bars);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        result.error = QStringLiteral("%1: %2; no CSV file was written.").arg(path, FileError::cause(file, errno));
+        const QString cause = FileError::cause(file, errno);
         file.cancelWriting();
-        return result;
+        return StoreResult::failed(StoreCode::IoError, QStringLiteral("%1: %2; no CSV file was written.").arg(path, cause),
+                                   path, cause);
     }
-    result.ok = true;
-    result.lines = int(bytes.count('\n')) - 1;
-    return result;
+    if (lines)
+        *lines = int(bytes.count('\n')) - 1;
+    return {};
 }
 
 QString csvExportPath(const QString& ticker)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DailyBar.h"
+#include "StoreResult.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,16 +28,10 @@ QString csvLine(const DailyBar& bar);
 // line and the lines of the non-empty slots, oldest first, each ended by CR LF.
 QByteArray csvBytes(const QVector<DailyBar>& newestFirst);
 
-struct CsvExportResult {
-    bool ok = false;
-    int lines = 0;   // data lines written
-    QString error;   // why nothing was written; empty when the symbol has no price file
-};
-
-// Writes the CSV file of `ticker` to `path` (its folder is created when missing). The
-// file is written beside `path` and renamed over it once complete, so a failure
-// leaves no half-written file and an older export stays as it was. A symbol without a
-// price file gives ok = false with an empty error, and no file.
-CsvExportResult exportCsv(const QString& ticker, const QString& path);
+// Writes the CSV file of `ticker` to `path` (its folder is created when missing) and
+// sets `lines` to the data lines written. The file is written beside `path` and renamed
+// over it once complete, so a failure leaves no half-written file and an older export
+// stays as it was. A symbol without a price file gives NotFound, and no file.
+StoreResult exportCsv(const QString& ticker, const QString& path, int* lines = nullptr);
 // <csv folder>/<SYMBOL>.csv: where the menus and the command export to.
 QString csvExportPath(const QString& ticker);

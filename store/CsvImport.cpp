@@ -91,7 +91,7 @@ int keepWithinSlots(const QString& symbol, QVector<DailyBar>& bars)
     const QString path = PriceFileName(symbol);
     if (!path.isEmpty()) {
         QVector<DailyBar> existing;
-        if (LoadBars(symbol, existing).status == BarLoad::Status::Loaded) {
+        if (LoadBars(symbol, existing).ok()) {
             const auto newest = std::find_if(existing.begin(), existing.end(), [](const DailyBar& b) { return b.Date != 0; });
             const auto oldest = std::find_if(existing.rbegin(), existing.rend(), [](const DailyBar& b) { return b.Date != 0; });
             if (newest != existing.end()) {
@@ -127,48 +127,45 @@ QString skippedText(const CsvRead& read)
 
 } // namespace
 
-CsvImportResult ImportCsv(const QString& path, const QString& symbolText)
+StoreResult ImportCsv(const QString& path, const QString& symbolText, CsvImportReport& report)
 {
-    CsvImportResult result;
+    report = {};
     const QString symbol = symbolText.trimmed().toUpper();
     const QString refused = checkSymbol(symbol);
-    if (!refused.isEmpty()) {
-        result.report = refusedSymbolMessage(symbol);
-        return result;
-    }
+    if (!refused.isEmpty())
+        return StoreResult::failed(StoreCode::Refused, refusedSymbolMessage(symbol));
     QByteArray bytes;
     QString error;
-    if (!TextFile::readWhole(path, bytes, &error, kMaxCsvBytes)) {
-        result.report = error + QStringLiteral("; nothing was imported.");
-        return result;
-    }
+    if (!TextFile::readWhole(path, bytes, &error, kMaxCsvBytes))
+        return StoreResult::failed(StoreCode::IoError, error + QStringLiteral("; nothing was imported."), path);
     CsvRead read = readCsvBars(bytes);
     const QString skipped = skippedText(read);
     if (!read.error.isEmpty() || read.bars.isEmpty()) {
-        result.report = QStringLiteral("%1: %2; nothing was imported.")
-                            .arg(path, read.error.isEmpty() ? QStringLiteral("no valid row") : read.error);
+        QString text = QStringLiteral("%1: %2; nothing was imported.")
+                           .arg(path, read.error.isEmpty() ? QStringLiteral("no valid row") : read.error);
         if (!skipped.isEmpty())
-            result.report += u' ' + skipped + u'.';
-        return result;
+            text += u' ' + skipped + u'.';
+        return StoreResult::failed(StoreCode::Refused, text, path);
     }
     read.droppedOld = keepWithinSlots(symbol, read.bars);
-    if (read.bars.isEmpty()) {
-        result.report = QStringLiteral("%1: every row is older than the %2 weekdays a price file holds; nothing was imported.")
-                            .arg(path)
-                            .arg(kMaxImportSlots);
-        return result;
-    }
-    if (const StoreStatus stored = StoreHistory(symbol, read.bars); !stored) {
-        result.report = QStringLiteral("%1: the bars could not all be merged into %2. %3").arg(path, symbol, stored.message());
-        return result;
-    }
-    result.ok = true;
-    result.merged = int(read.bars.size());
+    if (read.bars.isEmpty())
+        return StoreResult::failed(StoreCode::Refused,
+                                   QStringLiteral("%1: every row is older than the %2 weekdays a price file holds; "
+                                                  "nothing was imported.")
+                                       .arg(path)
+                                       .arg(kMaxImportSlots),
+                                   path);
+    if (const StoreResult stored = StoreHistory(symbol, read.bars); !stored)
+        return StoreResult::failed(stored.code(),
+                                   QStringLiteral("%1: the bars could not all be merged into %2. %3")
+                                       .arg(path, symbol, stored.message()),
+                                   stored.file(), stored.reason(), stored.kept());
+    report.merged = int(read.bars.size());
     const auto [oldest, newest] = std::minmax_element(read.bars.begin(), read.bars.end(),
                                                       [](const DailyBar& a, const DailyBar& b) { return a.Date < b.Date; });
-    result.firstDate = oldest->Date;
-    result.lastDate = newest->Date;
-    result.report = QStringLiteral("%1 bars merged into %2").arg(result.merged).arg(symbol);
+    report.firstDate = oldest->Date;
+    report.lastDate = newest->Date;
+    report.text = QStringLiteral("%1 bars merged into %2").arg(report.merged).arg(symbol);
     QStringList notes;
     if (!skipped.isEmpty())
         notes.append(skipped);
@@ -177,6 +174,6 @@ CsvImportResult ImportCsv(const QString& path, const QString& symbolText)
                          .arg(read.droppedOld)
                          .arg(kMaxImportSlots));
     if (!notes.isEmpty())
-        result.report += QStringLiteral("; ") + notes.join(QStringLiteral("; "));
-    return result;
+        report.text += QStringLiteral("; ") + notes.join(QStringLiteral("; "));
+    return {};
 }

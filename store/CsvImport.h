@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DailyBar.h"
+#include "PriceFile.h"
+#include "StoreResult.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,8 +16,8 @@
 // a decimal comma; the date forms of DateText.h, a time after the date ignored).
 // Rows may come oldest or newest first.
 
-// The most weekdays a price file may span: the chart refuses (and deletes) a longer one.
-inline constexpr int kMaxImportSlots = 6001;
+// The most weekdays a price file may span after an import.
+inline constexpr int kMaxImportSlots = kMaxPriceSlots;
 // How many line numbers of bad rows are kept for the report.
 inline constexpr int kBadLinesReported = 5;
 
@@ -33,17 +35,17 @@ CsvRead readCsvBars(const QByteArray& text);
 // The symbol a file name suggests: its base name upper-cased ("msft.csv" -> "MSFT").
 QString symbolFromCsvPath(const QString& path);
 
-struct CsvImportResult {
-    bool ok = false;
+struct CsvImportReport {
     int merged = 0;        // bars merged into the price file
     qint32 firstDate = 0;  // yyyymmdd of the oldest and newest bar merged (0 when none)
     qint32 lastDate = 0;
-    QString report;        // what to tell the user, success or failure
+    QString text;          // what to tell the user after a successful import
 };
 // Reads the CSV file at `path` and merges its bars into the price file of `symbol` as
 // final bars, by the same rules as downloaded history: a final bar replaces a
 // provisional or final bar of its day, and the file grows or shifts around them. The
 // bars are cut from the oldest end so that the price file spans at most
 // kMaxImportSlots weekdays. A file without one valid row changes nothing.
-// Report: "N bars merged into SYMBOL", with the count and first line numbers of skipped rows.
-CsvImportResult ImportCsv(const QString& path, const QString& symbol);
+// Report: "N bars merged into SYMBOL", with the count and first line numbers of skipped
+// rows. A failure's message says what was (not) imported and why.
+StoreResult ImportCsv(const QString& path, const QString& symbol, CsvImportReport& report);

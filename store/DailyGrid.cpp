@@ -247,46 +247,42 @@ bool sameAsStored(const QVector<DailyBar>& a, const QVector<DailyBar>& b)
 
 } // namespace
 
-GridSaveResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded, const QVector<DailyBar>& edited)
+StoreResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded, const QVector<DailyBar>& edited)
 {
-    GridSaveResult result;
     QVector<DailyBar> now;
-    const BarLoad load = LoadBars(symbol, now);
-    if (load.status != BarLoad::Status::Loaded) {
-        result.message = QStringLiteral("%1: the price file could not be read; nothing was saved.")
-                             .arg(load.path.isEmpty() ? symbol : load.path);
-        return result;
-    }
-    if (!sameAsStored(now, loaded) || edited.size() != loaded.size()) {
-        result.message = QStringLiteral("%1: the price file has changed since the grid was loaded (new data arrived); "
-                                        "nothing was saved. Open the data grid again and repeat the changes.")
-                             .arg(load.path);
-        return result;
-    }
+    const QString path = PriceFileName(symbol);
+    if (const StoreResult load = LoadBars(symbol, now); !load)
+        return StoreResult::failed(load.code(),
+                                   QStringLiteral("%1: the price file could not be read; nothing was saved.")
+                                       .arg(path.isEmpty() ? symbol : path),
+                                   path, load.reason());
+    if (!sameAsStored(now, loaded) || edited.size() != loaded.size())
+        return StoreResult::failed(StoreCode::Changed,
+                                   QStringLiteral("%1: the price file has changed since the grid was loaded (new data "
+                                                  "arrived); nothing was saved. Open the data grid again and repeat the "
+                                                  "changes.")
+                                       .arg(path),
+                                   path);
     // Slot 0 is the last row; its loaded date anchors the slots.
     const qint32 anchor = loaded.isEmpty() ? 0 : loaded.last().Date;
     const int count = int(edited.size());
     for (int i = 0; i < count; ++i) {
         const QString problem = gridRowProblem(edited[i], count - 1 - i, anchor);
-        if (!problem.isEmpty()) {
-            result.message = QStringLiteral("%1: row %2: %3; nothing was saved.").arg(load.path).arg(i + 1).arg(problem);
-            return result;
-        }
+        if (!problem.isEmpty())
+            return StoreResult::failed(StoreCode::Refused,
+                                       QStringLiteral("%1: row %2: %3; nothing was saved.").arg(path).arg(i + 1).arg(problem),
+                                       path);
     }
 
-    QFile old(load.path);
+    QFile old(path);
     errno = 0;
-    if (!old.open(QIODevice::ReadOnly)) {
-        result.message = pricefile::ioFailureMessage(load.path, FileError::cause(old, errno));
-        return result;
-    }
+    if (!old.open(QIODevice::ReadOnly))
+        return pricefile::ioFailure(path, FileError::cause(old, errno));
     const qsizetype size = kHeaderAreaSize + qsizetype(count) * kDailyBarSize;
     errno = 0;
     QByteArray image = old.read(size);
-    if (old.error() != QFileDevice::NoError) {
-        result.message = pricefile::ioFailureMessage(load.path, FileError::cause(old, errno));
-        return result;
-    }
+    if (old.error() != QFileDevice::NoError)
+        return pricefile::ioFailure(path, FileError::cause(old, errno));
     old.close();
     image.resize(size, '\0');
     // Rows the user left alone keep the file's bytes; only edited slots are encoded anew.
@@ -295,22 +291,21 @@ GridSaveResult saveGridBars(const QString& symbol, const QVector<DailyBar>& load
             encodeBar(edited[i], image.data() + kHeaderAreaSize + qsizetype(count - 1 - i) * kDailyBarSize);
     }
 
-    const QString tmpPath = FileReplace::temporaryPath(load.path);
-    pricefile::removeFile(tmpPath);
+    const QString tmpPath = FileReplace::temporaryPath(path);
+    QString leftCause;
+    if (!pricefile::removeFile(tmpPath, &leftCause))
+        return pricefile::ioFailure(path, QStringLiteral("an old temporary copy cannot be removed: %1").arg(leftCause));
     auto tmp = pricefile::newRecordFile();
     if (!tmp->open(tmpPath, int(image.size())) || !tmp->write(1, image) || !tmp->flush()) {
-        const QString cause = tmp->errorCause();
+        QString cause = tmp->errorCause();
         tmp->close();
-        pricefile::removeFile(tmpPath);
-        result.message = pricefile::ioFailureMessage(load.path, cause);
-        return result;
+        if (!pricefile::removeFile(tmpPath, &leftCause))
+            cause += QStringLiteral("; its temporary copy %1 stays: %2").arg(tmpPath, leftCause);
+        return pricefile::ioFailure(path, cause);
     }
     tmp->close();
     QString cause;
-    if (!FileReplace::commit(tmpPath, load.path, &cause)) {
-        result.message = pricefile::ioFailureMessage(load.path, cause);
-        return result;
-    }
-    result.ok = true;
-    return result;
+    if (!FileReplace::commit(tmpPath, path, &cause))
+        return pricefile::ioFailure(path, cause);
+    return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DailyBar.h"
+#include "StoreResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -61,16 +62,10 @@ qint32 gridRowDate(const QVector<DailyBar>& bars, int row);
 // stored values 0 (empty), 1 (final) and 2 (provisional).
 QString applyGridEdit(DailyBar& bar, int col, const QString& typed, qint32 slotDate);
 
-struct GridSaveResult {
-    bool ok = false;
-    QString message;  // why nothing was written; empty on success
-};
-
 // Writes the edited rows (newest first) back to the symbol's price file, but only when
 // the file still holds exactly the bars `loaded` (newest first) that the grid was filled
-// with: a file that gained or changed bars meanwhile is left alone and the result says
-// so. Rows must pass gridRowProblem. A row equal to its loaded bar keeps the file's
+// with: a file that gained or changed bars meanwhile is left alone (Changed). Rows must pass gridRowProblem (Refused). A row equal to its loaded bar keeps the file's
 // bytes of its slot unchanged. The new file is written beside the old one and replaced
 // over it (FileReplace), so a failure or a power cut leaves every old bar in place.
-GridSaveResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded,
+StoreResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded,
                             const QVector<DailyBar>& edited);

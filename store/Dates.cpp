@@ -2,7 +2,6 @@
 
 #include "Clock.h"
 #include "Daylight.h"
-#include "Dialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,9 +147,9 @@ int AddMonthsJulian(int j, int n)
 
 void JulianToStrings(int j, QString& year, QString& month, QString& day)
 {
+    // A value that is not eight digits gives parts that name no date; callers check
+    // the date before they show it.
     const QString text = QString::number(j);
-    if (text.size() != 8)
-        dialogs().message(QStringLiteral("JulianToStrings Date Error"));
     year = text.mid(0, 4);
     const int zeroBasedMonth = text.mid(4, 2).toInt() - 1;
     month = zeroBasedMonth == 0 ? QStringLiteral("00") : QString::number(zeroBasedMonth);

@@ -105,29 +105,36 @@ bool readEntries(const QString& path, QVector<ListEntry>& entries, QString* erro
 
 } // namespace
 
-bool readListEntries(const QString& path, QVector<ListEntry>& entries, QString* error)
+StoreResult readListEntries(const QString& path, QVector<ListEntry>& entries)
 {
-    return readEntries(path, entries, error);
+    QString error;
+    if (!readEntries(path, entries, &error))
+        return StoreResult::failed(StoreCode::IoError, error, path);
+    return {};
 }
 
-bool readListFile(const QString& path, QVector<ListEntry>& entries, QString* error, bool* repaired)
+StoreResult readListFile(const QString& path, QVector<ListEntry>& entries, bool* repaired)
 {
     entries.clear();
     if (repaired)
         *repaired = false;
-    if (QFileInfo::exists(path) && !readEntries(path, entries, error))
-        return false;
+    QString error;
+    if (QFileInfo::exists(path) && !readEntries(path, entries, &error))
+        return StoreResult::failed(StoreCode::IoError, error, path);
     if (!entries.isEmpty())
-        return true;
-    if (!TextFile::writeLines(path, {QString::fromLatin1(kRepairLine)}, error))
-        return false;
+        return {};
+    if (!TextFile::writeLines(path, {QString::fromLatin1(kRepairLine)}, &error))
+        return StoreResult::failed(StoreCode::IoError, error, path);
     entries.append(parseListEntry(QString::fromLatin1(kRepairLine)));
     if (repaired)
         *repaired = true;
-    return true;
+    return {};
 }
 
-bool writeListFile(const QString& path, const QStringList& lines, QString* error)
+StoreResult writeListFile(const QString& path, const QStringList& lines)
 {
-    return TextFile::writeLines(path, lines, error);
+    QString error;
+    if (!TextFile::writeLines(path, lines, &error))
+        return StoreResult::failed(StoreCode::IoError, error, path);
+    return {};
 }

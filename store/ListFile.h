@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreResult.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -43,19 +45,18 @@ ListEntry parseListEntry(const QString& field);
 inline constexpr qint64 kMaxListBytes = qint64(1) << 20;  // 1 MB
 inline constexpr int kMaxListEntries = 20000;
 
-// Reads the entries of a list file as they stand, changing nothing. False with a
-// message when the file is missing or cannot be read, is longer than kMaxListBytes or
-// holds more than kMaxListEntries entries: `entries` is then empty.
-bool readListEntries(const QString& path, QVector<ListEntry>& entries, QString* error = nullptr);
+// Reads the entries of a list file as they stand, changing nothing. Fails when the file
+// is missing or cannot be read, is longer than kMaxListBytes or holds more than
+// kMaxListEntries entries: `entries` is then empty.
+StoreResult readListEntries(const QString& path, QVector<ListEntry>& entries);
 
 // Reads the entries of a list file. A file without any entry (empty, or only blank
 // lines, or missing) is given the placeholder line " empty" and read as holding it;
-// `repaired` then says so. False with a message when the file cannot be read, is
-// longer than kMaxListBytes or holds more than kMaxListEntries entries, or cannot be
-// repaired: nothing is changed then and `entries` is empty.
-bool readListFile(const QString& path, QVector<ListEntry>& entries, QString* error = nullptr,
-                  bool* repaired = nullptr);
+// `repaired` then says so. Fails when the file cannot be read, is longer than
+// kMaxListBytes or holds more than kMaxListEntries entries, or cannot be repaired:
+// nothing is changed then and `entries` is empty.
+StoreResult readListFile(const QString& path, QVector<ListEntry>& entries, bool* repaired = nullptr);
 
 // Replaces a list file with `lines`, each ended by CR LF. When that fails the old
 // file stays as it was.
-bool writeListFile(const QString& path, const QStringList& lines, QString* error = nullptr);
+StoreResult writeListFile(const QString& path, const QStringList& lines);

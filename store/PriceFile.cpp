@@ -2,7 +2,6 @@
 
 #include "AppFolders.h"
 #include "Dates.h"
-#include "Dialogs.h"
 #include "FileError.h"
 #include "Format.h"
 #include "PriceFileInternal.h"
@@ -17,13 +16,13 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 std::function<std::unique_ptr<RecordFile>()> g_opener;
 std::function<void(const QString&)> g_cancelRequests;
 std::function<bool(const QString&, QString*)> g_remover;
-bool g_debugMessages = false;
 
 QDate dateOfJulian(qint32 j)
 {
@@ -90,17 +89,32 @@ int storedBarCount(const QString& path)
     return file.error() == QFileDevice::NoError ? bars : -1;
 }
 
-QString ioFailureMessage(const QString& path, const QString& cause)
+namespace {
+
+// What the price file at `path` still holds after a failed update.
+QString keptText(const QString& path)
 {
-    const QString what = FileError::text(path, cause);
     if (!QFileInfo(path).isFile())
-        return what + QStringLiteral("; no price file was made.");
+        return QStringLiteral("no price file was made");
     const int bars = storedBarCount(path);
     if (bars < 0)
-        return what + QStringLiteral("; the price file was left as it was.");
-    return what
-        + QStringLiteral("; the price file keeps its %1 %2, the rest of this update was not stored.")
-              .arg(formatNumber(bars, QStringLiteral("#,##0")), bars == 1 ? QStringLiteral("bar") : QStringLiteral("bars"));
+        return QStringLiteral("the price file was left as it was");
+    return QStringLiteral("the price file keeps its %1 %2, the rest of this update was not stored")
+        .arg(formatNumber(bars, QStringLiteral("#,##0")), bars == 1 ? QStringLiteral("bar") : QStringLiteral("bars"));
+}
+
+} // namespace
+
+QString ioFailureMessage(const QString& path, const QString& cause)
+{
+    return FileError::text(path, cause) + QStringLiteral("; ") + keptText(path) + u'.';
+}
+
+StoreResult ioFailure(const QString& path, const QString& cause)
+{
+    const QString kept = keptText(path);
+    return StoreResult::failed(StoreCode::IoError, FileError::text(path, cause) + QStringLiteral("; ") + kept + u'.',
+                               path, cause, kept);
 }
 
 } // namespace pricefile
@@ -108,56 +122,40 @@ QString ioFailureMessage(const QString& path, const QString& cause)
 void setPriceFileOpener(std::function<std::unique_ptr<RecordFile>()> make) { g_opener = std::move(make); }
 void setCancelRequestsHook(std::function<void(const QString&)> hook) { g_cancelRequests = std::move(hook); }
 void setPriceFileRemover(std::function<bool(const QString&, QString*)> remove) { g_remover = std::move(remove); }
-void setPriceDebugMessages(bool on) { g_debugMessages = on; }
-bool priceDebugMessages() { return g_debugMessages; }
 
 QString refusedSymbolMessage(const QString& symbol)
 {
     return QStringLiteral("No price file for \"%1\": %2.").arg(symbol.trimmed(), checkSymbol(symbol));
 }
 
-QString PriceFolder(QString& symbol)
-{
-    symbol = symbol.trimmed();
-    if (!checkSymbol(symbol).isEmpty())
-        return {};
-    return appFolders().data + symbol.at(0).toUpper() + u'/';
-}
-
 QString PriceFolder(const QString& symbol)
 {
-    QString s = symbol;
-    return PriceFolder(s);
-}
-
-QString PriceFileName(QString& symbol)
-{
-    const QString folder = PriceFolder(symbol);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    const QString s = symbol.trimmed();
+    if (!checkSymbol(s).isEmpty())
         return {};
-    const QString path = folder + symbol + QStringLiteral(".std");
-    return QFileInfo(path).isFile() ? path : QString();
+    return appFolders().data + s.at(0).toUpper() + u'/';
 }
 
 QString PriceFileName(const QString& symbol)
 {
-    QString s = symbol;
-    return PriceFileName(s);
+    const QString folder = PriceFolder(symbol);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return {};
+    const QString path = folder + symbol.trimmed() + QStringLiteral(".std");
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
-QString MakePriceFileName(const QString& symbol)
+StoreResult MakePriceFileName(const QString& symbol, QString& path)
 {
-    QString s = symbol;
-    const QString folder = PriceFolder(s);
-    if (folder.isEmpty()) {
-        dialogs().message(refusedSymbolMessage(symbol));
-        return {};
-    }
-    if (!QDir().mkpath(folder)) {
-        dialogs().message(QStringLiteral("Cannot create the folder %1.").arg(folder));
-        return {};
-    }
-    return folder + s + QStringLiteral(".std");
+    path.clear();
+    const QString folder = PriceFolder(symbol);
+    if (folder.isEmpty())
+        return StoreResult::failed(StoreCode::Refused, refusedSymbolMessage(symbol));
+    if (!QDir().mkpath(folder))
+        return StoreResult::failed(StoreCode::IoError, QStringLiteral("Cannot create the folder %1.").arg(folder), folder,
+                                   QStringLiteral("the folder cannot be made"));
+    path = folder + symbol.trimmed() + QStringLiteral(".std");
+    return {};
 }
 
 int countBarsForLength(qint64 length)
@@ -215,10 +213,11 @@ DailyBar ReadBar(RecordFile& file, qint64 record)
     return decodeBar(data);
 }
 
-StoreStatus WriteHeader(const QString& path)
+StoreResult WriteHeader(const QString& path)
 {
     if (!QFileInfo(path).isFile())
-        return StoreStatus::failed(path + QStringLiteral(": the file is missing; its header was not written."));
+        return StoreResult::failed(StoreCode::NotFound,
+                                   path + QStringLiteral(": the file is missing; its header was not written."), path);
     const DateSerial today = std::floor(Today());
     QByteArray header(kHeaderSize, '\0');
     qToLittleEndian<qint32>(DateToJulian(today), header.data() + kHeaderJulianOffset);
@@ -228,9 +227,7 @@ StoreStatus WriteHeader(const QString& path)
     if (!file->open(path, kHeaderSize) || !file->write(1, header) || !file->flush()) {
         const QString cause = file->errorCause();
         file->close();
-        const QString message = pricefile::ioFailureMessage(path, cause);
-        dialogs().message(message);
-        return StoreStatus::failed(message);
+        return pricefile::ioFailure(path, cause);
     }
     file->close();
     return {};
@@ -241,50 +238,81 @@ qint32 GetFirstDate(const QString& symbol)
     const QString path = PriceFileName(symbol);
     if (path.isEmpty())
         return 0;
-    if (CountBars(path) <= 0) {
-        dialogs().message(QStringLiteral("GetFirstDate& no records"));
+    if (CountBars(path) <= 0)
         return 0;
-    }
     auto file = OpenPriceFileReadOnly(path);
     return file ? ReadBar(*file, kFirstSlotRecord).Date : 0;
 }
 
-BarLoad LoadBars(const QString& symbol, QVector<DailyBar>& out, int maxSlots)
+StoreResult checkBars(const QString& path, const QVector<DailyBar>& newestFirst)
+{
+    qint32 newer = std::numeric_limits<qint32>::max();
+    const qsizetype count = newestFirst.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const DailyBar& b = newestFirst[i];
+        if (b.Date == 0 && b.Status == BarStatus::Empty)
+            continue;
+        const auto status = qToUnderlying(b.Status);
+        const bool ok = b.Date < newer && isValidBarDate(b.Date) && status >= 0 && status <= qToUnderlying(BarStatus::Provisional)
+            && std::isfinite(b.Open) && std::isfinite(b.High) && std::isfinite(b.Low) && std::isfinite(b.Close)
+            && std::isfinite(b.Volume);
+        if (!ok)
+            return StoreResult::failed(StoreCode::Damaged,
+                                       QStringLiteral("%1: slot %2 does not hold a bar (date %3, status %4); the file is "
+                                                      "damaged and nothing of it was used.")
+                                           .arg(path)
+                                           .arg(count - 1 - i)
+                                           .arg(b.Date)
+                                           .arg(status),
+                                       path, {}, QStringLiteral("the file was not changed"));
+        newer = b.Date;
+    }
+    return {};
+}
+
+StoreResult LoadBars(const QString& symbol, QVector<DailyBar>& out, int maxSlots)
 {
     out.clear();
-    BarLoad result;
-    result.path = PriceFileName(symbol);
-    if (result.path.isEmpty())
-        return result;
+    const QString path = PriceFileName(symbol);
+    if (path.isEmpty())
+        return StoreResult::failed(StoreCode::NotFound, QStringLiteral("%1 has no price file.").arg(symbol.trimmed()));
 
+    const auto tooLarge = [&](int count) {
+        return StoreResult::failed(StoreCode::TooLarge,
+                                   QStringLiteral("%1: %2 slots, more than the %3 it may hold.").arg(path, QString::number(count), QString::number(maxSlots)),
+                                   path);
+    };
     // A file of too many slots is refused by its length, before anything is read.
-    result.slotCount = CountBars(result.path);
-    if (maxSlots > 0 && result.slotCount > maxSlots) {
-        result.status = BarLoad::Status::TooManySlots;
-        return result;
-    }
-    QFile file(result.path);
+    int slotCount = CountBars(path);
+    if (slotCount > kMaxReadableSlots)
+        return StoreResult::failed(StoreCode::TooLarge,
+                                   QStringLiteral("%1: %2 slots, far more than the %3 weekdays a price file spans; the "
+                                                  "file is damaged and was not read.")
+                                       .arg(path, QString::number(slotCount), QString::number(kMaxPriceSlots)),
+                                   path, {}, QStringLiteral("the file was not changed"));
+    if (maxSlots > 0 && slotCount > maxSlots)
+        return tooLarge(slotCount);
+    QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        result.status = BarLoad::Status::ReadError;
-        return result;
+        const QString cause = FileError::cause(file, errno);
+        return StoreResult::failed(StoreCode::IoError, FileError::text(path, cause), path, cause);
     }
     const qint64 wanted = maxSlots > 0 ? kHeaderAreaSize + qint64(maxSlots + 1) * kDailyBarSize : file.size();
+    errno = 0;
     QByteArray bytes = file.read(wanted);
     if (file.error() != QFileDevice::NoError) {
-        result.status = BarLoad::Status::ReadError;
-        return result;
+        const QString cause = FileError::cause(file, errno);
+        return StoreResult::failed(StoreCode::IoError, FileError::text(path, cause), path, cause);
     }
-    result.slotCount = countBarsForLength(bytes.size());
-    if (maxSlots > 0 && result.slotCount > maxSlots) {
-        result.status = BarLoad::Status::TooManySlots;
-        return result;
-    }
+    slotCount = countBarsForLength(bytes.size());
+    if (maxSlots > 0 && slotCount > maxSlots)
+        return tooLarge(slotCount);
     // The last slot may be cut short; it reads as if padded with zeros.
-    bytes.resize(kHeaderAreaSize + qsizetype(result.slotCount) * kDailyBarSize, '\0');
-    out.resize(result.slotCount);
+    bytes.resize(kHeaderAreaSize + qsizetype(slotCount) * kDailyBarSize, '\0');
+    out.resize(slotCount);
     const char* slot0 = bytes.constData() + kHeaderAreaSize;
-    for (int i = 0; i < result.slotCount; ++i)
-        out[i] = decodeBar(slot0 + qsizetype(result.slotCount - 1 - i) * kDailyBarSize);
-    result.status = BarLoad::Status::Loaded;
-    return result;
+    for (int i = 0; i < slotCount; ++i)
+        out[i] = decodeBar(slot0 + qsizetype(slotCount - 1 - i) * kDailyBarSize);
+    return {};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DailyBar.h"
-#include "StoreStatus.h"
+#include "StoreResult.h"
 #include "SymbolRule.h"
 
 #include <QString>
@@ -33,6 +33,12 @@ constexpr int kHeaderSize = 251;
 constexpr int kHeaderJulianOffset = 100;
 constexpr int kHeaderSerialOffset = 110;
 static_assert(kHeaderSerialOffset + 8 <= kHeaderSize, "both header dates lie in the header record");
+// The most weekdays a price file spans when the program writes it (about 23 years).
+constexpr int kMaxPriceSlots = 6001;
+// A file of more slots than this was not written by the program (nor grown by it past
+// the cap in the days between two imports): it is not read at all.
+constexpr int kMaxReadableSlots = 2 * kMaxPriceSlots;
+
 // Symbols --------------------------------------------------------------------------
 
 // A symbol can have a price file when checkSymbol() (SymbolRule.h) accepts it.
@@ -41,16 +47,14 @@ static_assert(kHeaderSerialOffset + 8 <= kHeaderSize, "both header dates lie in 
 QString refusedSymbolMessage(const QString& symbol);
 
 // The symbol's folder (data folder + first character upper-cased + '/'), or an empty
-// text for a symbol that checkSymbol() refuses. The first form trims the caller's
-// variable in place.
-QString PriceFolder(QString& symbol);
+// text for a symbol that checkSymbol() refuses. The symbol is trimmed.
 QString PriceFolder(const QString& symbol);
 // The full file name when the symbol's file exists, else an empty text.
-QString PriceFileName(QString& symbol);
 QString PriceFileName(const QString& symbol);
-// The full file name; creates the symbol's folder when missing (the file is not
-// created). A refused symbol gets a message and an empty result.
-QString MakePriceFileName(const QString& symbol);
+// Sets `path` to the full file name, creating the symbol's folder when missing (the
+// file is not created). Refused for a symbol checkSymbol() refuses; an I/O error when
+// the folder cannot be made. `path` is empty unless the result is ok.
+StoreResult MakePriceFileName(const QString& symbol, QString& path);
 
 // Slots and single records --------------------------------------------------------
 
@@ -73,26 +77,25 @@ std::unique_ptr<RecordFile> OpenPriceFileReadOnly(const QString& path, QString* 
 // Record `record` of an open price file; an all-zero bar past the end or on a read error.
 DailyBar ReadBar(RecordFile& file, qint64 record);
 
-// Writes the header record of `path` with today's date in both date fields. A failure
-// is shown to the user and carries the same message.
-StoreStatus WriteHeader(const QString& path);
-// Date of slot 0, or 0 when there is no file or no slot ("GetFirstDate& no records").
+// Writes the header record of `path` with today's date in both date fields.
+StoreResult WriteHeader(const QString& path);
+// Date of slot 0, or 0 when there is no file or no slot.
 qint32 GetFirstDate(const QString& symbol);
 
 // Reading a whole file -----------------------------------------------------------
 
-struct BarLoad {
-    enum class Status { Loaded, NoFile, TooManySlots, ReadError };
-    Status status = Status::NoFile;
-    QString path;   // the price file, when there is one
-    int slotCount = 0;  // slots in the file
-};
-
 // Reads every slot of the symbol's price file in one read, newest first: out[i] is slot
 // slots - 1 - i, so that index i counts weekdays back from the newest slot. Empty slots
-// are kept. With maxSlots > 0, a file of more slots is not read (TooManySlots).
-// `out` is empty unless the status is Loaded.
-BarLoad LoadBars(const QString& symbol, QVector<DailyBar>& out, int maxSlots = 0);
+// are kept. NotFound without a file; a file of more than kMaxReadableSlots slots, or
+// with maxSlots > 0 one of more than maxSlots, is not read (TooLarge); IoError when it
+// cannot be read. `out` is empty unless the result is ok.
+StoreResult LoadBars(const QString& symbol, QVector<DailyBar>& out, int maxSlots = 0);
+
+// Damaged when a non-empty slot of `newestFirst` (as LoadBars gives them, read from
+// `path`) fails the file's own rules: a date that names no day or does not come after
+// the older slots' dates, a status that is none of the stored values, a price that is
+// not a finite number. Readers that print or compute bars check before they use them.
+StoreResult checkBars(const QString& path, const QVector<DailyBar>& newestFirst);
 
 // Merging bars into a file -------------------------------------------------------
 
@@ -108,14 +111,12 @@ struct PriceFileInfo {
     std::unique_ptr<RecordFile> FileNumber;  // the open file; null when not open
     bool Damaged = false;  // slots 0 to 2 are all empty: the file has no anchor
     QString Error;         // why the file could not be opened or read; empty when it could
-    QString Message;       // what the user was told when MergeBar did not store its bar
 };
 
 // Describes the symbol's price file. The file is left open (FileNumber) when it has
 // slots and a bar in slot 0, 1 or 2; the caller closes it with ClosePriceFile(). The
 // anchor is slot 0's date, worked out from slot 1 or 2 when slot 0 is empty. With
-// slots 0 to 2 all empty the file is damaged: it is left closed, and with debug
-// messages on the user is told symbol + ":file is corupt..delete it". A file that
+// slots 0 to 2 all empty the file is damaged (Damaged) and left closed. A file that
 // cannot be opened or read is left closed with the reason in Error.
 PriceFileInfo GetFileInfo(const QString& symbol);
 // Closes the file of `info`; nothing happens when it is not open.
@@ -125,47 +126,42 @@ enum class BarPlace { BeforeFirst = 1, InsideFile = 2, AfterLast = 3 };
 // Where `date` falls against the file's slots; sets info.Offset to its slot.
 BarPlace ClassifyBar(PriceFileInfo& info, qint32 date);
 
-enum class MergeResult {
-    Stored,   // the bar is in its slot
-    Kept,     // the slot's bar stays: a quote never replaces a final bar
-    Refused,  // the slot holds an unknown status, or the bar's date is not a date
-    Failed,   // reading or writing failed; the file keeps every bar it held before
-    Deleted,  // the file was corrupt and has been deleted
-};
 // Places one bar in the open file of `info` and updates `info`. Into a slot that holds
 // a bar: a final bar (status 1) is replaced by another final bar but never by a
 // quote (status 2); a provisional bar is replaced by either; an unknown status is left
 // alone with the message "dont know how to merge original status = " + status.
 // A bar before the anchor shifts the file up (ShiftBars); a bar after the last slot
 // appends empty slots up to its own. Every write is ordered so that a failure leaves
-// the bars already in the file where they were. Unless the bar is stored or kept,
-// info.Message holds what the user was told.
-MergeResult MergeBar(PriceFileInfo& info, const DailyBar& bar);
+// the bars already in the file where they were. Results: Ok (stored), Kept (the slot's
+// final bar stays), Refused (an unknown status in the slot, or a bar date that is not a
+// date), Damaged (the file has no anchor: nothing is written, and the file is left for
+// the caller to deal with), IoError (the file keeps every bar it held before).
+StoreResult MergeBar(PriceFileInfo& info, const DailyBar& bar);
 // Moves every slot n places up and puts `front` into slot 0, leaving slots 1 to n - 1
 // empty. The new file is written beside the old one and renamed over it, so a
 // failure leaves the old file as it was. The file stays open.
-bool ShiftBars(PriceFileInfo& info, int n, const DailyBar& front);
+StoreResult ShiftBars(PriceFileInfo& info, int n, const DailyBar& front);
 // Writes empty bars to records `from` to `to` inclusive (nothing when from > to).
 bool FillEmptyBars(qint64 from, qint64 to, RecordFile& file);
 
 // Stores bars from one history response, oldest first, as final bars, then rewrites
 // the header. A response without bars stores nothing. Fails when a bar could not be
-// stored, with the message the user was shown; the bars stored before that stay.
-StoreStatus StoreHistory(const QString& symbol, QVector<DailyBar> bars);
+// stored; the bars stored before that stay.
+StoreResult StoreHistory(const QString& symbol, QVector<DailyBar> bars);
 
 // Stores the provisional bar (status 2) of the quote's trading day: the date of
 // LastTraded, Open, High, Low, LastPrice as the close and Volume. The quote's Ticker is
 // trimmed in place. A quote without a valid trade date stores nothing and succeeds. A
 // file with no slots or a damaged start gets the bar as slot 0. Fails when nothing could
-// be stored, with the reason (the message the user was shown for a read or write failure).
-StoreStatus StoreQuoteBar(QuoteRecord& quote);
+// be stored, with the reason.
+StoreResult StoreQuoteBar(QuoteRecord& quote);
 
 // Forgets a symbol's data: deletes its price file (queued downloads for the symbol are
 // cancelled first) and resets its quote record. Every deletion of a price file goes
 // through here. A file that is already gone is no error. A file that cannot be deleted
-// is reported, the quote record is left as it was and the result is false. The caller
-// broadcasts new data.
-bool DeleteSymbolData(const QString& symbol);
+// is an I/O error and the quote record is left as it was; so is a quote record that
+// cannot be reset. The caller broadcasts new data.
+StoreResult DeleteSymbolData(const QString& symbol);
 
 // Hooks ---------------------------------------------------------------------------
 
@@ -179,6 +175,3 @@ void setCancelRequestsHook(std::function<void(const QString& symbol)> hook);
 // purpose); gives false with the reason in `error` when the file stays. Null restores
 // plain deletion.
 void setPriceFileRemover(std::function<bool(const QString& path, QString* error)> remove);
-// The Data menu's debug switch: extra messages about damaged files.
-void setPriceDebugMessages(bool on);
-bool priceDebugMessages();

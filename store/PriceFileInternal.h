@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreResult.h"
+
 #include <QString>
 
 #include <memory>
@@ -24,5 +26,7 @@ int storedBarCount(const QString& path);
 //   "<path>: no space left on the disk; the price file keeps its 1,234 bars, the rest
 //    of this update was not stored."
 QString ioFailureMessage(const QString& path, const QString& cause);
+// The same as an I/O error result, with the file, the cause and what the file keeps.
+StoreResult ioFailure(const QString& path, const QString& cause);
 
 } // namespace pricefile

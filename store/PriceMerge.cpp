@@ -1,7 +1,6 @@
 #include "PriceFile.h"
 
 #include "Dates.h"
-#include "Dialogs.h"
 #include "FileError.h"
 #include "FileReplace.h"
 #include "Format.h"
@@ -23,26 +22,20 @@ const QByteArray& emptyRecord()
     return zeros;
 }
 
-// Shows "<path> is corupt...deleting", closes the file and deletes the symbol's data.
-MergeResult deleteCorruptFile(PriceFileInfo& info)
+// A file without an anchor: nothing is written, and what becomes of the file is the
+// caller's decision.
+StoreResult damagedFile(PriceFileInfo& info)
 {
-    info.Message = info.Path + QStringLiteral(" is corupt...deleting");
-    dialogs().message(info.Message);
     ClosePriceFile(info);
-    DeleteSymbolData(pricefile::symbolOfPath(info.Path));
-    return MergeResult::Deleted;
+    return StoreResult::failed(StoreCode::Damaged, info.Path + QStringLiteral(" is corupt"), info.Path,
+                               QStringLiteral("the file has no first date"), QStringLiteral("the file was not changed"));
 }
 
-// Tells the user why the merge failed; `cause` in FileError's words.
-MergeResult failed(PriceFileInfo& info, const QString& cause)
-{
-    info.Message = pricefile::ioFailureMessage(info.Path, cause);
-    dialogs().message(info.Message);
-    return MergeResult::Failed;
-}
+// Why the merge failed; `cause` in FileError's words.
+StoreResult failed(PriceFileInfo& info, const QString& cause) { return pricefile::ioFailure(info.Path, cause); }
 
 // Writes the bar into slot info.Offset of a slot that exists, by the status rules.
-MergeResult mergeInside(PriceFileInfo& info, const DailyBar& bar)
+StoreResult mergeInside(PriceFileInfo& info, const DailyBar& bar)
 {
     RecordFile& file = *info.FileNumber;
     const qint64 record = info.FirstRecord + info.Offset;
@@ -56,39 +49,40 @@ MergeResult mergeInside(PriceFileInfo& info, const DailyBar& bar)
         break;
     case BarStatus::Final:
         if (bar.Status == BarStatus::Provisional)
-            return MergeResult::Kept;
+            return StoreResult::keptAsIs(info.Path);
         break;
     default:
-        info.Message = QStringLiteral("dont know how to merge original status = %1").arg(qToUnderlying(oldStatus));
-        dialogs().message(info.Message);
-        return MergeResult::Refused;
+        return StoreResult::failed(StoreCode::Refused,
+                                   QStringLiteral("dont know how to merge original status = %1").arg(qToUnderlying(oldStatus)),
+                                   info.Path);
     }
     if (!file.write(record, encodeBar(bar)) || !file.flush())
         return failed(info, file.errorCause());
     if (info.Offset == info.LastIndex)
         info.LastDate = bar.Date;
-    return MergeResult::Stored;
+    return {};
 }
 
 // Appends empty slots up to info.Offset and the bar in it. On failure the file is cut
 // back to its old length, so it holds exactly what it held before.
-MergeResult mergeAfter(PriceFileInfo& info, const DailyBar& bar)
+StoreResult mergeAfter(PriceFileInfo& info, const DailyBar& bar)
 {
     RecordFile& file = *info.FileNumber;
     const qint64 oldSize = file.size();
     const bool ok = FillEmptyBars(info.FirstRecord + info.LastIndex + 1, info.FirstRecord + info.Offset - 1, file)
         && file.write(info.FirstRecord + info.Offset, encodeBar(bar)) && file.flush();
     if (!ok) {
-        const QString cause = file.errorCause();
+        QString cause = file.errorCause();
         ClosePriceFile(info);
-        QFile::resize(info.Path, oldSize);
+        if (!QFile::resize(info.Path, oldSize))
+            cause += QStringLiteral("; the file could not be cut back to its %1 bytes").arg(oldSize);
         return failed(info, cause);
     }
     const int added = info.Offset - info.Count + 1;
     info.Count += added;
     info.LastIndex += added;
     info.LastDate = bar.Date;
-    return MergeResult::Stored;
+    return {};
 }
 
 } // namespace
@@ -124,8 +118,6 @@ PriceFileInfo GetFileInfo(const QString& symbol)
             info.FirstDate = slot == 0 ? date : AddWeekdaysJulian(date, -slot);
     }
     if (info.FirstDate == 0) {
-        if (priceDebugMessages())
-            dialogs().message(symbol.trimmed() + QStringLiteral(":file is corupt..delete it"));
         ClosePriceFile(info);
         info.Damaged = true;
         return info;
@@ -157,27 +149,24 @@ BarPlace ClassifyBar(PriceFileInfo& info, qint32 date)
     return BarPlace::InsideFile;
 }
 
-MergeResult MergeBar(PriceFileInfo& info, const DailyBar& bar)
+StoreResult MergeBar(PriceFileInfo& info, const DailyBar& bar)
 {
-    info.Message.clear();
-    if (info.Path.isEmpty()) {
-        info.Message = QStringLiteral("There is no price file to store the bar of %1 in.").arg(bar.Date);
-        return MergeResult::Failed;
-    }
+    if (info.Path.isEmpty())
+        return StoreResult::failed(StoreCode::NotFound,
+                                   QStringLiteral("There is no price file to store the bar of %1 in.").arg(bar.Date));
     if (info.Damaged || (info.FileNumber && !isValidBarDate(info.FirstDate)))
-        return deleteCorruptFile(info);
+        return damagedFile(info);
     if (!info.FileNumber)
         return failed(info, QStringLiteral("the file is not open"));
-    if (!isValidBarDate(bar.Date)) {
-        info.Message = QStringLiteral("%1: the bar date %2 is not a date; the bar was not stored.")
-                           .arg(info.Path)
-                           .arg(bar.Date);
-        dialogs().message(info.Message);
-        return MergeResult::Refused;
-    }
+    if (!isValidBarDate(bar.Date))
+        return StoreResult::failed(StoreCode::Refused,
+                                   QStringLiteral("%1: the bar date %2 is not a date; the bar was not stored.")
+                                       .arg(info.Path)
+                                       .arg(bar.Date),
+                                   info.Path);
     switch (ClassifyBar(info, bar.Date)) {
     case BarPlace::BeforeFirst:
-        return ShiftBars(info, -info.Offset, bar) ? MergeResult::Stored : MergeResult::Failed;
+        return ShiftBars(info, -info.Offset, bar);
     case BarPlace::InsideFile:
         return mergeInside(info, bar);
     default:
@@ -185,26 +174,22 @@ MergeResult MergeBar(PriceFileInfo& info, const DailyBar& bar)
     }
 }
 
-bool ShiftBars(PriceFileInfo& info, int n, const DailyBar& front)
+StoreResult ShiftBars(PriceFileInfo& info, int n, const DailyBar& front)
 {
-    if (!info.FileNumber || n < 1)
-        return false;
-    if (!info.FileNumber->flush()) {
-        failed(info, info.FileNumber->errorCause());
-        return false;
-    }
+    if (!info.FileNumber)
+        return failed(info, QStringLiteral("the file is not open"));
+    if (n < 1)
+        return StoreResult::failed(StoreCode::Refused, QStringLiteral("%1: no slot to shift by.").arg(info.Path), info.Path);
+    if (!info.FileNumber->flush())
+        return failed(info, info.FileNumber->errorCause());
     QFile old(info.Path);
     errno = 0;
-    if (!old.open(QIODevice::ReadOnly)) {
-        failed(info, FileError::cause(old, errno));
-        return false;
-    }
+    if (!old.open(QIODevice::ReadOnly))
+        return failed(info, FileError::cause(old, errno));
     errno = 0;
     const QByteArray bytes = old.read(kHeaderAreaSize + qint64(info.Count) * kDailyBarSize);
-    if (old.error() != QFileDevice::NoError) {
-        failed(info, FileError::cause(old, errno));
-        return false;
-    }
+    if (old.error() != QFileDevice::NoError)
+        return failed(info, FileError::cause(old, errno));
     old.close();
 
     // The new file: the old header area, the front bar, n - 1 empty slots, the old slots.
@@ -218,34 +203,34 @@ bool ShiftBars(PriceFileInfo& info, int n, const DailyBar& front)
                     std::min<qsizetype>(bytes.size() - kHeaderAreaSize, oldSlotBytes));
 
     const QString tmpPath = FileReplace::temporaryPath(info.Path);
-    pricefile::removeFile(tmpPath);
+    QString staleCause;
+    if (!pricefile::removeFile(tmpPath, &staleCause))
+        return failed(info, QStringLiteral("an old temporary copy cannot be removed: %1").arg(staleCause));
     auto tmp = pricefile::newRecordFile();
     if (!tmp->open(tmpPath, int(image.size())) || !tmp->write(1, image) || !tmp->flush()) {
         // Said of the price file itself: its new copy is the program's own business.
-        const QString cause = tmp->errorCause();
+        QString cause = tmp->errorCause();
         tmp->close();
-        pricefile::removeFile(tmpPath);
-        failed(info, cause);
-        return false;
+        QString leftCause;
+        if (!pricefile::removeFile(tmpPath, &leftCause))
+            cause += QStringLiteral("; its temporary copy %1 stays: %2").arg(tmpPath, leftCause);
+        return failed(info, cause);
     }
     tmp->close();
 
     info.FileNumber->close();
     if (QString cause; !FileReplace::commit(tmpPath, info.Path, &cause)) {
         info.FileNumber = OpenPriceFile(info.Path);
-        failed(info, cause);
-        return false;
+        return failed(info, cause);
     }
     info.LastIndex += n;
     info.Count += n;
     info.FirstDate = front.Date;
     QString cause;
     info.FileNumber = OpenPriceFile(info.Path, &cause);
-    if (!info.FileNumber) {
-        failed(info, cause);
-        return false;
-    }
-    return true;
+    if (!info.FileNumber)
+        return failed(info, cause);
+    return {};
 }
 
 bool FillEmptyBars(qint64 from, qint64 to, RecordFile& file)

@@ -1,6 +1,5 @@
 #include "PriceFile.h"
 
-#include "Dialogs.h"
 #include "Dates.h"
 #include "FileError.h"
 #include "PriceFileInternal.h"
@@ -13,22 +12,9 @@
 
 namespace {
 
-// Tells the user `message` and gives it back as the failure.
-StoreStatus failed(const QString& message)
-{
-    dialogs().message(message);
-    return StoreStatus::failed(message);
-}
-
-// The folder of an accepted symbol could not be made (MakePriceFileName told the user).
-StoreStatus noFolder(const QString& ticker)
-{
-    return StoreStatus::failed(QStringLiteral("Cannot create the folder %1.").arg(PriceFolder(ticker)));
-}
-
 // Writes `bar` into slot 0 of `path`, creating the file when missing. On failure
 // the file is put back as it was (removed again when this call created it).
-StoreStatus writeFirstSlot(const QString& path, const DailyBar& bar)
+StoreResult writeFirstSlot(const QString& path, const DailyBar& bar)
 {
     const QFileInfo before(path);
     const bool existed = before.isFile();
@@ -36,65 +22,72 @@ StoreStatus writeFirstSlot(const QString& path, const DailyBar& bar)
     QString cause;
     auto file = OpenPriceFile(path, &cause);
     if (!file)
-        return failed(pricefile::ioFailureMessage(path, cause));
+        return pricefile::ioFailure(path, cause);
     if (file->write(kFirstSlotRecord, encodeBar(bar)) && file->flush()) {
         file->close();
         return {};
     }
     cause = file->errorCause();
     file->close();
-    if (existed)
-        QFile::resize(path, oldSize);
-    else
-        pricefile::removeFile(path);
-    return failed(pricefile::ioFailureMessage(path, cause));
+    QString undoCause;
+    if (existed ? !QFile::resize(path, oldSize) : !pricefile::removeFile(path, &undoCause))
+        cause += QStringLiteral("; the file could not be put back as it was%1")
+                     .arg(undoCause.isEmpty() ? QString() : QStringLiteral(": ") + undoCause);
+    return pricefile::ioFailure(path, cause);
+}
+
+StoreResult refused(const QString& ticker)
+{
+    return StoreResult::failed(StoreCode::Refused, refusedSymbolMessage(ticker));
 }
 
 } // namespace
 
-StoreStatus StoreHistory(const QString& symbol, QVector<DailyBar> bars)
+StoreResult StoreHistory(const QString& symbol, QVector<DailyBar> bars)
 {
     const QString ticker = symbol.trimmed();
     if (!checkSymbol(ticker).isEmpty())
-        return failed(refusedSymbolMessage(ticker));
+        return refused(ticker);
     if (bars.isEmpty())
         return {};
     for (DailyBar& bar : bars) {
         if (!isValidBarDate(bar.Date))
-            return failed(QStringLiteral("%1: the bar date %2 is not a date; no bar was stored.").arg(ticker).arg(bar.Date));
+            return StoreResult::failed(StoreCode::Refused,
+                                       QStringLiteral("%1: the bar date %2 is not a date; no bar was stored.").arg(ticker).arg(bar.Date));
         bar.Status = BarStatus::Final;
     }
-    const QString path = MakePriceFileName(ticker);
-    if (path.isEmpty())
-        return noFolder(ticker);
+    QString path;
+    if (StoreResult made = MakePriceFileName(ticker, path); !made)
+        return made;
 
     PriceFileInfo info = GetFileInfo(ticker);
     qsizetype next = 0;
     if (info.Error.isEmpty() && info.Count < 1) {
-        if (StoreStatus first = writeFirstSlot(path, bars.first()); !first)
+        if (StoreResult first = writeFirstSlot(path, bars.first()); !first)
             return first;
         info = GetFileInfo(ticker);
         next = 1;
     }
     if (!info.Error.isEmpty())
-        return failed(pricefile::ioFailureMessage(path, info.Error));
+        return pricefile::ioFailure(path, info.Error);
     for (; next < bars.size(); ++next) {
-        const MergeResult result = MergeBar(info, bars.at(next));
-        if (result == MergeResult::Failed || result == MergeResult::Deleted) {
+        StoreResult merged = MergeBar(info, bars.at(next));
+        const StoreCode code = merged.code();
+        if (code == StoreCode::IoError || code == StoreCode::Damaged || code == StoreCode::NotFound) {
             ClosePriceFile(info);
-            return StoreStatus::failed(info.Message);
+            return merged;
         }
     }
     ClosePriceFile(info);
     return WriteHeader(path);
 }
 
-StoreStatus StoreQuoteBar(QuoteRecord& quote)
+StoreResult StoreQuoteBar(QuoteRecord& quote)
 {
     quote.Ticker = quote.Ticker.trimmed();
     const QString ticker = quote.Ticker;
     if (!checkSymbol(ticker).isEmpty())
-        return failed(refusedSymbolMessage(ticker));
+        return refused(ticker);
     // A quote without a usable trade date has no bar to give: nothing to store is no failure.
     if (quote.LastTraded <= 0)
         return {};
@@ -111,34 +104,35 @@ StoreStatus StoreQuoteBar(QuoteRecord& quote)
 
     PriceFileInfo info = GetFileInfo(ticker);
     if (!info.Error.isEmpty())
-        return failed(pricefile::ioFailureMessage(info.Path, info.Error));
+        return pricefile::ioFailure(info.Path, info.Error);
+    // No file, or one without an anchor (slots 0 to 2 empty): the quote's bar becomes
+    // slot 0 and every later slot stays as it is.
     if (!info.FileNumber) {
-        const QString path = MakePriceFileName(ticker);
-        return path.isEmpty() ? noFolder(ticker) : writeFirstSlot(path, bar);
+        QString path;
+        if (StoreResult made = MakePriceFileName(ticker, path); !made)
+            return made;
+        return writeFirstSlot(path, bar);
     }
-    const MergeResult result = MergeBar(info, bar);
+    StoreResult merged = MergeBar(info, bar);
     ClosePriceFile(info);
-    if (result == MergeResult::Stored || result == MergeResult::Kept)
-        return {};
-    return StoreStatus::failed(info.Message);
+    return merged;
 }
 
-bool DeleteSymbolData(const QString& symbol)
+StoreResult DeleteSymbolData(const QString& symbol)
 {
     const QString ticker = symbol.trimmed();
     if (ticker.isEmpty())
-        return false;
+        return StoreResult::failed(StoreCode::Refused, refusedSymbolMessage(ticker));
     // A symbol that cannot have a price file has only its quote record to forget.
     const QString path = PriceFileName(ticker);
     if (!path.isEmpty()) {
         pricefile::cancelRequestsFor(ticker);
         QString cause;
-        if (!pricefile::removeFile(path, &cause)) {
-            dialogs().message(QStringLiteral("The price file cannot be deleted: %1; it keeps its data.")
-                                  .arg(FileError::text(path, cause)));
-            return false;
-        }
+        if (!pricefile::removeFile(path, &cause))
+            return StoreResult::failed(StoreCode::IoError,
+                                       QStringLiteral("The price file cannot be deleted: %1; it keeps its data.")
+                                           .arg(FileError::text(path, cause)),
+                                       path, cause, QStringLiteral("it keeps its data"));
     }
-    ResetQuote(ticker);
-    return true;
+    return ResetQuote(ticker);
 }

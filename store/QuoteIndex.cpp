@@ -2,11 +2,9 @@
 
 #include "AppFolders.h"
 #include "Dates.h"
-#include "Dialogs.h"
 #include "FileError.h"
 #include "Format.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 #include <cerrno>
@@ -16,7 +14,6 @@
 
 namespace {
 
-constexpr int kEventsEvery = 300;
 
 
 bool fitsLatin1(const QString& s)
@@ -71,18 +68,37 @@ bool spells(const QString& ticker, const Key& key)
 
 QuoteIndex::~QuoteIndex() { close(); }
 
-bool QuoteIndex::open(const QString& path)
+StoreResult QuoteIndex::open(const QString& path)
 {
     close();
     m_error.clear();
     m_file.setFileName(path);
     errno = 0;
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        m_error = QStringLiteral("The quote index cannot be opened: %1.")
-                      .arg(FileError::text(path, FileError::cause(m_file, errno)));
-        return false;
+        const QString cause = FileError::cause(m_file, errno);
+        return StoreResult::failed(StoreCode::IoError,
+                                   QStringLiteral("The quote index cannot be opened: %1.").arg(FileError::text(path, cause)),
+                                   path, cause);
     }
-    return reload();
+    return outcome(reload());
+}
+
+StoreResult QuoteIndex::health() const
+{
+    if (!m_damaged)
+        return {};
+    return StoreResult::failed(StoreCode::Damaged, m_damage.isEmpty() ? m_error : m_damage, path(), {},
+                               QStringLiteral("the quote index is not written"));
+}
+
+StoreResult QuoteIndex::outcome(bool done, StoreCode otherwise, const QString& why) const
+{
+    if (done)
+        return {};
+    if (!m_error.isEmpty())
+        return StoreResult::failed(m_errorCode, m_error, path());
+    return StoreResult::failed(otherwise, why.isEmpty() ? QStringLiteral("The quote index could not be written.") : why,
+                               path());
 }
 
 void QuoteIndex::close()
@@ -101,18 +117,18 @@ void QuoteIndex::close()
     m_sorted = true;
 }
 
-bool QuoteIndex::flush()
+StoreResult QuoteIndex::flush()
 {
+    m_error.clear();
     if (!isOpen())
-        return false;
+        return outcome(false, StoreCode::NotFound, QStringLiteral("The quote index is not open."));
     if ((m_map && ::msync(m_map, size_t(m_mapLength), MS_SYNC) != 0) || ::fdatasync(m_file.handle()) != 0) {
         const int code = errno;
         fail(FileError::text(path(), FileError::cause(code))
-                 + QStringLiteral("; the latest quotes may not have reached the disk."),
-             false);
-        return false;
+             + QStringLiteral("; the latest quotes may not have reached the disk."));
+        return outcome(false);
     }
-    return true;
+    return {};
 }
 
 qint32 QuoteIndex::count()
@@ -121,17 +137,14 @@ qint32 QuoteIndex::count()
     return m_count;
 }
 
-qint32 QuoteIndex::find(QString& ticker)
+qint32 QuoteIndex::find(const QString& ticker)
 {
     Key key;
-    if (asciiKey(ticker, key)) {
-        if (!spells(ticker, key))
-            ticker = QString::fromLatin1(key.bytes.data(), key.size);
-    } else {
-        ticker = normalisedTicker(ticker);
-        if (ticker.size() > Key::kCapacity)
+    if (!asciiKey(ticker, key)) {
+        const QString normal = normalisedTicker(ticker);
+        if (normal.size() > Key::kCapacity)
             return 0; // no stored symbol is that long
-        key = Key::of(ticker.toLatin1());
+        key = Key::of(normal.toLatin1());
     }
     if (key.size == 0 || !syncWithFile(Sync::AfterWritesHere))
         return 0;
@@ -146,48 +159,53 @@ QuoteRecord QuoteIndex::read(qint32 n)
     return decodeQuote(bytes);
 }
 
-bool QuoteIndex::store(QuoteRecord& q, DataKind kind)
+StoreResult QuoteIndex::store(QuoteRecord& q, DataKind kind)
 {
+    m_error.clear();
     if (!syncWithFile())
-        return false;
+        return outcome(false);
     const QString ticker = normalisedTicker(q.Ticker);
-    if (ticker.isEmpty()) {
-        fail(QStringLiteral("A quote without a symbol is not stored."), false);
-        return false;
-    }
-    if (ticker.size() > kTickerWidth || !fitsLatin1(ticker)) {
-        fail(QStringLiteral("The symbol \"%1\" does not fit the quote index (at most %2 plain characters); "
-                            "its quote is not stored.")
-                 .arg(ticker)
-                 .arg(kTickerWidth),
-             true);
-        return false;
-    }
+    if (ticker.isEmpty())
+        return StoreResult::failed(StoreCode::Refused, QStringLiteral("A quote without a symbol is not stored."), path());
+    if (ticker.size() > kTickerWidth || !fitsLatin1(ticker))
+        return StoreResult::failed(StoreCode::Refused,
+                                   QStringLiteral("The symbol \"%1\" does not fit the quote index (at most %2 plain "
+                                                  "characters); its quote is not stored.")
+                                       .arg(ticker)
+                                       .arg(kTickerWidth),
+                                   path());
     if (!checkWritable())
-        return false;
+        return outcome(false);
     q.Ticker = ticker;
     const Key key = Key::of(ticker.toLatin1());
     const qint32 p = findKey(key);
-    return p == 0 ? insert(q, kind, key) : update(p, q, kind);
+    return outcome(p == 0 ? insert(q, kind, key) : update(p, q, kind));
 }
 
-bool QuoteIndex::reset(const QString& ticker)
+StoreResult QuoteIndex::reset(const QString& ticker)
 {
-    return changeRecord(ticker, [](QuoteRecord& r) {
+    m_error.clear();
+    if (find(ticker) == 0 && m_error.isEmpty())
+        return StoreResult::keptAsIs(path());
+    return outcome(changeRecord(ticker, [](QuoteRecord& r) {
         r.NoDataStamp = r.HistoricalUpdated = r.QuoteUpdated = r.DetailsUpdated = 0;
         r.ReservedDate1 = r.ReservedDate2 = 0;
         r.HistoryCount = r.HistoryFirst = r.HistoryLast = 0;
-    });
+    }));
 }
 
-bool QuoteIndex::markQuoted(const QString& ticker)
+StoreResult QuoteIndex::markQuoted(const QString& ticker)
 {
-    return changeRecord(ticker, [](QuoteRecord& r) { r.QuoteUpdated = Now(); });
+    m_error.clear();
+    return outcome(changeRecord(ticker, [](QuoteRecord& r) { r.QuoteUpdated = Now(); }), StoreCode::NotFound,
+                   QStringLiteral("%1 has no quote record.").arg(ticker.trimmed()));
 }
 
-bool QuoteIndex::markNoData(const QString& ticker)
+StoreResult QuoteIndex::markNoData(const QString& ticker)
 {
-    return changeRecord(ticker, [](QuoteRecord& r) { r.NoDataStamp = Now(); });
+    m_error.clear();
+    return outcome(changeRecord(ticker, [](QuoteRecord& r) { r.NoDataStamp = Now(); }), StoreCode::NotFound,
+                   QStringLiteral("%1 has no quote record.").arg(ticker.trimmed()));
 }
 
 QStringList QuoteIndex::symbols()
@@ -197,14 +215,6 @@ QStringList QuoteIndex::symbols()
         return out;
     const qint32 n = m_count;
     for (qint32 i = 1; i <= n; ++i) {
-        if (i % kEventsEvery == 0 && QCoreApplication::instance()) {
-            // Pending events may store symbols or close the index: read the table afresh.
-            QCoreApplication::processEvents();
-            if (!syncWithFile())
-                break;
-        }
-        if (i > m_count)
-            break;
         const Key& key = m_positionKeys[size_t(i - 1)];
         if (key.size > 0)
             out.append(QString::fromLatin1(key.bytes.data(), key.size));
@@ -215,8 +225,7 @@ QStringList QuoteIndex::symbols()
 template <typename Change>
 bool QuoteIndex::changeRecord(const QString& ticker, Change change)
 {
-    QString t = ticker;
-    const qint32 p = find(t);
+    const qint32 p = find(ticker);
     if (p == 0)
         return false;
     if (!checkWritable())
@@ -277,7 +286,8 @@ bool QuoteIndex::insert(QuoteRecord& q, DataKind kind, const Key& key)
 bool QuoteIndex::update(qint32 p, QuoteRecord& q, DataKind kind)
 {
     if (kind != DataKind::Quote && kind != DataKind::History && kind != DataKind::Details) {
-        fail(QStringLiteral("Store of kind %1 for %2 writes nothing.").arg(qToUnderlying(kind)).arg(q.Ticker), false);
+        fail(QStringLiteral("Store of kind %1 for %2 writes nothing.").arg(qToUnderlying(kind)).arg(q.Ticker),
+             StoreCode::Refused);
         return false;
     }
     QByteArray bytes;
@@ -359,8 +369,9 @@ qint32 QuoteIndex::insertionPosition(const Key& key)
             break;
         }
     }
-    if (screwed)
-        dialogs().message(QStringLiteral("index is screwed"));
+    // Links outside the file leave the sorted order broken; the scan above still finds
+    // a place that keeps the file readable, and the order is rebuilt on the next load.
+    (void)screwed;
     return position;
 }
 
@@ -383,60 +394,45 @@ QuoteIndex::Key QuoteIndex::Key::of(const QByteArray& text)
 
 namespace {
 QuoteIndex g_index;
-QString g_openError; // why the last open failed before the file was reached
 } // namespace
 
 QuoteIndex& quoteIndex() { return g_index; }
 
-bool OpenQuoteIndex()
+StoreResult OpenQuoteIndex()
 {
     const QString folder = appFolders().data;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         g_index.close();
-        g_openError = QStringLiteral("Cannot create the data folder \"%1\" for the quote index.").arg(folder);
-        return false;
+        return StoreResult::failed(StoreCode::IoError,
+                                   QStringLiteral("Cannot create the data folder \"%1\" for the quote index.").arg(folder),
+                                   folder);
     }
     return openQuoteIndexAt(folder + QStringLiteral("Index4.dat"));
 }
 
-bool openQuoteIndexAt(const QString& path)
-{
-    g_openError.clear();
-    return g_index.open(path);
-}
-
-QString QuoteIndexError() { return g_openError.isEmpty() ? g_index.errorString() : g_openError; }
+StoreResult openQuoteIndexAt(const QString& path) { return g_index.open(path); }
 
 void CloseQuoteIndex() { g_index.close(); }
 
-bool FlushQuoteIndex() { return g_index.flush(); }
+StoreResult FlushQuoteIndex() { return g_index.flush(); }
 
 qint32 CountQuotes() { return g_index.count(); }
 
-qint32 FindQuote(QString& ticker) { return g_index.find(ticker); }
+qint32 FindQuote(const QString& ticker) { return g_index.find(ticker); }
 
 QuoteRecord ReadQuote(qint32 n) { return g_index.read(n); }
 
-StoreStatus StoreQuote(QuoteRecord& q, DataKind kind)
-{
-    if (g_index.store(q, kind))
-        return {};
-    const QString error = g_index.errorString();
-    return StoreStatus::failed(error.isEmpty() ? QStringLiteral("The quote index could not be written.") : error);
-}
+StoreResult StoreQuote(QuoteRecord& q, DataKind kind) { return g_index.store(q, kind); }
 
-bool ResetQuote(const QString& ticker) { return g_index.reset(ticker); }
+StoreResult ResetQuote(const QString& ticker) { return g_index.reset(ticker); }
 
-bool MarkQuoted(const QString& ticker) { return g_index.markQuoted(ticker); }
+StoreResult MarkQuoted(const QString& ticker) { return g_index.markQuoted(ticker); }
 
-bool MarkNoData(const QString& ticker) { return g_index.markNoData(ticker); }
+StoreResult MarkNoData(const QString& ticker) { return g_index.markNoData(ticker); }
 
 QString LastPriceText(const QString& ticker)
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-    QString t = ticker;
-    const qint32 p = g_index.find(t);
+    const qint32 p = g_index.find(ticker);
     if (p == 0)
         return QString();
     return singleText(g_index.read(p).LastPrice);

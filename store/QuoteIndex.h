@@ -2,7 +2,7 @@
 
 #include "DataKind.h"
 #include "QuoteRecord.h"
-#include "StoreStatus.h"
+#include "StoreResult.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -38,36 +38,38 @@ public:
     QuoteIndex& operator=(const QuoteIndex&) = delete;
 
     // Opens `path` for reading and writing, creating the file (not its folder) when
-    // missing. False with errorString() when it cannot be opened.
-    bool open(const QString& path);
+    // missing. A damaged file opens (it is read, never written): health() tells.
+    StoreResult open(const QString& path);
     void close();
     bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_file.fileName(); }
     // Pushes everything written so far to the disk.
-    bool flush();
+    StoreResult flush();
 
     // Records in the file: its length / 423, rounded; 0 when the length cannot be read.
     qint32 count();
-    // Record number of `ticker`, 0 when absent. Trims and upper-cases the caller's text.
-    qint32 find(QString& ticker);
+    // Record number of `ticker`, 0 when absent.
+    qint32 find(const QString& ticker);
     // Record n; a zero record when n is not a record of the file.
     QuoteRecord read(qint32 n);
     // Inserts or updates q (a quote, a history summary or details). Normalises
-    // q.Ticker and sets q.OrderLink as stored. False, with nothing written, for a blank
-    // symbol, a symbol longer than 10 characters, a damaged file or an I/O failure.
-    bool store(QuoteRecord& q, DataKind kind);
-    // Clears the time stamps and the history summary. False when not written.
-    bool reset(const QString& ticker);
-    // QuoteUpdated = now; NoDataStamp = now. False when not written.
-    bool markQuoted(const QString& ticker);
-    bool markNoData(const QString& ticker);
+    // q.Ticker and sets q.OrderLink as stored. Nothing is written for a blank symbol or
+    // one longer than 10 characters (Refused), a damaged file (Damaged) or an I/O failure.
+    StoreResult store(QuoteRecord& q, DataKind kind);
+    // Clears the time stamps and the history summary. A symbol without a record has
+    // nothing to clear (Kept).
+    StoreResult reset(const QString& ticker);
+    // QuoteUpdated = now; NoDataStamp = now. NotFound for a symbol without a record.
+    StoreResult markQuoted(const QString& ticker);
+    StoreResult markNoData(const QString& ticker);
     // The symbols in sorted order.
     QStringList symbols();
 
-    // True when the file length is not a whole number of records: the index is then
-    // read but never written.
+    // True when the file length is not a whole number of records (or more than the
+    // index can hold): the index is then read (or not even that) but never written.
     bool isDamaged() const { return m_damaged; }
-    QString errorString() const { return m_error; }
+    // Damaged with what is wrong when isDamaged(), else ok.
+    StoreResult health() const;
 
 private:
     // A normalised symbol as the table keeps it: its Latin-1 bytes, zero-padded.
@@ -105,7 +107,9 @@ private:
     bool update(qint32 p, QuoteRecord& q, DataKind kind);
     template <typename Change>
     bool changeRecord(const QString& ticker, Change change);
-    void fail(const QString& text, bool tellUser);
+    void fail(const QString& text, StoreCode code = StoreCode::IoError);
+    // The result of a public operation that did (`done`) or did not succeed.
+    StoreResult outcome(bool done, StoreCode otherwise = StoreCode::IoError, const QString& why = {}) const;
 
     QFile m_file;
     qint64 m_size = 0;              // file length as last read or written
@@ -121,28 +125,32 @@ private:
     quint64 m_writesSeen = 0;
     uchar* m_map = nullptr;         // shared writable mapping of the file's first m_mapLength bytes
     qint64 m_mapLength = 0;
-    QString m_error;
+    QString m_error;                // why the last operation failed
+    StoreCode m_errorCode = StoreCode::IoError;
+    QString m_damage;               // what makes the file damaged; empty when it is not
 };
+
+// The most records a quote index may hold. A file longer than that is not read.
+constexpr qint32 kMaxQuoteRecords = 1000000;
 
 // The program's one quote index, opened at start-up.
 QuoteIndex& quoteIndex();
 
 // Opens appFolders().data + "Index4.dat", creating the folder and the file when
-// missing. False when that fails; QuoteIndexError() then says why.
-bool OpenQuoteIndex();
+// missing.
+StoreResult OpenQuoteIndex();
 // Opens the file at `path` as the program's quote index.
-bool openQuoteIndexAt(const QString& path);
-QString QuoteIndexError();
+StoreResult openQuoteIndexAt(const QString& path);
 void CloseQuoteIndex();
-bool FlushQuoteIndex();
+StoreResult FlushQuoteIndex();
 qint32 CountQuotes();
-qint32 FindQuote(QString& ticker);
+qint32 FindQuote(const QString& ticker);
 QuoteRecord ReadQuote(qint32 n);
-// QuoteIndex::store on the program's index; a failure carries the index's error text.
-StoreStatus StoreQuote(QuoteRecord& q, DataKind kind);
-bool ResetQuote(const QString& ticker);
-bool MarkQuoted(const QString& ticker);
-bool MarkNoData(const QString& ticker);
+// QuoteIndex::store on the program's index.
+StoreResult StoreQuote(QuoteRecord& q, DataKind kind);
+StoreResult ResetQuote(const QString& ticker);
+StoreResult MarkQuoted(const QString& ticker);
+StoreResult MarkNoData(const QString& ticker);
 // The stored LastPrice as short text, or an empty text when the symbol has no record.
 // Lets pending events run first.
 QString LastPriceText(const QString& ticker);

@@ -7,7 +7,6 @@
 
 #include "QuoteIndex.h"
 
-#include "Dialogs.h"
 #include "FileError.h"
 #include "Format.h"
 
@@ -95,14 +94,28 @@ bool QuoteIndex::reload()
     m_positionKeys.clear();
     m_count = 0;
     m_sorted = true;
-    const bool wasDamaged = m_damaged;
+    m_damage.clear();
     m_size = fileLength(m_file.handle());
     if (m_size < 0) {
         // An unreadable length counts as an empty file, which must then not be written.
         m_damaged = true;
         fail(FileError::text(path(), systemError())
                  + QStringLiteral("; the length of the quote index cannot be read, so it is not written."),
-             !wasDamaged);
+             StoreCode::Damaged);
+        m_size = 0;
+        return true;
+    }
+    if (m_size > qint64(kMaxQuoteRecords) * kRecord) {
+        // Larger than any index the program writes: nothing of it is read or written.
+        m_damaged = true;
+        fail(QStringLiteral("%1: %2 bytes, more than the %3 records a quote index holds; it is damaged and is "
+                            "neither read nor written.")
+                 .arg(path())
+                 .arg(m_size)
+                 .arg(kMaxQuoteRecords),
+             StoreCode::TooLarge);
+        m_damage = m_error;
+        m_size = 0;
         return true;
     }
     m_count = qint32((m_size + kRecord / 2) / kRecord);
@@ -113,7 +126,7 @@ bool QuoteIndex::reload()
                  .arg(path())
                  .arg(m_size)
                  .arg(kRecord),
-             !wasDamaged);
+             StoreCode::Damaged);
     }
 
     QByteArray all(qsizetype(m_count) * kRecord, '\0');
@@ -127,7 +140,7 @@ bool QuoteIndex::reload()
             m_damaged = true;
             fail(FileError::text(path(), got < 0 ? systemError() : QStringLiteral("the file shrank while it was read"))
                      + QStringLiteral("; the quote index is read but not written."),
-                 true);
+                 StoreCode::Damaged);
             break;
         }
         done += got;
@@ -187,7 +200,7 @@ bool QuoteIndex::readBytes(qint32 n, QByteArray& out)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            fail(FileError::text(path(), systemError()) + QStringLiteral("; record %1 was not read.").arg(n), true);
+            fail(FileError::text(path(), systemError()) + QStringLiteral("; record %1 was not read.").arg(n));
             return false;
         }
         if (got == 0)
@@ -201,7 +214,7 @@ bool QuoteIndex::writeRecord(qint32 n, const QByteArray& bytes)
 {
     Q_ASSERT(bytes.size() == kRecord);
     if (n < 1 || n > m_count + 1) {
-        fail(QStringLiteral("%1: record %2 is outside the file").arg(path()).arg(n), true);
+        fail(QStringLiteral("%1: record %2 is outside the file").arg(path()).arg(n));
         return false;
     }
     noteWrite();
@@ -218,8 +231,7 @@ bool QuoteIndex::writeRecord(qint32 n, const QByteArray& bytes)
                      + QStringLiteral("; %1 was not stored, the quote index keeps its %2 %3.")
                            .arg(symbol.isEmpty() ? QStringLiteral("the quote") : symbol,
                                 formatNumber(m_count, QStringLiteral("#,##0")),
-                                m_count == 1 ? QStringLiteral("symbol") : QStringLiteral("symbols")),
-                 true);
+                                m_count == 1 ? QStringLiteral("symbol") : QStringLiteral("symbols")));
             return false;
         }
         done += put;
@@ -233,7 +245,7 @@ bool QuoteIndex::writeLinks(qint32 from, qint32 to)
     if (from > to)
         return true;
     if (from < 1 || to > m_count || kRecord * to > m_size) {
-        fail(QStringLiteral("%1: order links %2 to %3 are outside the file").arg(path()).arg(from).arg(to), true);
+        fail(QStringLiteral("%1: order links %2 to %3 are outside the file").arg(path()).arg(from).arg(to));
         return false;
     }
     noteWrite();
@@ -248,8 +260,7 @@ bool QuoteIndex::writeLinks(qint32 from, qint32 to)
         qToLittleEndian<qint32>(m_links[size_t(p - 1)], b);
         if (::pwrite(m_file.handle(), b, 4, recordOffset(p) + kOrderLinkOffset) != 4) {
             fail(FileError::text(path(), systemError())
-                     + QStringLiteral("; the sorted order of the quote index was not completed (record %1).").arg(p),
-                 true);
+                     + QStringLiteral("; the sorted order of the quote index was not completed (record %1).").arg(p));
             return false;
         }
     }
@@ -260,13 +271,14 @@ bool QuoteIndex::checkWritable()
 {
     if (!m_damaged)
         return true;
-    fail(QStringLiteral("%1: the quote index is damaged and is not written.").arg(path()), false);
+    fail(QStringLiteral("%1: the quote index is damaged and is not written.").arg(path()), StoreCode::Damaged);
     return false;
 }
 
-void QuoteIndex::fail(const QString& text, bool tellUser)
+void QuoteIndex::fail(const QString& text, StoreCode code)
 {
     m_error = text;
-    if (tellUser)
-        dialogs().message(text, QStringLiteral("Quote index"), MessageIcon::Exclamation);
+    m_errorCode = code;
+    if (code == StoreCode::Damaged && m_damage.isEmpty())
+        m_damage = text;
 }

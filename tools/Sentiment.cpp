@@ -232,9 +232,9 @@ SentimentTester::Save SentimentTester::SaveTotals(const QString& listFile, QStri
     quote.LastTraded = JulianToDate(m_dataDate);
     quote.Open = quote.High = quote.Low = quote.LastPrice = value;
     quote.Volume = float(m_longCount);
-    if (!StoreQuoteBar(quote)) {
+    if (const StoreResult stored = StoreQuoteBar(quote); !stored) {
         if (message)
-            *message = QStringLiteral("The sentiment bar of %1 could not be stored.").arg(symbol);
+            *message = QStringLiteral("The sentiment bar of %1 could not be stored. %2").arg(symbol, stored.message());
         return Save::Failed;
     }
     return Save::Stored;

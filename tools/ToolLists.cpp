@@ -46,8 +46,11 @@ bool readSymbolList(const QString& path, QStringList& symbols, QString* error)
         return false;
     }
     QVector<ListEntry> entries;
-    if (!readListEntries(path, entries, error))
+    if (const StoreResult read = readListEntries(path, entries); !read) {
+        if (error)
+            *error = read.message();
         return false;
+    }
     for (const ListEntry& entry : entries) {
         if (!entry.symbol.isEmpty() && !isPlaceholder(entry.symbol))
             symbols << entry.symbol;

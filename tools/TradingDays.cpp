@@ -9,19 +9,25 @@ TradingDays::Load TradingDays::load(const QString& symbol)
     m_days.clear();
     m_error.clear();
     QVector<DailyBar> fileBars;
-    const BarLoad result = LoadBars(symbol, fileBars);
-    switch (result.status) {
-    case BarLoad::Status::Loaded:
+    const StoreResult result = LoadBars(symbol, fileBars);
+    switch (result.code()) {
+    case StoreCode::Ok:
+    case StoreCode::Kept:
+        if (const StoreResult checked = checkBars(result.file().isEmpty() ? PriceFileName(symbol) : result.file(), fileBars);
+            !checked) {
+            m_error = checked.message();
+            return Load::ReadError;
+        }
         assign(fileBars);
         return Load::Loaded;
-    case BarLoad::Status::ReadError:
-        m_error = QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(result.path));
+    case StoreCode::NotFound:
+        return Load::NoFile;
+    default:
+        m_error = result.code() == StoreCode::IoError
+            ? QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(result.file()))
+            : result.message();
         return Load::ReadError;
-    case BarLoad::Status::NoFile:
-    case BarLoad::Status::TooManySlots:
-        break;
     }
-    return Load::NoFile;
 }
 
 void TradingDays::assign(const QVector<DailyBar>& newestFirst)

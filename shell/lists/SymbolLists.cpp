@@ -87,9 +87,8 @@ bool SymbolLists::LoadGridTickers(const QString& path)
         return false;
     }
     QVector<ListEntry> entries;
-    QString error;
-    if (!readListFile(path, entries, &error)) {
-        tell(QStringLiteral("The symbol list \"%1\" cannot be read.\r\n%2").arg(name, error));
+    if (const StoreResult read = readListFile(path, entries); !read) {
+        tell(QStringLiteral("The symbol list \"%1\" cannot be read.\r\n%2").arg(name, read.message()));
         return false;
     }
     m_symbolGrid->AttachGrid();
@@ -120,9 +119,9 @@ bool SymbolLists::SaveGridTicker(const QString& tFile)
         tell(why);
         return false;
     }
-    QString error;
-    if (!writeListFile(SectorFiles::filePath(folder(), name), SymbolGridLines(m_symbolGrid->data()), &error)) {
-        tell(QStringLiteral("The symbol list \"%1\" cannot be saved.\r\n%2").arg(name, error));
+    if (const StoreResult written = writeListFile(SectorFiles::filePath(folder(), name), SymbolGridLines(m_symbolGrid->data()));
+        !written) {
+        tell(QStringLiteral("The symbol list \"%1\" cannot be saved.\r\n%2").arg(name, written.message()));
         return false;
     }
     return true;

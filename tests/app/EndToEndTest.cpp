@@ -117,7 +117,7 @@ TEST_F(EndToEnd, TypedSymbolIsLoadedChartedAndQuoted)
     ASSERT_GT(plan.historyEnd, 60);
 
     QVector<DailyBar> bars;
-    ASSERT_EQ(LoadBars("ABCD", bars).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(LoadBars("ABCD", bars).code(), StoreCode::Ok);
     int finals = 0;
     for (const DailyBar& b : bars)
         finals += b.Status == BarStatus::Final;
@@ -145,7 +145,7 @@ TEST_F(EndToEnd, TypedSymbolIsLoadedChartedAndQuoted)
     QTest::mouseClick(ticker, Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return record("ABCD").QuoteUpdated > quotedBefore && quiet(); }));
     const QuoteRecord later = record("ABCD");
-    ASSERT_EQ(LoadBars("ABCD", bars).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(LoadBars("ABCD", bars).code(), StoreCode::Ok);
     EXPECT_EQ(bars.first().Date, 20100303);
     EXPECT_EQ(bars.first().Status, BarStatus::Provisional);
     EXPECT_EQ(bars.first().Close, later.LastPrice);
@@ -207,7 +207,7 @@ TEST_F(EndToEnd, ReplyCutInTheMiddle)
     main.findChild<QTimer*>("dNetTimer")->start();
     ASSERT_TRUE(runUntil([&] { return GetFirstDate("CUT") != 0 && quiet(); }));
     QVector<DailyBar> bars;
-    ASSERT_EQ(LoadBars("CUT", bars).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(LoadBars("CUT", bars).code(), StoreCode::Ok);
     EXPECT_EQ(bars.last().Date, 20100118) << "15 January was cut: the oldest whole day is the 18th";
     EXPECT_EQ(bars.first().Date, 20100302);
     for (const DailyBar& b : bars)

@@ -92,54 +92,39 @@ protected:
     Downloader downloader;
 };
 
-// A price file of more slots than a chart holds is offered for deletion; deleting it
-// forgets the symbol's data as the Data menu does.
-TEST_F(SymbolDataDeletion, ChartLoadDeletesAnOversizedFileOnlyWhenTheUserAgrees)
+// A price file the program grew past what a chart holds is its own data: the chart
+// shows its newest slots and nobody is asked to delete it. A file far larger than any
+// price file is not read, and is still left where it is.
+TEST_F(SymbolDataDeletion, ChartLoadNeverOffersToDeleteAnOversizedFile)
 {
-    struct Row {
-        const char* name;
-        Answer answer;
-        bool deleted;
-    };
-    const Row rows[] = {{"cancelled", Answer::Cancel, false}, {"agreed", Answer::Ok, true}};
     const qint32 friday = 20100226;
     const qint32 first = AddWeekdaysJulian(friday, -ChartModel::kMaxBars);
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        root.dialogs().clear();
-        downloader.ClearRequests();
-        storeSymbol("BIG", 1, friday, first, friday);
-        const QString path = PriceFileName(QString("BIG"));
-        ASSERT_FALSE(path.isEmpty());
-        const QuoteRecord before = record("BIG");
-        downloader.AddRequest(quoteRequest("BIG"));
-        downloader.AddRequest(quoteRequest("MSFT"));
+    storeSymbol("BIG", 1, friday, first, friday);
+    const QString path = PriceFileName(QString("BIG"));
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_EQ(CountBars(path), ChartModel::kMaxBars + 1);
+    const QByteArray before = fileBytes(path);
 
-        root.dialogs().queueAnswer(row.answer);
-        QVector<DailyBar> bars{barOn(friday)};
-        const BarLoad load = loadChartBars("BIG", bars);
+    QVector<DailyBar> bars;
+    EXPECT_TRUE(loadChartBars("BIG", bars));
+    ASSERT_EQ(bars.size(), ChartModel::kMaxBars);
+    EXPECT_EQ(bars.first().Date, friday) << "the newest slots are shown";
+    EXPECT_TRUE(root.dialogs().entries().isEmpty());
+    EXPECT_EQ(fileBytes(path), before);
 
-        EXPECT_EQ(load.status, BarLoad::Status::TooManySlots);
-        EXPECT_TRUE(bars.isEmpty());
-        ASSERT_EQ(root.dialogs().entries().size(), 1);
-        EXPECT_EQ(root.dialogs().entries()[0].kind, ScriptedDialogs::Kind::Ask);
-        EXPECT_EQ(root.dialogs().entries()[0].text, QString("BIG.std file is corupt\r\nDelete this file"));
-
-        EXPECT_EQ(QFile::exists(path), !row.deleted);
-        const QuoteRecord after = record("BIG");
-        EXPECT_EQ(after.HistoryCount, row.deleted ? 0 : before.HistoryCount);
-        EXPECT_EQ(after.HistoryFirst, row.deleted ? 0 : before.HistoryFirst);
-        EXPECT_EQ(after.HistoryLast, row.deleted ? 0 : before.HistoryLast);
-        EXPECT_EQ(after.HistoricalUpdated, row.deleted ? 0.0 : before.HistoricalUpdated);
-        EXPECT_EQ(after.QuoteUpdated, row.deleted ? 0.0 : before.QuoteUpdated);
-        EXPECT_EQ(after.LastPrice, 12.0f) << "the quote itself is kept";
-        EXPECT_EQ(table(), row.deleted ? QStringList{"1 MSFT"} : (QStringList{"1 BIG", "1 MSFT"}));
-    }
+    QFile file(path);
+    ASSERT_TRUE(file.resize(432 + qint64(kMaxReadableSlots + 1) * 36));
+    const StoreResult huge = loadChartBars("BIG", bars);
+    EXPECT_EQ(huge.code(), StoreCode::TooLarge);
+    EXPECT_TRUE(huge.message().contains(path)) << huge.message().toStdString();
+    EXPECT_TRUE(bars.isEmpty());
+    EXPECT_TRUE(root.dialogs().entries().isEmpty());
+    EXPECT_TRUE(QFile::exists(path));
 }
 
-// A file found corrupt while merging goes the same way: the record no longer claims the
-// history it held, so the planner loads it again.
-TEST_F(SymbolDataDeletion, CorruptFileMetWhileStoringForgetsTheHistory)
+// A damaged file met while storing downloaded bars takes none of them and stays; the
+// downloader reports it and hands the decision to the window.
+TEST_F(SymbolDataDeletion, CorruptFileMetWhileStoringIsReportedAndKept)
 {
     storeSymbol("ABC", 1, 20100225, 20100222, 20100225);
     const QString path = PriceFileName(QString("ABC"));
@@ -151,15 +136,13 @@ TEST_F(SymbolDataDeletion, CorruptFileMetWhileStoringForgetsTheHistory)
         ASSERT_TRUE(f.seek(12 * 36));
         ASSERT_EQ(f.write(QByteArray(3 * 36, '\0')), 3 * 36);
     }
-    downloader.AddRequest(quoteRequest("ABC"));
-    downloader.AddRequest(quoteRequest("MSFT"));
+    const QByteArray before = fileBytes(path);
 
-    EXPECT_FALSE(StoreHistory("ABC", {barOn(20100301), barOn(20100302)}));
-    EXPECT_EQ(root.dialogs().messages(), QStringList{path + " is corupt...deleting"});
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(record("ABC").HistoryCount, 0);
-    EXPECT_EQ(record("ABC").HistoricalUpdated, 0.0);
-    EXPECT_EQ(table(), QStringList{"1 MSFT"});
+    const StoreResult stored = StoreHistory("ABC", {barOn(20100301), barOn(20100302)});
+    EXPECT_EQ(stored.code(), StoreCode::Damaged);
+    EXPECT_TRUE(root.dialogs().entries().isEmpty());
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(record("ABC").HistoryCount, 41) << "the record still describes the file";
 }
 
 // Stale history is loaded again from scratch; when its file cannot be deleted the user
@@ -181,8 +164,10 @@ TEST_F(SymbolDataDeletion, StaleHistoryWhoseFileCannotBeDeletedIsReportedAndNoth
 
     EXPECT_FALSE(downloader.UpdateTicker("ORCL"));
     EXPECT_EQ(refused, QStringList{path});
-    EXPECT_EQ(root.dialogs().messages(),
-              QStringList{"The price file cannot be deleted: " + path + ": permission denied; it keeps its data."});
+    EXPECT_TRUE(root.dialogs().messages().isEmpty()) << "the downloader reports in the status strip";
+    ASSERT_EQ(shell.failures.size(), 1);
+    EXPECT_EQ(shell.failures[0].first, QString("ORCL"));
+    EXPECT_TRUE(shell.failures[0].second.contains("permission denied")) << shell.failures[0].second.toStdString();
     EXPECT_TRUE(table().isEmpty()) << "no history and no quote is fetched into the old file";
     EXPECT_EQ(fileBytes(path), bytesBefore);
     const QuoteRecord after = record("ORCL");

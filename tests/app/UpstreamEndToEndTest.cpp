@@ -116,7 +116,7 @@ TEST_F(UpstreamEndToEnd, TypedSymbolIsFetchedCachedStoredAndCharted)
     EXPECT_EQ(provider.historyRequests(), 1) << "one history request; the back-fill blocks come from the cache";
     EXPECT_TRUE(root.exists("Upstream/ABCD.csv"));
     QVector<DailyBar> bars;
-    ASSERT_EQ(LoadBars("ABCD", bars).status, BarLoad::Status::Loaded);
+    ASSERT_TRUE(LoadBars("ABCD", bars));
     EXPECT_EQ(bars[bars.first().Status == BarStatus::Provisional ? 1 : 0].Date, 20100302);
     QString symbol = "ABCD";
     EXPECT_EQ(ReadQuote(FindQuote(symbol)).CompanyName, "Abcd Holdings Inc");

@@ -37,7 +37,9 @@ protected:
     // Writes the symbol's price file with `bars` (oldest first) in their weekday slots.
     static QString writePriceFile(const QString& symbol, const std::vector<DailyBar>& bars)
     {
-        const QString path = MakePriceFileName(symbol);
+        QString path;
+        if (!MakePriceFileName(symbol, path))
+            return {};
         QByteArray bytes(kHeaderAreaSize, '\0');
         if (!bars.empty()) {
             const qint32 first = bars.front().Date;

@@ -248,37 +248,43 @@ TEST_F(ChartWindow, DroppedSymbolIsCharted)
     EXPECT_EQ(m_chart->model().bars.size(), 60);
 }
 
-TEST_F(ChartWindow, FileOfMoreThan6001SlotsIsOfferedForDeletion)
+// The chart never offers to delete a price file: one a little past the cap (the program
+// itself can grow one so) shows its newest slots; one far past it is named and left alone.
+TEST_F(ChartWindow, OversizedFileIsShownOrNamedButNeverOfferedForDeletion)
 {
     struct Row {
         const char* name;
         int slotCount;
-        Answer answer;
-        bool asked;
-        bool fileKept;
+        bool told;
         int bars;
     };
     const Row rows[] = {
-        {"6001 slots load", 6001, Answer::Ok, false, true, 6001},
-        {"6002 slots, kept", 6002, Answer::Cancel, true, true, 0},
-        {"6002 slots, deleted", 6002, Answer::Ok, true, false, 0},
+        {"6001 slots load", 6001, false, 6001},
+        {"6002 slots show the newest 6001", 6002, false, 6001},
+        {"13000 slots are not read", 13000, true, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         m_dialogs.clear();
         const qint32 first = AddWeekdaysJulian(kFriday, -(row.slotCount - 1));
         const QString path = writePriceFile(QStringLiteral("BIG"), {makeBar(first, 5, 6, 4, 5), makeBar(kFriday, 5, 6, 4, 5)});
-        m_dialogs.queueAnswer(row.answer);
+        const QByteArray before = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        m_dialogs.queueAnswer(Answer::Ok);
         m_chart->DrawChart(QStringLiteral("BIG"));
         const auto& entries = m_dialogs.entries();
-        if (row.asked) {
+        if (row.told) {
             ASSERT_EQ(entries.size(), 1);
-            EXPECT_EQ(entries[0].kind, ScriptedDialogs::Kind::Ask);
-            EXPECT_EQ(entries[0].text, QStringLiteral("BIG.std file is corupt\r\nDelete this file"));
+            EXPECT_EQ(entries[0].kind, ScriptedDialogs::Kind::Message);
+            EXPECT_TRUE(entries[0].text.contains(QStringLiteral("BIG.std"))) << entries[0].text.toStdString();
         } else {
             EXPECT_TRUE(entries.isEmpty());
         }
-        EXPECT_EQ(QFile::exists(path), row.fileKept);
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(after.readAll() == before) << "the file is left as it was";
         EXPECT_EQ(m_chart->model().bars.size(), row.bars);
         EXPECT_EQ(m_chart->Ticker(), QStringLiteral("BIG"));
         // The chart shows what it holds, not the previous symbol's bars.

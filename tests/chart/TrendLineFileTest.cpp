@@ -75,7 +75,9 @@ TEST_F(TrendLineFiles, LinesComeBackExactly)
 
 TEST_F(TrendLineFiles, DamagedLinesAreLeftOut)
 {
-    const QString path = MakePriceFileName(QStringLiteral("IBM")).replace(QStringLiteral(".std"), QStringLiteral(".lines"));
+    QString path;
+    ASSERT_TRUE(MakePriceFileName(QStringLiteral("IBM"), path));
+    path.replace(QStringLiteral(".std"), QStringLiteral(".lines"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("1 20040102 10 20040312 12 0\r\n"

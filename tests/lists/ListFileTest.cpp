@@ -70,7 +70,7 @@ TEST_F(ListFileOnDisk, ReadsEveryEntryOfEveryLine)
     ASSERT_TRUE(writeList("Tech", "Microsoft Corp:MSFT\r\nIBM,ORCL\r\n  empty\r\nintc\n\r\nAAPL"));
     QVector<ListEntry> entries;
     bool repaired = true;
-    ASSERT_TRUE(readListFile(listPath("Tech"), entries, nullptr, &repaired));
+    ASSERT_TRUE(readListFile(listPath("Tech"), entries, &repaired));
     EXPECT_FALSE(repaired);
     QStringList symbols;
     for (const ListEntry& e : entries)
@@ -100,7 +100,7 @@ TEST_F(ListFileOnDisk, AListWithoutEntriesGetsThePlaceholder)
             ASSERT_TRUE(writeList("Empty", row.bytes));
         QVector<ListEntry> entries;
         bool repaired = false;
-        ASSERT_TRUE(readListFile(listPath("Empty"), entries, nullptr, &repaired));
+        ASSERT_TRUE(readListFile(listPath("Empty"), entries, &repaired));
         EXPECT_TRUE(repaired);
         ASSERT_EQ(entries.size(), 1);
         EXPECT_EQ(entries[0].symbol, "empty");
@@ -113,16 +113,16 @@ TEST_F(ListFileOnDisk, UnreadableAndUnwritableFilesReportAndKeepEverything)
     // A folder where the list file should be cannot be read as a list.
     ASSERT_TRUE(QDir().mkpath(listPath("Folder")));
     QVector<ListEntry> entries;
-    QString error;
-    EXPECT_FALSE(readListFile(listPath("Folder"), entries, &error));
+    const StoreResult read = readListFile(listPath("Folder"), entries);
+    EXPECT_FALSE(read);
     EXPECT_TRUE(entries.isEmpty());
-    EXPECT_TRUE(error.contains("Folder.txt")) << error.toStdString();
+    EXPECT_TRUE(read.message().contains("Folder.txt")) << read.message().toStdString();
 
     ASSERT_TRUE(writeList("Kept", "IBM\r\n"));
-    EXPECT_FALSE(writeListFile(lists() + "missing/Kept.txt", {"MSFT"}, &error));
-    EXPECT_FALSE(writeListFile(listPath("Folder"), {"MSFT"}, &error));
+    EXPECT_FALSE(writeListFile(lists() + "missing/Kept.txt", {"MSFT"}));
+    EXPECT_FALSE(writeListFile(listPath("Folder"), {"MSFT"}));
     EXPECT_TRUE(QFileInfo(listPath("Folder")).isDir());
-    EXPECT_TRUE(writeListFile(listPath("Kept"), {"MSFT", "empty"}, &error));
+    EXPECT_TRUE(writeListFile(listPath("Kept"), {"MSFT", "empty"}));
     EXPECT_EQ(readList("Kept"), "MSFT\r\nempty\r\n");
 }
 
@@ -149,8 +149,9 @@ TEST_F(ListFileOnDisk, OversizeListIsRefusedWholeAndLeftAsItIs)
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(writeList("Big", row.bytes));
         QVector<ListEntry> read{parseListEntry("stale")};
-        QString error;
-        const bool ok = readListFile(listPath("Big"), read, &error);
+        const StoreResult result = readListFile(listPath("Big"), read);
+        const bool ok = result.ok();
+        const QString error = result.message();
         EXPECT_EQ(readList("Big"), row.bytes);
         if (*row.says == '\0') {
             EXPECT_TRUE(ok) << error.toStdString();

@@ -48,6 +48,17 @@ protected:
         }, 15000);
     }
     bool idle() const { return downloader.connections().IdleSlotPercent() == 100; }
+    // No slot is looking up or fetching (a stopped one may still show why).
+    bool noneFetching() const
+    {
+        const ConnSlots& conn = downloader.connections();
+        for (int i = 1; i <= conn.SlotCount(); ++i) {
+            const SlotStatus status = conn.slotAt(i).Status;
+            if (status == SlotStatus::LookingUp || status == SlotStatus::Fetching)
+                return false;
+        }
+        return true;
+    }
 
     TempDataRoot root;
     ScriptedServer server;
@@ -196,7 +207,7 @@ TEST_F(DownloaderTest, NewSymbolIsLoadedAndBackFilled)
     EXPECT_TRUE(server.requests().value(0).startsWith("GET /table.csv?a=11&b=03&c=2009&d=2&e=03&f=2010&s=ORCL&"));
     EXPECT_EQ(GetFirstDate("ORCL"), 20090601);
     QVector<DailyBar> bars;
-    ASSERT_EQ(LoadBars("ORCL", bars).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(LoadBars("ORCL", bars).code(), StoreCode::Ok);
     EXPECT_EQ(bars.size(), WeekdaysBetween(toDateSerial(QDate(2009, 6, 1)), toDateSerial(QDate(2010, 3, 3))) + 1);
     EXPECT_EQ(bars.first().Date, 20100303);
     EXPECT_EQ(bars.first().Status, BarStatus::Provisional) << "today's bar comes from a quote";
@@ -226,7 +237,7 @@ TEST_F(DownloaderTest, QuoteStoresAProvisionalBar)
     ASSERT_TRUE(pumpUntil([&] { return !shell.broadcasts.isEmpty() && idle(); }));
     EXPECT_EQ(shell.broadcasts.first(), qMakePair(QString("MSFT"), DataKind::Quote));
     QVector<DailyBar> bars;
-    ASSERT_EQ(LoadBars("MSFT", bars).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(LoadBars("MSFT", bars).code(), StoreCode::Ok);
     ASSERT_EQ(bars.size(), 2);
     EXPECT_EQ(bars[0].Date, 20100303);
     EXPECT_EQ(bars[0].Close, 28.7f);
@@ -317,7 +328,7 @@ TEST_F(DownloaderTest, RepliesWithoutData)
         q.Ticker = "MSFT";
         root.clock().setUtc(kNow.addDays(-7));
         ASSERT_TRUE(StoreQuote(q, DataKind::Details));
-        ResetQuote("MSFT");
+        ASSERT_TRUE(ResetQuote("MSFT"));
         root.clock().setUtc(kNow);
         root.dialogs().clear();
         const qsizetype fetchedBefore = server.requests().size();
@@ -511,9 +522,10 @@ TEST_F(DownloaderTest, FailedRepliesAreToldWithTheSymbolAndAReason)
     }
 }
 
-// A reply whose data cannot be saved is a failed fetch: not broadcast, told with the
-// store's reason, fetched again; once the disk has room the retry stores and broadcasts.
-TEST_F(DownloaderTest, StoreFailureIsAFailedFetchAndTheRetryStores)
+// A reply whose data cannot be saved pauses the downloads: not broadcast, told once
+// with the store's reason, nothing fetched meanwhile; once the disk has room and the
+// user goes on line, the same data is fetched and stored.
+TEST_F(DownloaderTest, StoreFailurePausesDownloadsOnceAndTheNextPassStores)
 {
     struct Row {
         const char* name;
@@ -535,52 +547,41 @@ TEST_F(DownloaderTest, StoreFailureIsAFailedFetchAndTheRetryStores)
         SCOPED_TRACE(r.name);
         shell.failures.clear();
         shell.broadcasts.clear();
+        shell.paused.clear();
+        shell.m_online = true;
         root.dialogs().clear();
         server.setAnswer(r.answer);
         const qint32 date = r.type == DataKind::History ? 20100303 : 0;
         {
             FullDisk disk;
+            const qsizetype fetchedBefore = server.requests().size();
+            // Two requests in flight: both fail for the same cause, the pause comes once.
             downloader.AddRequest(request(r.type, r.ticker, date));
-            ASSERT_TRUE(pumpUntil([&] { return !shell.failures.isEmpty(); }));
+            downloader.AddRequest(request(r.type, r.ticker + "X", date));
+            // Going off line stops the other fetch: its slot shows why for a while.
+            ASSERT_TRUE(pumpUntil([&] { return !shell.paused.isEmpty() && noneFetching(); }));
             EXPECT_TRUE(shell.broadcasts.isEmpty());
-            ASSERT_EQ(shell.failures.size(), 1);
-            EXPECT_EQ(shell.failures[0].first, r.ticker);
-            const QString reason = shell.failures[0].second;
-            EXPECT_TRUE(reason.startsWith("the data could not be saved: ")) << reason.toStdString();
-            EXPECT_TRUE(reason.contains(": no space left on the disk; ")) << reason.toStdString();
-            EXPECT_EQ(table(), QStringList{QString("%1 %2 %3").arg(qToUnderlying(r.type)).arg(r.ticker).arg(date)})
-                << "the request is queued again";
-            int retries = -1;
-            for (int i = 0; i < RequestQueue::kSize; ++i) {
-                if (downloader.requests().at(i).Status != RequestStatus::Free)
-                    retries = downloader.requests().at(i).Retries;
-            }
-            EXPECT_EQ(retries, 1);
+            ASSERT_EQ(shell.paused.size(), 1);
+            EXPECT_TRUE(shell.paused[0].startsWith("the data could not be saved: ")) << shell.paused[0].toStdString();
+            EXPECT_TRUE(shell.paused[0].contains(": no space left on the disk; ")) << shell.paused[0].toStdString();
+            ASSERT_GE(shell.failures.size(), 1);
+            EXPECT_TRUE(shell.failures[0].first == r.ticker || shell.failures[0].first == r.ticker + "X")
+                << shell.failures[0].first.toStdString();
+            EXPECT_TRUE(table().isEmpty()) << "nothing is fetched while paused";
+            EXPECT_LE(server.requests().size() - fetchedBefore, 2) << "no retry against a full disk";
+            EXPECT_TRUE(root.dialogs().entries().isEmpty()) << "the window, not the downloader, shows the message";
             EXPECT_FALSE(root.exists("Database/failed.txt")) << "the reply itself was good";
-
             disk.setFull(false);
-            ASSERT_TRUE(pumpUntil([&] { return !shell.broadcasts.isEmpty(); }));
         }
+        shell.m_online = true;
+        downloader.AddRequest(request(r.type, r.ticker, date));
+        ASSERT_TRUE(pumpUntil([&] { return !shell.broadcasts.isEmpty(); }));
         EXPECT_EQ(shell.broadcasts.first(), qMakePair(r.ticker, r.type));
-        EXPECT_EQ(shell.failures.size(), 1);
-        EXPECT_GT(GetFirstDate(r.ticker), 0) << "the retry stored the bars";
+        EXPECT_EQ(shell.paused.size(), 1);
+        EXPECT_GT(GetFirstDate(r.ticker), 0) << "the next pass stored the bars";
         downloader.ClearRequests();
-        ASSERT_TRUE(pumpUntil([&] { return idle(); }));
+        ASSERT_TRUE(pumpUntil([&] { return noneFetching(); }));
     }
-}
-
-TEST_F(DownloaderTest, StoreThatKeepsFailingIsGivenUpAfterTheRetries)
-{
-    FullDisk disk;
-    server.setAnswer(httpReply(historyBody(QDate(2009, 12, 3), QDate(2010, 3, 2))));
-    downloader.AddRequest(request(DataKind::History, "ORCL", 20100303));
-    ASSERT_TRUE(pumpUntil([&] { return downloader.requests().used() == 0 && idle(); }));
-    EXPECT_EQ(server.requests().size(), Downloader::kMaxRetries + 1);
-    ASSERT_EQ(shell.failures.size(), Downloader::kMaxRetries + 1);
-    EXPECT_TRUE(shell.failures.last().second.endsWith("; given up after 5 tries"))
-        << shell.failures.last().second.toStdString();
-    EXPECT_TRUE(shell.broadcasts.isEmpty());
-    EXPECT_EQ(GetFirstDate("ORCL"), 0);
 }
 
 TEST_F(DownloaderTest, UrlsAreLoggedOnRequest)

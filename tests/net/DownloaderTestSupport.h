@@ -34,6 +34,17 @@ public:
     {
         failures << qMakePair(ticker, reason);
     }
+    void damagedPriceFile(const QString& ticker, const QString& message) override
+    {
+        damaged << qMakePair(ticker, message);
+    }
+    void pauseDownloads(const QString& reason) override
+    {
+        paused << reason;
+        m_online = false;
+        if (downloader)
+            downloader->GoOffLineCleanup();
+    }
 
     bool m_online = true;
     bool m_debug = false;
@@ -42,6 +53,8 @@ public:
     QStringList offLine;
     QList<QPair<QString, DataKind>> broadcasts;
     QList<QPair<QString, QString>> failures;   // (ticker, reason) per downloadFailed
+    QList<QPair<QString, QString>> damaged;    // (ticker, message) per damagedPriceFile
+    QStringList paused;                         // reasons, per pauseDownloads
     QStringList rows;
     QList<QPair<int, SlotStatus>> slotStatuses;
 };

@@ -12,7 +12,8 @@ TempDataRoot::TempDataRoot(const QDateTime& utc) : m_clock(utc)
     QDir().mkpath(m_folders.lists);
     QDir().mkpath(m_folders.csv);
     setAppFolders(m_folders);
-    openQuoteIndexAt(m_folders.data + "Index4.dat");
+    // A fixture cannot fail its constructor; a test that needs the index fails on its own.
+    m_indexOpened = openQuoteIndexAt(m_folders.data + "Index4.dat").ok();
     setDialogs(&m_dialogs);
     setClock(&m_clock);
 }

@@ -21,6 +21,7 @@ public:
 
     QString root() const { return m_folders.root; }
     const AppFolders& folders() const { return m_folders; }
+    bool indexOpened() const { return m_indexOpened; }
     ScriptedDialogs& dialogs() { return m_dialogs; }
     SettableClock& clock() { return m_clock; }
     // The content of a file under the root, empty when missing.
@@ -30,6 +31,7 @@ public:
 private:
     QTemporaryDir m_dir;
     AppFolders m_folders;
+    bool m_indexOpened = false;
     ScriptedDialogs m_dialogs;
     SettableClock m_clock;
 };

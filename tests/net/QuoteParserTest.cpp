@@ -117,7 +117,7 @@ TEST(ParseStockQuote, ValueBeyondSingleIsReported)
     QuoteRecord q;
     const QString line = R"("MSFT","10/1/2007","4:00pm",1e39,1,1,1,1,1,1)";
     EXPECT_EQ(ParseStockQuote(line, q), ParseResult::Nothing);
-    EXPECT_EQ(root.dialogs().messages(), QStringList{"ParseStockQuote Error"});
+    EXPECT_TRUE(root.dialogs().messages().isEmpty());
     EXPECT_EQ(root.read("ParseError.txt"), line.toLatin1() + "\r\n");
 }
 
@@ -204,7 +204,7 @@ TEST(ParseDetails, ValueBeyondSingleIsReported)
     const QString reply = detailsReply(fields);
     QuoteRecord q;
     EXPECT_EQ(ParseDetails(reply, q), ParseResult::NoData);
-    EXPECT_EQ(root.dialogs().messages(), QStringList{"ParseDetails Error"});
+    EXPECT_TRUE(root.dialogs().messages().isEmpty());
     EXPECT_EQ(root.read("ParseError.txt"), reply.toLatin1() + "\r\n");
 }
 

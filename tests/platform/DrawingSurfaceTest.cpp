@@ -309,6 +309,34 @@ TEST(DrawingSurface, ResizeKeepsThePictureAndFillsTheRest)
     EXPECT_EQ(s.width(), 1);
 }
 
+// A picture of 2 MB or more lives in memory of its own: it is drawn on, grown, shown
+// through the temporary layer and outlives the surface like any other.
+TEST(DrawingSurface, LargePicturesBehaveAsSmallOnes)
+{
+    QImage kept;
+    {
+        DrawingSurface s(1200, 800);
+        prepare(s, 1200, 800);
+        s.line(0, 799, 1200, 799);
+        s.fillBox(1190, 0, 1199, 9, 0x00FF00);
+        EXPECT_EQ(s.point(1199, 799), kInk);
+        EXPECT_EQ(s.point(1195, 5), 0x00FF00u);
+        EXPECT_EQ(s.point(600, 400), kBack);
+
+        s.resize(1300, 900);
+        EXPECT_EQ(s.point(1199, 799), kInk);
+        EXPECT_EQ(s.point(1299, 899), kBack);
+        s.setPersistent(false);
+        s.line(0, 0, 1300, 0, 0xFFFFFF);
+        EXPECT_EQ(s.displayImage().pixel(700, 0) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(s.persistentImage().pixel(700, 0) & 0xFFFFFF, toRgb24(kBack));
+        kept = s.persistentImage();
+    }
+    ASSERT_EQ(kept.size(), QSize(1300, 900));
+    EXPECT_EQ(kept.pixel(1199, 799) & 0xFFFFFF, toRgb24(kInk));
+    EXPECT_EQ(kept.pixel(1195, 5) & 0xFFFFFF, toRgb24(0x00FF00));
+}
+
 TEST(DrawingSurface, EdgesUseTheFaceColours)
 {
     struct Probe {

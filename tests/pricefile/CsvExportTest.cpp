@@ -50,9 +50,10 @@ TEST_F(CsvExport, HolidayMondayIsLeftOutAndLinesRunOldestFirst)
                                      makeBar(20040113, 92, 93.5f, 91, 93, 7654321)});
     const QString path = csvExportPath(QStringLiteral("ibm"));
     EXPECT_TRUE(path.endsWith(QStringLiteral("/csv/IBM.csv")));
-    const CsvExportResult result = exportCsv(QStringLiteral("IBM"), path);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(result.lines, 2);
+    int lines = 0;
+    const StoreResult result = exportCsv(QStringLiteral("IBM"), path, &lines);
+    ASSERT_TRUE(result) << result.message().toStdString();
+    EXPECT_EQ(lines, 2);
     EXPECT_EQ(fileBytes(path), QByteArray("Date,Open,High,Low,Close,Volume\r\n"
                                           "01/09/04,91.5,92,90.25,91.75,1234567\r\n"
                                           "01/13/04,92,93.5,91,93,7654321\r\n"));
@@ -61,9 +62,8 @@ TEST_F(CsvExport, HolidayMondayIsLeftOutAndLinesRunOldestFirst)
 TEST_F(CsvExport, SymbolWithoutPriceFileWritesNothing)
 {
     const QString path = csvExportPath(QStringLiteral("NONE"));
-    const CsvExportResult result = exportCsv(QStringLiteral("NONE"), path);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.error.isEmpty());
+    const StoreResult result = exportCsv(QStringLiteral("NONE"), path);
+    EXPECT_EQ(result.code(), StoreCode::NotFound);
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -73,10 +73,10 @@ TEST_F(CsvExport, ExportThatCannotBeWrittenSaysWhereAndLeavesNoFile)
     // The export folder's name is taken by a plain file.
     ASSERT_TRUE(writeBytes(m_root.path() + QStringLiteral("/csv"), "not a folder"));
     const QString path = csvExportPath(QStringLiteral("IBM"));
-    const CsvExportResult result = exportCsv(QStringLiteral("IBM"), path);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.error.startsWith(path)) << result.error.toStdString();
-    EXPECT_TRUE(result.error.endsWith(QStringLiteral("no CSV file was written."))) << result.error.toStdString();
+    const StoreResult result = exportCsv(QStringLiteral("IBM"), path);
+    EXPECT_EQ(result.code(), StoreCode::IoError);
+    EXPECT_TRUE(result.message().startsWith(path)) << result.message().toStdString();
+    EXPECT_TRUE(result.message().endsWith(QStringLiteral("no CSV file was written."))) << result.message().toStdString();
     EXPECT_FALSE(QFileInfo(path).exists());
 }
 

@@ -79,14 +79,14 @@ TEST_F(CsvImport, ExportThenImportIntoAnEmptyRootGivesTheSameBars)
                                      makeBar(20040114, 3, 4, 2, 3.25f, 9375492000.0f)};
     writeFile(QStringLiteral("IBM"), stored);
     const QString exported = m_root.path() + QStringLiteral("/IBM.csv");
-    ASSERT_TRUE(exportCsv(QStringLiteral("IBM"), exported).ok);
+    ASSERT_TRUE(exportCsv(QStringLiteral("IBM"), exported));
 
     QTemporaryDir other;
     FoldersScope otherRoot(foldersUnder(other.path()));
     ASSERT_TRUE(QDir().mkpath(appFolders().data));
-    const CsvImportResult result = ImportCsv(exported, symbolFromCsvPath(exported));
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.report, QStringLiteral("3 bars merged into IBM"));
+    CsvImportReport report;
+    EXPECT_TRUE(ImportCsv(exported, symbolFromCsvPath(exported), report));
+    EXPECT_EQ(report.text, QStringLiteral("3 bars merged into IBM"));
     EXPECT_EQ(fileSlots(pathOf(QStringLiteral("IBM"))), stored);
 }
 
@@ -98,10 +98,10 @@ TEST_F(CsvImport, MergesLikeDownloadedHistory)
     const QString csv = m_root.path() + QStringLiteral("/msft.csv");
     ASSERT_TRUE(writeBytes(csv, "Date,Open,High,Low,Close,Volume\n2004-03-16,1,2,1,1.5,7\n"
                                 "2004-03-15,1,2,1,1.25,6\nbad,1,2,1,1,1\n2004-03-12,1,2,1,1.125,5\n"));
-    const CsvImportResult result = ImportCsv(csv, QStringLiteral("msft"));
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.merged, 3);
-    EXPECT_EQ(result.report, QStringLiteral("3 bars merged into MSFT; 1 row skipped (line 4)"));
+    CsvImportReport report;
+    EXPECT_TRUE(ImportCsv(csv, QStringLiteral("msft"), report));
+    EXPECT_EQ(report.merged, 3);
+    EXPECT_EQ(report.text, QStringLiteral("3 bars merged into MSFT; 1 row skipped (line 4)"));
     EXPECT_EQ(fileSlots(pathOf(QStringLiteral("MSFT"))),
               (QVector<DailyBar>{makeBar(20040312, 1, 2, 1, 1.125f, 5), makeBar(20040315, 1, 2, 1, 1.25f, 6),
                                  makeBar(20040316, 1, 2, 1, 1.5f, 7)}));
@@ -124,9 +124,10 @@ TEST_F(CsvImport, FileWithoutValidRowsWritesNothing)
         SCOPED_TRACE(row.name);
         const QString csv = m_root.path() + QStringLiteral("/in.csv");
         ASSERT_TRUE(writeBytes(csv, row.text));
-        const CsvImportResult result = ImportCsv(csv, QStringLiteral("IN"));
-        EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.report.contains(QString::fromLatin1(row.reportPart))) << result.report.toStdString();
+        CsvImportReport report;
+        const StoreResult result = ImportCsv(csv, QStringLiteral("IN"), report);
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(result.message().contains(QString::fromLatin1(row.reportPart))) << result.message().toStdString();
         EXPECT_TRUE(PriceFileName(QStringLiteral("IN")).isEmpty());
     }
 }
@@ -145,10 +146,10 @@ TEST_F(CsvImport, LeavesOutTheOldestRowsBeyondWhatAPriceFileSpans)
         text += QByteArray::number(d) + ",1,2,1,1.5\n";
     const QString csv = m_root.path() + QStringLiteral("/long.csv");
     ASSERT_TRUE(writeBytes(csv, text));
-    const CsvImportResult result = ImportCsv(csv, QStringLiteral("LONG"));
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.merged, kMaxImportSlots);
-    EXPECT_TRUE(result.report.contains(QStringLiteral("2 oldest rows left out"))) << result.report.toStdString();
+    CsvImportReport report;
+    EXPECT_TRUE(ImportCsv(csv, QStringLiteral("LONG"), report));
+    EXPECT_EQ(report.merged, kMaxImportSlots);
+    EXPECT_TRUE(report.text.contains(QStringLiteral("2 oldest rows left out"))) << report.text.toStdString();
     EXPECT_EQ(CountBars(pathOf(QStringLiteral("LONG"))), kMaxImportSlots);
     EXPECT_EQ(fileSlots(pathOf(QStringLiteral("LONG"))).first().Date, dates[2]);
 }

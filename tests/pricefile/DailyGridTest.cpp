@@ -66,13 +66,13 @@ TEST_F(DailyGridSave, EditedRowsGoBackToTheirSlots)
     const QString path = writeFile(QStringLiteral("IBM"), {makeBar(20040312, 1, 2, 1, 1.5f, 100), DailyBar{},
                                                           makeBar(20040316, 2, 3, 2, 2.5f, 200)});
     QVector<DailyBar> loaded;
-    ASSERT_EQ(LoadBars(QStringLiteral("IBM"), loaded).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(LoadBars(QStringLiteral("IBM"), loaded).code(), StoreCode::Ok);
     const QByteArray header = fileBytes(path).left(kHeaderAreaSize);
     QVector<DailyBar> edited = loaded;
     edited[0].Close = 2.75f;        // the newest row
     edited[0].Volume = 1234567;
-    const GridSaveResult result = saveGridBars(QStringLiteral("IBM"), loaded, edited);
-    EXPECT_TRUE(result.ok) << result.message.toStdString();
+    const StoreResult result = saveGridBars(QStringLiteral("IBM"), loaded, edited);
+    EXPECT_TRUE(result) << result.message().toStdString();
     EXPECT_EQ(fileSlots(path), (QVector<DailyBar>{makeBar(20040312, 1, 2, 1, 1.5f, 100), DailyBar{},
                                                   makeBar(20040316, 2, 3, 2, 2.75f, 1234567)}));
     EXPECT_EQ(fileBytes(path).left(kHeaderAreaSize), header);
@@ -82,7 +82,7 @@ TEST_F(DailyGridSave, FileThatChangedSinceLoadingIsLeftAlone)
 {
     const QString path = writeFile(QStringLiteral("IBM"), {makeBar(20040312, 1, 2, 1, 1.5f, 100)});
     QVector<DailyBar> loaded;
-    ASSERT_EQ(LoadBars(QStringLiteral("IBM"), loaded).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(LoadBars(QStringLiteral("IBM"), loaded).code(), StoreCode::Ok);
     QVector<DailyBar> edited = loaded;
     edited[0].Close = 9;
     struct Row {
@@ -97,9 +97,9 @@ TEST_F(DailyGridSave, FileThatChangedSinceLoadingIsLeftAlone)
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(StoreHistory(QStringLiteral("IBM"), {row.arriving}));
         const QByteArray before = fileBytes(path);
-        const GridSaveResult result = saveGridBars(QStringLiteral("IBM"), loaded, edited);
-        EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.message.contains(QStringLiteral("has changed since the grid was loaded")));
+        const StoreResult result = saveGridBars(QStringLiteral("IBM"), loaded, edited);
+        EXPECT_EQ(result.code(), StoreCode::Changed);
+        EXPECT_TRUE(result.message().contains(QStringLiteral("has changed since the grid was loaded")));
         EXPECT_EQ(fileBytes(path), before);
     }
 }
@@ -109,15 +109,15 @@ TEST_F(DailyGridSave, RowMovedToAnotherDayOrAFailedWriteKeepsTheOldBars)
     const QString path = writeFile(QStringLiteral("IBM"), {makeBar(20040312, 1, 2, 1, 1.5f, 100),
                                                           makeBar(20040315, 2, 3, 2, 2.5f, 200)});
     QVector<DailyBar> loaded;
-    ASSERT_EQ(LoadBars(QStringLiteral("IBM"), loaded).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(LoadBars(QStringLiteral("IBM"), loaded).code(), StoreCode::Ok);
     const QByteArray before = fileBytes(path);
 
     QVector<DailyBar> moved = loaded;
     moved[0].Date = 20040316;
-    GridSaveResult result = saveGridBars(QStringLiteral("IBM"), loaded, moved);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.message.contains(QStringLiteral("row 1: 20040316 is not the day of its row")))
-        << result.message.toStdString();
+    StoreResult result = saveGridBars(QStringLiteral("IBM"), loaded, moved);
+    EXPECT_EQ(result.code(), StoreCode::Refused);
+    EXPECT_TRUE(result.message().contains(QStringLiteral("row 1: 20040316 is not the day of its row")))
+        << result.message().toStdString();
     EXPECT_EQ(fileBytes(path), before);
 
     QVector<DailyBar> edited = loaded;
@@ -126,8 +126,8 @@ TEST_F(DailyGridSave, RowMovedToAnotherDayOrAFailedWriteKeepsTheOldBars)
         FailingWrites failing(0);
         result = saveGridBars(QStringLiteral("IBM"), loaded, edited);
     }
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.message.startsWith(path)) << result.message.toStdString();
+    EXPECT_EQ(result.code(), StoreCode::IoError);
+    EXPECT_TRUE(result.message().startsWith(path)) << result.message().toStdString();
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmp")));
 }

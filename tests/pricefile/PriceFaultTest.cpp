@@ -19,7 +19,7 @@ QVector<DailyBar> oldBars() { return marketBars(QStringLiteral("ORCL"), 20040301
 struct Scenario {
     const char* name;
     bool startWithFile;
-    std::function<StoreStatus()> store;
+    std::function<StoreResult()> store;
 };
 
 QuoteRecord quoteFor(const QDate& day)
@@ -123,17 +123,17 @@ TEST_F(PriceFaultTest, FullDiskAtAnyWriteKeepsTheStoredBarsAndARetryCompletes)
             SCOPED_TRACE(good);
             ASSERT_TRUE(prepare(scenario.startWithFile));
             const QByteArray before = fileBytes(path());
-            StoreStatus failed;
+            StoreResult failed;
             {
                 FailingWrites fail(good);
                 failed = scenario.store();
                 EXPECT_FALSE(failed);
             }
-            ASSERT_FALSE(m_dialogs.messages().isEmpty());
-            EXPECT_EQ(failed.message(), m_dialogs.messages().last()) << "the caller learns what the user was told";
-            // The user is told, in words, about the price file itself (not its temporary
-            // copy) and what it still holds.
-            const QString said = m_dialogs.messages().last();
+            EXPECT_TRUE(m_dialogs.messages().isEmpty()) << "the store tells the caller, never the user";
+            EXPECT_EQ(failed.code(), StoreCode::IoError);
+            // The caller gets, in words, what to tell the user about the price file itself
+            // (not its temporary copy) and what it still holds.
+            const QString said = failed.message();
             EXPECT_TRUE(said.startsWith(QDir::toNativeSeparators(path()) + QStringLiteral(": no space left on the disk; ")))
                 << said.toStdString();
             int bars = 0;

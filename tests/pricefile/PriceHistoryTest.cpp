@@ -172,7 +172,8 @@ TEST_F(PriceFileTest, QuoteOnADamagedFileRewritesSlotZeroOnly)
     slotBars[4] = barOn(20040319);
     const QString path = writeFile(QStringLiteral("ABC"), slotBars);
     QuoteRecord quote = quoteOn(QStringLiteral("ABC"), QDate(2004, 3, 15), 10.0f);
-    ASSERT_TRUE(StoreQuoteBar(quote));
+    const StoreResult stored = StoreQuoteBar(quote);
+    ASSERT_TRUE(stored) << stored.message().toStdString();
     const QVector<DailyBar> after = fileSlots(path);
     ASSERT_EQ(after.size(), 5);
     EXPECT_EQ(after[0].Date, 20040315);
@@ -195,11 +196,12 @@ TEST_F(PriceFileTest, NothingIsStoredWithoutBarsOrWithAnUnsafeSymbol)
     const QVector<DailyBar> bars = {barOn(20040315)};
     for (const QString& symbol : {QStringLiteral("../../x"), QStringLiteral("9X"), QStringLiteral("TOOLONGSYMBOL")}) {
         SCOPED_TRACE(symbol.toStdString());
-        m_dialogs.clear();
-        EXPECT_FALSE(StoreHistory(symbol, bars));
+        const StoreResult history = StoreHistory(symbol, bars);
+        EXPECT_EQ(history.code(), StoreCode::Refused);
+        EXPECT_TRUE(history.message().contains(symbol)) << history.message().toStdString();
         QuoteRecord quote = quoteOn(symbol, QDate(2004, 3, 15), 1.0f);
-        EXPECT_FALSE(StoreQuoteBar(quote));
-        EXPECT_EQ(m_dialogs.messages().size(), 2);
+        EXPECT_EQ(StoreQuoteBar(quote).code(), StoreCode::Refused);
+        EXPECT_TRUE(m_dialogs.messages().isEmpty());
     }
     QDir root(m_root.path());
     EXPECT_EQ(root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Database")});
@@ -213,7 +215,7 @@ TEST_F(PriceFileTest, GetFirstDateOfMissingEmptyAndStoredFiles)
 
     const QString path = writeFile(QStringLiteral("ABC"), {});
     EXPECT_EQ(GetFirstDate(QStringLiteral("ABC")), 0);
-    EXPECT_EQ(m_dialogs.messages(), QStringList{QStringLiteral("GetFirstDate& no records")});
+    EXPECT_TRUE(m_dialogs.messages().isEmpty());
 
     writeFile(QStringLiteral("ABC"), {barOn(20040315), barOn(20040316)});
     EXPECT_EQ(GetFirstDate(QStringLiteral("ABC")), 20040315);
@@ -223,27 +225,26 @@ TEST_F(PriceFileTest, GetFirstDateOfMissingEmptyAndStoredFiles)
 TEST_F(PriceFileTest, LoadBarsGivesSlotsNewestFirstKeepingEmptySlots)
 {
     QVector<DailyBar> out{barOn(20040101)};
-    EXPECT_EQ(LoadBars(QStringLiteral("ABC"), out).status, BarLoad::Status::NoFile);
+    EXPECT_EQ(LoadBars(QStringLiteral("ABC"), out).code(), StoreCode::NotFound);
     EXPECT_TRUE(out.isEmpty());
 
     const QVector<DailyBar> slotBars = {barOn(20040315), DailyBar(), barOn(20040317), barOn(20040318, BarStatus::Provisional)};
     const QString path = writeFile(QStringLiteral("ABC"), slotBars);
-    const BarLoad load = LoadBars(QStringLiteral("ABC"), out, 4);
-    EXPECT_EQ(load.status, BarLoad::Status::Loaded);
-    EXPECT_EQ(load.path, path);
-    EXPECT_EQ(load.slotCount, 4);
+    const StoreResult load = LoadBars(QStringLiteral("ABC"), out, 4);
+    EXPECT_EQ(load.code(), StoreCode::Ok);
     EXPECT_EQ(out, (QVector<DailyBar>{slotBars[3], slotBars[2], slotBars[1], slotBars[0]}));
 
     // A last slot cut short reads as if padded with zeros.
     ASSERT_TRUE(writeBytes(path, fileBytes(path).left(432 + 3 * 36 + 20)));
-    ASSERT_EQ(LoadBars(QStringLiteral("ABC"), out).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(LoadBars(QStringLiteral("ABC"), out).code(), StoreCode::Ok);
     ASSERT_EQ(out.size(), 4);
     EXPECT_EQ(out[0].Date, 20040318);
     EXPECT_EQ(out[0].Status, BarStatus::Empty);
 
-    const BarLoad tooMany = LoadBars(QStringLiteral("ABC"), out, 3);
-    EXPECT_EQ(tooMany.status, BarLoad::Status::TooManySlots);
-    EXPECT_EQ(tooMany.slotCount, 4);
+    const StoreResult tooMany = LoadBars(QStringLiteral("ABC"), out, 3);
+    EXPECT_EQ(tooMany.code(), StoreCode::TooLarge);
+    EXPECT_EQ(tooMany.file(), path);
+    EXPECT_TRUE(tooMany.message().contains(QStringLiteral("4 slots"))) << qPrintable(tooMany.message());
     EXPECT_TRUE(out.isEmpty());
 }
 

@@ -60,20 +60,20 @@ TEST_F(PriceFileTest, MergeBarResolvesCollisionsByStatus)
         const char* name;
         BarStatus oldStatus;  // of the bar in the slot; Empty leaves the slot empty
         BarStatus newStatus;
-        MergeResult result;
+        StoreCode result;
         bool replaced;
         QString message;
     };
     const QString unknown = QStringLiteral("dont know how to merge original status = 7");
     const Row rows[] = {
-        {"empty slot takes a final bar", BarStatus::Empty, BarStatus::Final, MergeResult::Stored, true, {}},
-        {"empty slot takes a quote", BarStatus::Empty, BarStatus::Provisional, MergeResult::Stored, true, {}},
-        {"final bar replaced by a final bar", BarStatus::Final, BarStatus::Final, MergeResult::Stored, true, {}},
-        {"quote never overwrites a final bar", BarStatus::Final, BarStatus::Provisional, MergeResult::Kept, false, {}},
-        {"final bar replaces a quote", BarStatus::Provisional, BarStatus::Final, MergeResult::Stored, true, {}},
-        {"fresher quote replaces a quote", BarStatus::Provisional, BarStatus::Provisional, MergeResult::Stored, true, {}},
-        {"unknown status kept against a final bar", BarStatus(7), BarStatus::Final, MergeResult::Refused, false, unknown},
-        {"unknown status kept against a quote", BarStatus(7), BarStatus::Provisional, MergeResult::Refused, false, unknown},
+        {"empty slot takes a final bar", BarStatus::Empty, BarStatus::Final, StoreCode::Ok, true, {}},
+        {"empty slot takes a quote", BarStatus::Empty, BarStatus::Provisional, StoreCode::Ok, true, {}},
+        {"final bar replaced by a final bar", BarStatus::Final, BarStatus::Final, StoreCode::Ok, true, {}},
+        {"quote never overwrites a final bar", BarStatus::Final, BarStatus::Provisional, StoreCode::Kept, false, {}},
+        {"final bar replaces a quote", BarStatus::Provisional, BarStatus::Final, StoreCode::Ok, true, {}},
+        {"fresher quote replaces a quote", BarStatus::Provisional, BarStatus::Provisional, StoreCode::Ok, true, {}},
+        {"unknown status kept against a final bar", BarStatus(7), BarStatus::Final, StoreCode::Refused, false, unknown},
+        {"unknown status kept against a quote", BarStatus(7), BarStatus::Provisional, StoreCode::Refused, false, unknown},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -89,7 +89,9 @@ TEST_F(PriceFileTest, MergeBarResolvesCollisionsByStatus)
         DailyBar fresh = barOn(20040317, row.newStatus);
         fresh.Close = 99.0f;
         PriceFileInfo info = GetFileInfo(QStringLiteral("ABC"));
-        EXPECT_EQ(MergeBar(info, fresh), row.result);
+        const StoreResult merged = MergeBar(info, fresh);
+        EXPECT_EQ(merged.code(), row.result);
+        EXPECT_EQ(merged.message(), row.message);
         ClosePriceFile(info);
 
         if (row.replaced) {
@@ -99,7 +101,7 @@ TEST_F(PriceFileTest, MergeBarResolvesCollisionsByStatus)
         } else {
             EXPECT_EQ(fileBytes(path), before);
         }
-        EXPECT_EQ(m_dialogs.messages(), row.message.isEmpty() ? QStringList() : QStringList{row.message});
+        EXPECT_TRUE(m_dialogs.entries().isEmpty()) << "the store tells the caller, never the user";
     }
 }
 
@@ -108,7 +110,7 @@ TEST_F(PriceFileTest, BarAfterTheLastSlotAppendsEmptySlotsUpToIt)
     const QString path = writeFile(QStringLiteral("ABC"), weekOfMarch15().mid(0, 3));  // Mon..Wed
     PriceFileInfo info = GetFileInfo(QStringLiteral("ABC"));
     const DailyBar monday = barOn(20040322);  // three weekdays after Wednesday
-    EXPECT_EQ(MergeBar(info, monday), MergeResult::Stored);
+    EXPECT_EQ(MergeBar(info, monday).code(), StoreCode::Ok);
     EXPECT_EQ(info.Count, 6);
     EXPECT_EQ(info.LastIndex, 5);
     EXPECT_EQ(info.LastDate, 20040322);
@@ -122,7 +124,7 @@ TEST_F(PriceFileTest, WeekendBarsLandInTheFollowingMondaysSlot)
     const QString path = writeFile(QStringLiteral("ABC"), weekOfMarch15());
     PriceFileInfo info = GetFileInfo(QStringLiteral("ABC"));
     const DailyBar saturday = barOn(20040320, BarStatus::Provisional);
-    EXPECT_EQ(MergeBar(info, saturday), MergeResult::Stored);
+    EXPECT_EQ(MergeBar(info, saturday).code(), StoreCode::Ok);
     ClosePriceFile(info);
 
     const QVector<DailyBar> slotBars = fileSlots(path);
@@ -142,14 +144,14 @@ TEST_F(PriceFileTest, BarBeforeTheAnchorShiftsEverySlotUp)
 
     PriceFileInfo info = GetFileInfo(QStringLiteral("ABC"));
     const DailyBar monday = barOn(20040308);  // seven weekdays before Wednesday 17
-    EXPECT_EQ(MergeBar(info, monday), MergeResult::Stored);
+    EXPECT_EQ(MergeBar(info, monday).code(), StoreCode::Ok);
     EXPECT_EQ(info.FirstDate, 20040308);
     EXPECT_EQ(info.Count, 10);
     EXPECT_EQ(info.LastIndex, 9);
     EXPECT_EQ(info.LastDate, 20040319);
 
     // The file stays usable for the rest of the merge.
-    EXPECT_EQ(MergeBar(info, barOn(20040309)), MergeResult::Stored);
+    EXPECT_EQ(MergeBar(info, barOn(20040309)).code(), StoreCode::Ok);
     ClosePriceFile(info);
 
     const QVector<DailyBar> slotBars = fileSlots(path);
@@ -174,30 +176,25 @@ TEST_F(PriceFileTest, EmptyFirstSlotStillAnchorsTheFileByTheNextBar)
     PriceFileInfo info = GetFileInfo(QStringLiteral("ABC"));
     ASSERT_TRUE(info.FileNumber);
     EXPECT_EQ(info.FirstDate, 20040315);
-    EXPECT_EQ(MergeBar(info, barOn(20040316, BarStatus::Provisional)), MergeResult::Kept);
-    EXPECT_EQ(MergeBar(info, barOn(20040315)), MergeResult::Stored);
+    EXPECT_EQ(MergeBar(info, barOn(20040316, BarStatus::Provisional)).code(), StoreCode::Kept);
+    EXPECT_EQ(MergeBar(info, barOn(20040315)).code(), StoreCode::Ok);
     ClosePriceFile(info);
     EXPECT_EQ(fileSlots(path), weekOfMarch15());
 }
 
-TEST_F(PriceFileTest, DamagedFileIsReportedOnlyWithDebugMessages)
+TEST_F(PriceFileTest, DamagedFileIsDescribedWithoutATellingAnyone)
 {
     QVector<DailyBar> slotBars(4);
     slotBars[3] = barOn(20040318);
     writeFile(QStringLiteral("ABC"), slotBars);
-    for (const bool debug : {false, true}) {
-        SCOPED_TRACE(debug);
-        m_dialogs.clear();
-        setPriceDebugMessages(debug);
-        PriceFileInfo info = GetFileInfo(QStringLiteral(" ABC"));
-        EXPECT_FALSE(info.FileNumber);
-        EXPECT_TRUE(info.Damaged);
-        EXPECT_EQ(info.Count, 4);
-        EXPECT_EQ(m_dialogs.messages(), debug ? QStringList{QStringLiteral("ABC:file is corupt..delete it")} : QStringList());
-    }
+    PriceFileInfo info = GetFileInfo(QStringLiteral(" ABC"));
+    EXPECT_FALSE(info.FileNumber);
+    EXPECT_TRUE(info.Damaged);
+    EXPECT_EQ(info.Count, 4);
+    EXPECT_TRUE(m_dialogs.entries().isEmpty());
 }
 
-TEST_F(PriceFileTest, CorruptFileIsDeletedAndItsDownloadsCancelled)
+TEST_F(PriceFileTest, CorruptFileIsReportedAndLeftForTheCaller)
 {
     struct Row {
         const char* name;
@@ -214,12 +211,17 @@ TEST_F(PriceFileTest, CorruptFileIsDeletedAndItsDownloadsCancelled)
         QStringList cancelled;
         setCancelRequestsHook([&](const QString& s) { cancelled << s; });
         const QString path = writeFile(QStringLiteral("ABC"), row.slotBars);
+        const QByteArray before = fileBytes(path);
 
-        EXPECT_FALSE(StoreHistory(QStringLiteral("ABC"), {barOn(20040322), barOn(20040323)}));
-        EXPECT_FALSE(QFileInfo::exists(path));
-        EXPECT_EQ(cancelled, QStringList{QStringLiteral("ABC")});
-        EXPECT_EQ(m_dialogs.messages(), QStringList{path + QStringLiteral(" is corupt...deleting")});
+        const StoreResult stored = StoreHistory(QStringLiteral("ABC"), {barOn(20040322), barOn(20040323)});
+        EXPECT_EQ(stored.code(), StoreCode::Damaged);
+        EXPECT_EQ(stored.message(), path + QStringLiteral(" is corupt"));
+        EXPECT_EQ(stored.file(), path);
+        EXPECT_EQ(fileBytes(path), before) << "the store never deletes a file on its own";
+        EXPECT_TRUE(cancelled.isEmpty());
+        EXPECT_TRUE(m_dialogs.entries().isEmpty());
     }
+    setCancelRequestsHook(nullptr);
 }
 
 TEST_F(PriceFileTest, BarWithoutARealDateIsRefusedAndChangesNothing)
@@ -229,10 +231,10 @@ TEST_F(PriceFileTest, BarWithoutARealDateIsRefusedAndChangesNothing)
     PriceFileInfo info = GetFileInfo(QStringLiteral("ABC"));
     for (const qint32 date : {0, 20041345, 2004031, -20040315}) {
         SCOPED_TRACE(date);
-        EXPECT_EQ(MergeBar(info, barOn(date)), MergeResult::Refused);
+        EXPECT_EQ(MergeBar(info, barOn(date)).code(), StoreCode::Refused);
     }
     ClosePriceFile(info);
-    EXPECT_EQ(m_dialogs.messages().size(), 4);
+    EXPECT_TRUE(m_dialogs.entries().isEmpty());
     EXPECT_FALSE(StoreHistory(QStringLiteral("ABC"), {barOn(20040322), barOn(20040230)}));
     EXPECT_EQ(fileBytes(path), before);
 }

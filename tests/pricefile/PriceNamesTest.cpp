@@ -43,7 +43,7 @@ TEST(PriceFile, CheckSymbolAcceptsOnlyNamesThatStayInTheirFolder)
     }
 }
 
-TEST_F(PriceFileTest, PriceFolderIsTheUpperCasedFirstCharacterAndTrimsInPlace)
+TEST_F(PriceFileTest, PriceFolderIsTheUpperCasedFirstCharacterAndLeavesTheSymbolAlone)
 {
     const QString data = appFolders().data;
     EXPECT_EQ(PriceFolder(QStringLiteral("msft")), data + "M/");
@@ -52,14 +52,15 @@ TEST_F(PriceFileTest, PriceFolderIsTheUpperCasedFirstCharacterAndTrimsInPlace)
 
     QString symbol = QStringLiteral("  ibm ");
     EXPECT_EQ(PriceFolder(symbol), data + "I/");
-    EXPECT_EQ(symbol, QStringLiteral("ibm"));
+    EXPECT_EQ(symbol, QStringLiteral("  ibm "));
 }
 
 TEST_F(PriceFileTest, PriceFileNameOnlyForAnExistingFileInTheCallersCase)
 {
     EXPECT_EQ(PriceFileName(QStringLiteral("msft")), QString());  // no folder yet
 
-    const QString made = MakePriceFileName(QStringLiteral(" msft "));
+    QString made;
+    ASSERT_TRUE(MakePriceFileName(QStringLiteral(" msft "), made));
     EXPECT_EQ(made, appFolders().data + "M/msft.std");
     EXPECT_TRUE(QFileInfo(appFolders().data + "M").isDir());
     EXPECT_FALSE(QFileInfo::exists(made));
@@ -75,11 +76,13 @@ TEST_F(PriceFileTest, MakePriceFileNameRefusesUnsafeSymbolsAndCreatesNothing)
 {
     for (const QString& symbol : {QStringLiteral("../etc"), QStringLiteral("1ABC"), QStringLiteral("A\\B")}) {
         SCOPED_TRACE(symbol.toStdString());
-        m_dialogs.clear();
-        EXPECT_EQ(MakePriceFileName(symbol), QString());
-        ASSERT_EQ(m_dialogs.messages().size(), 1);
-        EXPECT_TRUE(m_dialogs.messages().first().startsWith(QStringLiteral("No price file for \"") + symbol))
-            << m_dialogs.messages().first().toStdString();
+        QString path = QStringLiteral("stale");
+        const StoreResult made = MakePriceFileName(symbol, path);
+        EXPECT_EQ(made.code(), StoreCode::Refused);
+        EXPECT_EQ(path, QString());
+        EXPECT_TRUE(made.message().startsWith(QStringLiteral("No price file for \"") + symbol))
+            << made.message().toStdString();
+        EXPECT_TRUE(m_dialogs.entries().isEmpty());
     }
     EXPECT_TRUE(QDir(appFolders().data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(QDir(m_root.path()).entryList({QStringLiteral("etc*")}).isEmpty());

@@ -18,7 +18,6 @@ void PriceFileTest::SetUp()
 
 PriceFileTest::~PriceFileTest()
 {
-    setPriceDebugMessages(false);
     setCancelRequestsHook(nullptr);
     setPriceFileOpener(nullptr);
 }

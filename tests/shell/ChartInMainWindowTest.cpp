@@ -1,6 +1,7 @@
 #include "ChartFixture.h"
 #include "ChartMainWindow.h"
 #include "MainMDI.h"
+#include "MainMenus.h"
 #include "NetChart.h"
 #include "SurfaceWidget.h"
 #include "ToolStrip.h"
@@ -188,6 +189,49 @@ TEST_F(ChartInMainWindow, CursorTrackingTakesOneClickOnEachChart)
     tracking->trigger();
     EXPECT_FALSE(chartAt(0)->model().view.cursorTracking);
     EXPECT_TRUE(chartAt(1)->model().view.cursorTracking);
+}
+
+TEST_F(ChartInMainWindow, PeriodAndLogScaleChecksFollowTheActiveChart)
+{
+    enterSymbol(QStringLiteral("AAA"));
+    m_window->menus().mnuNewBarChart->trigger();
+    enterSymbol(QStringLiteral("BBB"));
+    ASSERT_EQ(charts().size(), 2);
+    const MainMenus& m = m_window->menus();
+    m_window->mdiArea()->setActiveSubWindow(charts().at(0));
+    m.mnuWeekly->trigger();
+    m.mnuLogScale->trigger();
+    m_window->mdiArea()->setActiveSubWindow(charts().at(1));
+    m.mnuMonthly->trigger();
+    ASSERT_EQ(chartAt(0)->model().view.period, BarPeriod::Weekly);
+    ASSERT_TRUE(chartAt(0)->model().logScale);
+    ASSERT_EQ(chartAt(1)->model().view.period, BarPeriod::Monthly);
+    ASSERT_FALSE(chartAt(1)->model().logScale);
+
+    struct Row {
+        int chart;
+        QAction* period;
+        bool log;
+    };
+    // Back and forth, so that each check is seen set and cleared by an activation.
+    for (const Row& row : {Row{0, m.mnuWeekly, true}, Row{1, m.mnuMonthly, false}, Row{0, m.mnuWeekly, true}}) {
+        SCOPED_TRACE(chartAt(row.chart)->Ticker().toStdString());
+        m_window->mdiArea()->setActiveSubWindow(charts().at(row.chart));
+        for (QAction* item : {m.mnuDaily, m.mnuWeekly, m.mnuMonthly})
+            EXPECT_EQ(item->isChecked(), item == row.period) << item->objectName().toStdString();
+        EXPECT_EQ(m.mnuLogScale->isChecked(), row.log);
+    }
+
+    // One click on a check acts on the active chart alone.
+    m.mnuLogScale->trigger();
+    EXPECT_FALSE(chartAt(0)->model().logScale);
+    m_window->mdiArea()->setActiveSubWindow(charts().at(1));
+    m.mnuDaily->trigger();
+    EXPECT_EQ(chartAt(1)->model().view.period, BarPeriod::Daily);
+    EXPECT_EQ(chartAt(0)->model().view.period, BarPeriod::Weekly);
+    m.mnuLogScale->trigger();
+    EXPECT_TRUE(chartAt(1)->model().logScale);
+    EXPECT_FALSE(chartAt(0)->model().logScale);
 }
 
 TEST_F(ChartInMainWindow, ResizingLoadsTheSymbolAgainButMinimisingDoesNot)

@@ -110,7 +110,7 @@ TEST_F(DataGrid, EditThenYesSavesTheBarsBackToTheirSlots)
     EXPECT_EQ(m_dialogs.entries()[0].text, QStringLiteral("Do you want to save Daily Data"));
     EXPECT_EQ(m_dialogs.entries()[0].title, QStringLiteral("Save Daily Data"));
     QVector<DailyBar> bars;
-    ASSERT_EQ(LoadBars(QStringLiteral("IBM"), bars).status, BarLoad::Status::Loaded);
+    ASSERT_EQ(LoadBars(QStringLiteral("IBM"), bars).code(), StoreCode::Ok);
     ASSERT_EQ(bars.size(), 3);
     EXPECT_EQ(bars[2], (DailyBar{20040109, 91.5f, 92, 90.25f, 91.75f, 2345678, BarStatus::Final}));
     EXPECT_EQ(bars[1], DailyBar{});
@@ -194,7 +194,7 @@ TEST_F(DataGrid, HolidayRowTakesItsDateThenPricesAndSaves)
     EXPECT_TRUE(m_dialogs.messages().isEmpty()) << m_dialogs.messages().value(0).toStdString();
     ASSERT_TRUE(m_window->SaveGrid());
     QVector<DailyBar> bars;
-    ASSERT_EQ(LoadBars(QStringLiteral("IBM"), bars).status, BarLoad::Status::Loaded);
+    ASSERT_TRUE(LoadBars(QStringLiteral("IBM"), bars));
     ASSERT_EQ(bars.size(), 3);
     EXPECT_EQ(bars[1], (DailyBar{20040112, 0, 0, 0, 92.5f, 0, BarStatus::Final}));
 }
@@ -241,7 +241,7 @@ TEST(DataGridPrecision, SaveKeepsEveryUneditedValueAndTheTypedOneInFull)
     EXPECT_EQ(after.left(closeAt), before.left(closeAt)) << "every other byte as loaded";
     EXPECT_EQ(after.mid(closeAt + 4), before.mid(closeAt + 4));
     QVector<DailyBar> bars;
-    ASSERT_EQ(LoadBars(QStringLiteral("ORCL"), bars).status, BarLoad::Status::Loaded);
+    ASSERT_TRUE(LoadBars(QStringLiteral("ORCL"), bars));
     EXPECT_EQ(bars[0].Close, 47.125f) << "the typed value, not the cell's 47.13";
     EXPECT_EQ(bars[3].Open, 4.8194f);
     delete window.data();

@@ -45,6 +45,16 @@ public:
         note(QStringLiteral("SetMA(%1)").arg(n));
         m_settings.maLength = n;
     }
+    void SetPeriod(BarPeriod p) override
+    {
+        note(QStringLiteral("SetPeriod(%1)").arg(qToUnderlying(p)));
+        m_settings.period = p;
+    }
+    void SetLogScale(bool on) override
+    {
+        note(QStringLiteral("SetLogScale(%1)").arg(on));
+        m_settings.logScale = on;
+    }
     void SpacingBigger() override { note(QStringLiteral("SpacingBigger")); }
     void SpacingSmaller() override { note(QStringLiteral("SpacingSmaller")); }
     void ClearTrendLines() override { note(QStringLiteral("ClearTrendLines")); }

@@ -39,7 +39,8 @@
 void PrintTo(const ChartSettings& s, std::ostream* os)
 {
     *os << "{type " << qToUnderlying(s.chartType) << ", grid " << s.grid << ", tracking " << s.cursorTracking
-        << ", bands " << s.wrenBands << ", ma " << s.maLength << "}";
+        << ", bands " << s.wrenBands << ", ma " << s.maLength << ", period " << qToUnderlying(s.period) << ", log "
+        << s.logScale << "}";
 }
 
 namespace {
@@ -96,6 +97,13 @@ protected:
         s.grid = action("mnuShowGrid")->isChecked();
         s.cursorTracking = action("mnuCursorTracking")->isChecked();
         s.wrenBands = action("mnuWrenBands")->isChecked();
+        s.period = action("mnuWeekly")->isChecked()    ? BarPeriod::Weekly
+                   : action("mnuMonthly")->isChecked() ? BarPeriod::Monthly
+                                                       : BarPeriod::Daily;
+        EXPECT_EQ(int(action("mnuDaily")->isChecked()) + action("mnuWeekly")->isChecked()
+                      + action("mnuMonthly")->isChecked(),
+                  1);
+        s.logScale = action("mnuLogScale")->isChecked();
         s.maLength = child<QScrollBar>("HScroll1")->value();
         EXPECT_EQ(child<QLabel>("lblMa")->text(), QString::number(s.maLength) + " day moving average");
         return s;
@@ -267,7 +275,9 @@ TEST_F(MainCommands, ChartCommandsReachTheCurrentChart)
         {"mnuLineChart", "SetChartType(2)"},       {"mnuBarChart", "SetChartType(0)"},
         {"mnuShowGrid", "SetGrid(0)"},             {"mnuCursorTracking", "SetCursorTracking(1)"},
         {"mnuWrenBands", "SetWrenBands(1)"},       {"mnuAddStudy", "StudyAdd"},
-        {"mnuRemoveStudy", "StudyRemove"},         {"mnuChartCopy_1", "CopyChart(400,267)"},
+        {"mnuRemoveStudy", "StudyRemove"},         {"mnuWeekly", "SetPeriod(1)"},
+        {"mnuMonthly", "SetPeriod(2)"},            {"mnuDaily", "SetPeriod(0)"},
+        {"mnuLogScale", "SetLogScale(1)"},         {"mnuChartCopy_1", "CopyChart(400,267)"},
         {"mnuChartCopy_0", "CopyChart(0,0)"},      {"mnuChartCopy_3", "CopyChart(600,400)"},
     };
     m_window->show();
@@ -324,10 +334,10 @@ TEST_F(MainCommands, ChartMenuChecksAndMovingAverageFollowTheActiveChart)
     QMdiSubWindow* msft = addFakeChart(mdi, "MSFT", &m_log);
     QMdiSubWindow* ibm = addFakeChart(mdi, "IBM", &m_log);
     mdi->setActiveSubWindow(msft);
-    for (const char* item : {"mnuCursorTracking", "mnuCandle", "mnuShowGrid", "mnuWrenBands"})
+    for (const char* item : {"mnuCursorTracking", "mnuCandle", "mnuShowGrid", "mnuWrenBands", "mnuMonthly", "mnuLogScale"})
         action(item)->trigger();
     child<QScrollBar>("HScroll1")->setValue(50);
-    const ChartSettings msftSettings{ChartType::Candles, false, true, true, 50};
+    const ChartSettings msftSettings{ChartType::Candles, false, true, true, 50, BarPeriod::Monthly, true};
     EXPECT_EQ(shownSettings(), msftSettings);
 
     // Activating a chart only shows its settings: no chart is told anything.
@@ -342,18 +352,20 @@ TEST_F(MainCommands, ChartMenuChecksAndMovingAverageFollowTheActiveChart)
     mdi->setActiveSubWindow(ibm);
     action("mnuCursorTracking")->trigger();
     action("mnuLineChart")->trigger();
-    EXPECT_EQ(m_log, QStringList({"IBM:SetCursorTracking(1)", "IBM:SetChartType(2)"}));
+    action("mnuLogScale")->trigger();
+    EXPECT_EQ(m_log, QStringList({"IBM:SetCursorTracking(1)", "IBM:SetChartType(2)", "IBM:SetLogScale(1)"}));
     mdi->setActiveSubWindow(msft);
     m_log.clear();
     action("mnuCursorTracking")->trigger();
     action("mnuWrenBands")->trigger();
-    EXPECT_EQ(m_log, QStringList({"MSFT:SetCursorTracking(0)", "MSFT:SetWrenBands(0)"}));
+    action("mnuLogScale")->trigger();
+    EXPECT_EQ(m_log, QStringList({"MSFT:SetCursorTracking(0)", "MSFT:SetWrenBands(0)", "MSFT:SetLogScale(0)"}));
 
     // A window that is no chart leaves the controls as they were.
     QMdiSubWindow* other = mdi->addSubWindow(new QWidget);
     other->show();
     mdi->setActiveSubWindow(other);
-    EXPECT_EQ(shownSettings(), (ChartSettings{ChartType::Candles, false, false, false, 50}));
+    EXPECT_EQ(shownSettings(), (ChartSettings{ChartType::Candles, false, false, false, 50, BarPeriod::Monthly, false}));
 }
 
 TEST_F(MainCommands, WithTheLastChartClosedTheControlsShowANewChartsSettings)

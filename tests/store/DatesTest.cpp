@@ -215,14 +215,13 @@ TEST(Dates, JulianToStringsGivesZeroBasedMonths)
         const char* year;
         const char* month;
         const char* day;
-        bool complains;
     };
     const Row rows[] = {
-        {"December", 20041231, "2004", "11", "31", false},
-        {"January", 20040105, "2004", "00", "05", false},
-        {"March", 20040310, "2004", "2", "10", false},
-        {"seven digits", 2004123, "2004", "11", "23", true},
-        {"zero", 0, "0", "-1", "0", true},
+        {"December", 20041231, "2004", "11", "31"},
+        {"January", 20040105, "2004", "00", "05"},
+        {"March", 20040310, "2004", "2", "10"},
+        {"seven digits", 2004123, "2004", "11", "23"},
+        {"zero", 0, "0", "-1", "0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -232,9 +231,7 @@ TEST(Dates, JulianToStringsGivesZeroBasedMonths)
         EXPECT_EQ(y, QString::fromLatin1(row.year));
         EXPECT_EQ(m, QString::fromLatin1(row.month));
         EXPECT_EQ(d, QString::fromLatin1(row.day));
-        const QStringList expected =
-            row.complains ? QStringList{QStringLiteral("JulianToStrings Date Error")} : QStringList{};
-        EXPECT_EQ(env.dialogs.messages(), expected);
+        EXPECT_TRUE(env.dialogs.messages().isEmpty());
     }
 }
 

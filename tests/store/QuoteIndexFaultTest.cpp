@@ -21,10 +21,10 @@ const QStringList kStarting = {"BB", "DD", "FF", "HH"};
 testing::AssertionResult holdsExactly(const QString& path, const QStringList& symbols)
 {
     QuoteIndex fresh;
-    if (!fresh.open(path))
-        return testing::AssertionFailure() << "cannot open: " << fresh.errorString().toStdString();
-    if (fresh.isDamaged())
-        return testing::AssertionFailure() << "damaged: " << fresh.errorString().toStdString();
+    if (const StoreResult opened = fresh.open(path); !opened)
+        return testing::AssertionFailure() << "cannot open: " << opened.message().toStdString();
+    if (const StoreResult health = fresh.health(); !health)
+        return testing::AssertionFailure() << "damaged: " << health.message().toStdString();
     if (fresh.count() != symbols.size())
         return testing::AssertionFailure() << fresh.count() << " records";
     QStringList sorted = symbols;
@@ -60,7 +60,7 @@ protected:
         ASSERT_EQ(before.size(), 4 * kQuoteRecordLength);
     }
 
-    bool storeCC(QuoteIndex& index)
+    StoreResult storeCC(QuoteIndex& index)
     {
         QuoteRecord q;
         q.Ticker = QStringLiteral("CC");
@@ -76,7 +76,7 @@ protected:
 
 // Inserting CC writes its record (write 0), then the order links of positions 2, 3 and
 // 4 (writes 1 to 3), one write each when the file cannot be mapped. Whichever of them
-// fails, the insertion is undone: the user is told once, the file is as it was, the
+// fails, the insertion is undone: the result says why, the file is as it was, the
 // handle goes on finding every symbol, and storing again completes the insertion.
 TEST_F(QuoteIndexFaultTest, FailedWriteInTheMiddleOfAnInsertIsUndone)
 {
@@ -101,17 +101,18 @@ TEST_F(QuoteIndexFaultTest, FailedWriteInTheMiddleOfAnInsertIsUndone)
         env.dialogs.clear();
         QuoteIndex index;
         ASSERT_TRUE(index.open(path));
+        StoreResult stored;
         {
             FileFaults faults(path, failing, FileFaults::Mode::Once, EIO);
             ASSERT_TRUE(faults.isArmed());
-            EXPECT_FALSE(storeCC(index));
+            stored = storeCC(index);
             EXPECT_EQ(faults.failedWrites(), 1);
         }
 
-        ASSERT_EQ(env.dialogs.messages().size(), 1) << env.dialogs.messages().join('|').toStdString();
-        EXPECT_TRUE(env.dialogs.messages().first().contains(path)) << env.dialogs.messages().first().toStdString();
-        EXPECT_TRUE(env.dialogs.messages().first().contains(FileError::cause(EIO)))
-            << env.dialogs.messages().first().toStdString();
+        EXPECT_EQ(stored.code(), StoreCode::IoError);
+        EXPECT_TRUE(stored.message().contains(path)) << stored.message().toStdString();
+        EXPECT_TRUE(stored.message().contains(FileError::cause(EIO))) << stored.message().toStdString();
+        EXPECT_TRUE(env.dialogs.entries().isEmpty()) << "the store never shows anything";
         EXPECT_EQ(readWholeFile(path), before) << "nothing of the insertion is left in the file";
         EXPECT_TRUE(holdsExactly(path, kStarting));
 
@@ -129,7 +130,6 @@ TEST_F(QuoteIndexFaultTest, FailedWriteInTheMiddleOfAnInsertIsUndone)
         EXPECT_TRUE(holdsExactly(path, kStarting + QStringList{"CC"}));
         QString again = QStringLiteral("CC");
         EXPECT_EQ(index.find(again), 5);
-        EXPECT_EQ(env.dialogs.messages().size(), 1);
     }
 }
 

@@ -22,7 +22,11 @@ namespace {
 
 class QuoteIndexTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(index.open(path)) << index.errorString().toStdString(); }
+    void SetUp() override
+    {
+        const StoreResult opened = index.open(path);
+        ASSERT_TRUE(opened) << opened.message().toStdString();
+    }
 
     QuoteRecord quote(const QString& ticker, float lastPrice = 0)
     {
@@ -31,7 +35,7 @@ protected:
         q.LastPrice = lastPrice;
         return q;
     }
-    bool store(const QString& ticker, float lastPrice = 0, DataKind kind = DataKind::Quote)
+    StoreResult store(const QString& ticker, float lastPrice = 0, DataKind kind = DataKind::Quote)
     {
         QuoteRecord q = quote(ticker, lastPrice);
         return index.store(q, kind);
@@ -181,7 +185,7 @@ TEST_F(QuoteIndexTest, UnorderedTableIsScannedPositionByPosition)
     EXPECT_TRUE(env.dialogs.messages().isEmpty());
 }
 
-TEST_F(QuoteIndexTest, BrokenLinkIsReportedAndNothingOutsideTheRecordsChanges)
+TEST_F(QuoteIndexTest, BrokenLinkChangesNothingOutsideTheRecords)
 {
     index.close();
     ReferenceOrder reference;
@@ -197,7 +201,7 @@ TEST_F(QuoteIndexTest, BrokenLinkIsReportedAndNothingOutsideTheRecordsChanges)
     EXPECT_EQ(index.find(ff), 0) << "no position names FF";
     ASSERT_TRUE(store(QStringLiteral("CC"), 2.0f));
     reference.insert("CC");
-    EXPECT_EQ(env.dialogs.messages(), QStringList({QStringLiteral("index is screwed")}));
+    EXPECT_TRUE(env.dialogs.entries().isEmpty());
 
     const QByteArray after = readWholeFile(path);
     ASSERT_EQ(after.size(), 4 * 423);
@@ -209,7 +213,7 @@ TEST_F(QuoteIndexTest, BrokenLinkIsReportedAndNothingOutsideTheRecordsChanges)
     EXPECT_EQ(index.find(cc), 4);
 }
 
-TEST_F(QuoteIndexTest, FindQuoteNormalisesTheCallersVariable)
+TEST_F(QuoteIndexTest, FindQuoteMatchesTheNormalisedSymbolAndLeavesTheCallersText)
 {
     index.close();
     QuoteIndexScope programIndex(path);
@@ -237,9 +241,9 @@ TEST_F(QuoteIndexTest, FindQuoteNormalisesTheCallersVariable)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.given);
-        QString ticker = QString::fromLatin1(row.given);
+        const QString ticker = QString::fromLatin1(row.given);
         EXPECT_EQ(FindQuote(ticker), row.record);
-        EXPECT_EQ(ticker, QString::fromLatin1(row.after));
+        EXPECT_EQ(FindQuote(QString::fromLatin1(row.after)), row.record) << "the normalised form finds the same record";
     }
     EXPECT_EQ(CountQuotes(), 4);
     CloseQuoteIndex();
@@ -375,7 +379,7 @@ TEST_F(QuoteIndexTest, ResetAndMarksChangeOnlyTheirFields)
     EXPECT_EQ(r.OrderLink, 2);
 
     const QByteArray before = readWholeFile(path);
-    EXPECT_FALSE(index.reset(QStringLiteral("XYZ")));
+    EXPECT_EQ(index.reset(QStringLiteral("XYZ")).code(), StoreCode::Kept) << "nothing to forget";
     EXPECT_FALSE(index.markQuoted(QStringLiteral("XYZ")));
     EXPECT_FALSE(index.markNoData(QStringLiteral("")));
     EXPECT_EQ(readWholeFile(path), before);
@@ -477,19 +481,19 @@ TEST_F(QuoteIndexTest, SymbolsThatCannotBeStoredChangeNothing)
     const QByteArray before = readWholeFile(path);
     struct Row {
         const char* ticker;
-        bool tellsUser;
+        bool namesSymbol;
     };
     const Row rows[] = {{"", false}, {"   ", false}, {"ABCDEFGHIJK", true}, {" abcdefghijkl ", true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.ticker);
-        env.dialogs.clear();
-        EXPECT_FALSE(store(QString::fromLatin1(row.ticker), 1.0f));
-        EXPECT_FALSE(index.errorString().isEmpty());
-        EXPECT_EQ(env.dialogs.messages().size(), row.tellsUser ? 1 : 0);
-        if (row.tellsUser)
-            EXPECT_TRUE(env.dialogs.messages().constFirst().contains(QString::fromLatin1(row.ticker).trimmed().toUpper()));
+        const StoreResult stored = store(QString::fromLatin1(row.ticker), 1.0f);
+        EXPECT_EQ(stored.code(), StoreCode::Refused);
+        EXPECT_FALSE(stored.message().isEmpty());
+        if (row.namesSymbol)
+            EXPECT_TRUE(stored.message().contains(QString::fromLatin1(row.ticker).trimmed().toUpper()));
         EXPECT_EQ(readWholeFile(path), before);
     }
+    EXPECT_TRUE(env.dialogs.entries().isEmpty());
     // Ten characters fit exactly.
     EXPECT_TRUE(store(QStringLiteral("ABCDEFGHIJ")));
 }
@@ -511,8 +515,9 @@ TEST_F(QuoteIndexTest, FileOfPartRecordsIsReadButNeverWritten)
         writeWholeFile(path, damaged);
         ASSERT_TRUE(index.open(path));
         EXPECT_TRUE(index.isDamaged());
-        ASSERT_EQ(env.dialogs.messages().size(), 1);
-        EXPECT_TRUE(env.dialogs.messages().constFirst().contains(QStringLiteral("not a whole number")));
+        const StoreResult health = index.health();
+        EXPECT_EQ(health.code(), StoreCode::Damaged);
+        EXPECT_TRUE(health.message().contains(QStringLiteral("not a whole number"))) << health.message().toStdString();
         EXPECT_EQ(index.count(), row.count);
         QString bb = QStringLiteral("BB");
         EXPECT_EQ(index.find(bb), 1);
@@ -520,10 +525,10 @@ TEST_F(QuoteIndexTest, FileOfPartRecordsIsReadButNeverWritten)
 
         EXPECT_FALSE(store(QStringLiteral("CC")));
         EXPECT_FALSE(store(QStringLiteral("BB"), 5.0f));
-        EXPECT_FALSE(index.markQuoted(QStringLiteral("AA")));
-        EXPECT_FALSE(index.reset(QStringLiteral("AA")));
+        EXPECT_EQ(index.markQuoted(QStringLiteral("AA")).code(), StoreCode::Damaged);
+        EXPECT_EQ(index.reset(QStringLiteral("AA")).code(), StoreCode::Damaged);
         EXPECT_EQ(readWholeFile(path), damaged);
-        EXPECT_EQ(env.dialogs.messages().size(), 1) << "the damage is reported once";
+        EXPECT_TRUE(env.dialogs.entries().isEmpty());
     }
 }
 
@@ -534,16 +539,16 @@ TEST_F(QuoteIndexTest, FailedGrowthLeavesTheFileAsItWas)
     const QByteArray before = readWholeFile(path);
 
     // The file may grow by 100 bytes only: the new record cannot be written whole.
-    bool stored = true;
+    StoreResult stored;
     {
         FileSizeLimit limit(before.size() + 100);
         ASSERT_TRUE(limit.isSet());
         stored = store(QStringLiteral("AB"));
     }
 
-    EXPECT_FALSE(stored);
-    ASSERT_EQ(env.dialogs.messages().size(), 1);
-    EXPECT_EQ(env.dialogs.messages().constFirst(),
+    EXPECT_EQ(stored.code(), StoreCode::IoError);
+    EXPECT_TRUE(env.dialogs.entries().isEmpty());
+    EXPECT_EQ(stored.message(),
               path + QStringLiteral(": the file is larger than the system allows; AB was not stored, the quote "
                                     "index keeps its 3 symbols."));
     EXPECT_EQ(readWholeFile(path), before);
@@ -566,25 +571,29 @@ TEST(QuoteIndexOpen, FolderThatCannotBeMadeIsReported)
     writeWholeFile(blocker, "x");
     CloseQuoteIndexAtEnd closeIndex;
     FoldersScope folders(foldersUnder(blocker));
-    EXPECT_FALSE(OpenQuoteIndex());
-    EXPECT_TRUE(QuoteIndexError().contains(blocker)) << QuoteIndexError().toStdString();
+    const StoreResult refused = OpenQuoteIndex();
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.message().contains(blocker)) << refused.message().toStdString();
     QuoteRecord q;
     q.Ticker = QStringLiteral("MSFT");
     EXPECT_FALSE(StoreQuote(q, DataKind::Quote));
 
     setAppFolders(foldersUnder(dir.filePath(QStringLiteral("root"))));
-    ASSERT_TRUE(OpenQuoteIndex()) << QuoteIndexError().toStdString();
+    const StoreResult opened = OpenQuoteIndex();
+    ASSERT_TRUE(opened) << opened.message().toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("root/Database/Index4.dat"))));
     EXPECT_TRUE(StoreQuote(q, DataKind::Quote));
     EXPECT_TRUE(FlushQuoteIndex());
     CloseQuoteIndex();
 
     QuoteIndex index;
-    EXPECT_FALSE(index.open(blocker + QStringLiteral("/Index4.dat")));
-    EXPECT_TRUE(index.errorString().contains(blocker));
+    const StoreResult notOpened = index.open(blocker + QStringLiteral("/Index4.dat"));
+    EXPECT_EQ(notOpened.code(), StoreCode::IoError);
+    EXPECT_TRUE(notOpened.message().contains(blocker));
 }
 
-TEST(QuoteIndexEvents, LookupsLetPendingEventsRunFirst)
+// The store never runs the event loop: what is queued runs after the lookup, not in it.
+TEST(QuoteIndexEvents, LookupsNeverRunPendingEvents)
 {
     ScopedTestEnvironment env;
     QTemporaryDir dir;
@@ -602,27 +611,22 @@ TEST(QuoteIndexEvents, LookupsLetPendingEventsRunFirst)
         ASSERT_TRUE(StoreQuote(q, DataKind::Quote));
         all.prepend(q.Ticker);
     }
-    const auto storeLater = [&app](const QString& ticker, float price) {
-        QMetaObject::invokeMethod(
-            &app,
-            [ticker, price] {
-                QuoteRecord q;
-                q.Ticker = ticker;
-                q.LastPrice = price;
-                StoreQuote(q, DataKind::Quote);
-            },
-            Qt::QueuedConnection);
-    };
-    storeLater(QStringLiteral("ZZZ"), 9.25f);
-    EXPECT_EQ(LastPriceText(QStringLiteral("zzz")), QStringLiteral("9.25"));
+    QMetaObject::invokeMethod(
+        &app,
+        [] {
+            QuoteRecord q;
+            q.Ticker = QStringLiteral("ZZZ");
+            q.LastPrice = 9.25f;
+            EXPECT_TRUE(StoreQuote(q, DataKind::Quote));
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(LastPriceText(QStringLiteral("zzz")), QString());
     EXPECT_EQ(LastPriceText(QStringLiteral("S006")), QStringLiteral("1.5"));
     EXPECT_EQ(LastPriceText(QStringLiteral("S000")), QStringLiteral("0"));
-    EXPECT_EQ(LastPriceText(QStringLiteral("NONE")), QString());
-    all << QStringLiteral("ZZZ");
-
-    // A symbol stored while the list is being read (it sorts last, beyond the count
-    // the listing started with).
-    storeLater(QStringLiteral("ZZZZ"), 1.0f);
     EXPECT_EQ(ListQuoteSymbols(), all);
-    EXPECT_EQ(CountQuotes(), 652);
+    EXPECT_EQ(CountQuotes(), 650);
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LastPriceText(QStringLiteral("zzz")), QStringLiteral("9.25"));
+    EXPECT_EQ(ListQuoteSymbols(), all << QStringLiteral("ZZZ"));
 }

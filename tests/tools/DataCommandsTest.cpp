@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -147,4 +148,61 @@ TEST_F(DataCommands, DetailsPrintsTheInfoGridRows)
 
     const Result unknown = runTool(m_empty.path(), {QStringLiteral("details"), QStringLiteral("XYZ")});
     EXPECT_TRUE(unknown.out.startsWith(QStringLiteral("Ticker\tnone\n")));
+}
+
+// A damaged or absurdly large file is named on standard error with exit status 1: no
+// garbage row, no crash, no attempt to read a terabyte, and the file is left alone.
+TEST_F(DataCommands, DamagedFilesAreNamedAndNothingOfThemIsPrinted)
+{
+    const QString data = m_full.path() + QStringLiteral("/Database/");
+    const QString price = data + QStringLiteral("I/IBM.std");
+    const QString index = data + QStringLiteral("Index4.dat");
+    QByteArray noise(1 << 20, '\0');
+    quint32 x = 12345;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    struct Row {
+        const char* name;
+        QString file;
+        QByteArray bytes;      // written over the file, unless sparseSize is set
+        qint64 sparseSize;     // the file is cut or extended to this length
+        QStringList args;
+        const char* says;      // on standard error
+    };
+    const Row rows[] = {
+        {"random price file", price, noise, 0, {"export-csv", "IBM", m_empty.path() + "/x.csv"}, "damaged"},
+        {"random price file of a plausible length", price, noise.left(432 + 36 * 1000), 0,
+         {"export-csv", "IBM", m_empty.path() + "/x.csv"}, "does not hold a bar"},
+        {"terabyte price file", price, {}, qint64(1) << 40, {"export-csv", "IBM", m_empty.path() + "/x.csv"},
+         "was not read"},
+        {"random quote index", index, noise.left(423 * 10 + 7), 0, {"filter"}, "not a whole number"},
+        {"terabyte quote index", index, {}, qint64(1) << 40, {"filter"}, "neither read nor written"},
+    };
+    const QByteArray priceBefore = readAll(price);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray before = readAll(row.file);
+        QFile file(row.file);
+        if (row.sparseSize > 0) {
+            ASSERT_TRUE(file.resize(row.sparseSize));
+        } else {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(row.bytes), row.bytes.size());
+            file.close();
+        }
+        const Result r = runTool(m_full.path(), row.args);
+        EXPECT_EQ(r.status, 1) << r.out.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(row.says))) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(m_empty.path() + "/x.csv"));
+        EXPECT_EQ(QFileInfo(row.file).size(), row.sparseSize > 0 ? row.sparseSize : row.bytes.size())
+            << "the damaged file is left as it was";
+        QFile restore(row.file);
+        ASSERT_TRUE(restore.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(restore.write(before), before.size());
+    }
+    EXPECT_EQ(readAll(price), priceBefore);
 }

@@ -91,7 +91,8 @@ MiningTest::~MiningTest()
 
 void MiningTest::writeSymbol(const QString& symbol, const Series& s)
 {
-    QString path = MakePriceFileName(symbol);
+    QString path;
+    ASSERT_TRUE(MakePriceFileName(symbol, path));
     QByteArray bytes(kHeaderAreaSize, '\0');
     for (const DailyBar& b : s.oldestFirst())
         bytes += encodeBar(b);
@@ -145,6 +146,6 @@ void MiningTest::writeList(const QString& name, const QStringList& lines)
 QVector<DailyBar> MiningTest::storedBars(const QString& symbol) const
 {
     QVector<DailyBar> newestFirst;
-    LoadBars(symbol, newestFirst);
+    EXPECT_TRUE(LoadBars(symbol, newestFirst)) << symbol.toStdString();
     return QVector<DailyBar>(newestFirst.rbegin(), newestFirst.rend());
 }

@@ -58,7 +58,8 @@ protected:
         clock.setUtc(QDateTime(QDate(2004, 3, 16), QTime(10, 0), Qt::UTC));
         setClock(&clock);
         setDialogs(&dialogs);
-        index.open(folders.data + QStringLiteral("Index4.dat"));
+        if (const StoreResult opened = index.open(folders.data + QStringLiteral("Index4.dat")); !opened)
+            ADD_FAILURE() << opened.message().toStdString();
     }
     ~ToolsFixture() override
     {
@@ -73,16 +74,18 @@ protected:
     DateSerial today() const { return toDateSerial(QDate(2004, 3, 16)); }
 
     // Stores `q` whole in the fixture's index. True when it was written.
-    bool addQuote(QuoteRecord q) { return index.store(q, DataKind::Details); }
+    bool addQuote(QuoteRecord q) { return index.store(q, DataKind::Details).ok(); }
 
     // Writes a price file for `symbol` whose slots hold `bars` in order (a bar with
     // Date 0 is an empty slot). With `slotCount` larger than the bars given, the file is
     // made that long, the rest empty.
     bool writePriceFile(const QString& symbol, const std::vector<DailyBar>& bars, int slotCount = 0)
     {
-        const QString path = MakePriceFileName(symbol);
+        QString path;
+        if (!MakePriceFileName(symbol, path))
+            return false;
         QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if ( !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
         QByteArray bytes(kHeaderAreaSize, '\0');
         for (const DailyBar& bar : bars)

@@ -9,10 +9,11 @@ int runExportCsv(ToolRun& run)
 {
     const QString symbol = run.args().positional().first().trimmed().toUpper();
     const QString path = run.args().positional().size() > 1 ? run.args().positional().at(1) : csvExportPath(symbol);
-    const CsvExportResult result = exportCsv(symbol, path);
-    if (!result.ok)
-        return run.dataError(result.error.isEmpty() ? QStringLiteral("%1 has no price file").arg(symbol) : result.error);
-    run.out() << result.lines << " lines written to " << path << '\n';
+    int lines = 0;
+    if (const StoreResult result = exportCsv(symbol, path, &lines); !result)
+        return run.dataError(result.code() == StoreCode::NotFound ? QStringLiteral("%1 has no price file").arg(symbol)
+                                                                  : result.message());
+    run.out() << lines << " lines written to " << path << '\n';
     return int(ToolExit::Ok);
 }
 

@@ -9,10 +9,10 @@ int runImportCsv(ToolRun& run)
 {
     const QString path = run.args().positional().first();
     const QString symbol = run.args().value(QStringLiteral("symbol"), symbolFromCsvPath(path));
-    const CsvImportResult result = ImportCsv(path, symbol);
-    if (!result.ok)
-        return run.dataError(result.report);
-    run.out() << result.report << '\n';
+    CsvImportReport report;
+    if (const StoreResult result = ImportCsv(path, symbol, report); !result)
+        return run.dataError(result.message());
+    run.out() << report.text << '\n';
     return int(ToolExit::Ok);
 }
 

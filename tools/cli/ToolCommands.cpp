@@ -88,8 +88,14 @@ bool ToolRun::openQuoteIndex()
         dataError(QStringLiteral("no quote index at %1").arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    if (!openQuoteIndexAt(path)) {
-        dataError(QuoteIndexError());
+    if (const StoreResult opened = openQuoteIndexAt(path); !opened) {
+        dataError(opened.message());
+        return false;
+    }
+    // A damaged index would give rows that fail the file's own checks: nothing is
+    // printed from it.
+    if (const StoreResult health = quoteIndex().health(); !health) {
+        dataError(health.message());
         return false;
     }
     return true;
