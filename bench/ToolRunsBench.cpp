@@ -95,7 +95,9 @@ struct Market {
                 if (close < 5)
                     close = 20;
             }
-            const QString path = MakePriceFileName(symbol);
+            QString path;
+            if (!MakePriceFileName(symbol, path))
+                return;
             QFile f(path);
             if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
                 return;
@@ -117,7 +119,7 @@ struct Market {
         QFile list(root.folders().lists + QStringLiteral("Market.txt"));
         if (!list.open(QIODevice::WriteOnly) || list.write((symbols.join(QStringLiteral("\r\n")) + "\r\n").toLatin1()) < 0)
             return;
-        ready = FlushQuoteIndex();
+        ready = FlushQuoteIndex().ok();
     }
 };
 

@@ -129,7 +129,9 @@ QStringList MiningTest::writeMarket(int count, int days)
             if (close < 5)
                 close = 20;
         }
-        QFile f(MakePriceFileName(symbol));
+        QString path;
+        EXPECT_TRUE(MakePriceFileName(symbol, path)) << symbol.toStdString();
+        QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size()) << symbol.toStdString();
         symbols << symbol;
     }
