@@ -9,6 +9,7 @@
 #include "QtDialogs.h"
 #include "QuoteIndex.h"
 #include "ShellStartup.h"
+#include "StallWatch.h"
 #include "InstallProgress.h"
 #include "frmInstall.h"
 
@@ -36,6 +37,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnbeck"));
     QApplication::setWindowIcon(programIcon());
+    // With TARNBECK_STALL_MS=N, one line on standard error for every stretch of more
+    // than N ms in which the window thread did not get back to its event loop.
+    const std::unique_ptr<StallWatch> stallWatch = StallWatch::fromEnvironment();
 
     SystemClock systemClock;
     setClock(&systemClock);

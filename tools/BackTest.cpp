@@ -97,16 +97,16 @@ SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days,
 
         const int exitDay = i - params.holdDays;
         if (exitDay == 0) {
-            r.positions << QStringLiteral(" Sold   ") + rightAligned(symbol, 6) + buyDayText(day.Date)
-                               + rightAligned(pctText(buy), 8) + rightAligned(pctText(latest.Open), 8)
-                               + rightAligned(pctText(changePct(buy, latest.Open)), 8);
+            r.positions << QStringLiteral(" Sold   ") + columnText(symbol, 6) + buyDayText(day.Date)
+                               + columnText(pctText(buy), 8) + columnText(pctText(latest.Open), 8)
+                               + columnText(pctText(changePct(buy, latest.Open)), 8);
             i -= kSkipAfterSignal;
             continue;
         }
         if (exitDay < 0) {
-            r.positions << QStringLiteral(" Bought ") + rightAligned(symbol, 6) + buyDayText(day.Date)
-                               + rightAligned(pctText(buy), 8) + QString(8, u' ')
-                               + rightAligned(pctText(changePct(buy, latest.Close)), 8);
+            r.positions << QStringLiteral(" Bought ") + columnText(symbol, 6) + buyDayText(day.Date)
+                               + columnText(pctText(buy), 8) + QString(8, u' ')
+                               + columnText(pctText(changePct(buy, latest.Close)), 8);
             i -= 1;
             continue;
         }
@@ -138,9 +138,9 @@ SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days,
         if (stopped)
             ++stops;
         total += gain;
-        r.list2 << QString::number(day.Date) + QStringLiteral("   ") + rightAligned(pctText(buy), 7)
-                       + rightAligned(pctText(sell), 7) + rightAligned(pctText(gain), 7)
-                       + rightAligned(pctText(stop), 7) + (stopped ? QStringLiteral("  Yes") : QString())
+        r.list2 << QString::number(day.Date) + QStringLiteral("   ") + columnText(pctText(buy), 7)
+                       + columnText(pctText(sell), 7) + columnText(pctText(gain), 7)
+                       + columnText(pctText(stop), 7) + (stopped ? QStringLiteral("  Yes") : QString())
                        + u' ' + QString::number(under);
         r.trades << QString::number(day.Date) + QStringLiteral("  ") + rightAligned(pctText(gain), 7)
                         + QStringLiteral("   ") + symbol;
@@ -162,8 +162,8 @@ SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days,
     r.list2 << QStringLiteral("%1 trades. Stopped out %2 times.").arg(n).arg(stops)
             << pctText(r.average) + QStringLiteral(" Percent average per trade")
             << QStringLiteral("Percent change total = ") + singleText(total);
-    r.list3Row = rightAligned(symbol, 6) + rightAligned(pctText(total), 9) + rightAligned(pctText(r.average), 7)
-                 + rightAligned(QString::number(n), 7) + QStringLiteral("     ") + QString::number(stops);
+    r.list3Row = columnText(symbol, 6) + columnText(pctText(total), 9) + columnText(pctText(r.average), 7)
+                 + columnText(QString::number(n), 7) + QStringLiteral("     ") + QString::number(stops);
     return r;
 }
 
@@ -201,9 +201,11 @@ void BackTester::add(const SymbolTestResult& r)
     if (!r.problem.isEmpty())
         m_problems << r.problem;
     m_list4 << r.positions;
+    m_addedTradeRows.clear();
     for (const QString& row : r.trades) {
         const auto at = std::upper_bound(m_list5.begin(), m_list5.end(), row);
         m_lastTradeRow = int(at - m_list5.begin());
+        m_addedTradeRows << m_lastTradeRow;
         m_list5.insert(at, row);
     }
     m_plot << r.plot;
@@ -216,7 +218,7 @@ void BackTester::add(const SymbolTestResult& r)
     m_totalStops += r.stopCount;
     const float overall = round2(double(sumGain) / m_totalTrades);
     m_totalGain = round2(sumGain);
-    m_text2 = rightAligned(singleText(m_totalGain), 7) + rightAligned(singleText(m_sumAvg), 7)
-              + rightAligned(QString::number(m_totalTrades), 7) + rightAligned(QString::number(m_totalStops), 7)
-              + rightAligned(singleText(overall), 7) + QStringLiteral(" avg %gain overall");
+    m_text2 = columnText(singleText(m_totalGain), 7) + columnText(singleText(m_sumAvg), 7)
+              + columnText(QString::number(m_totalTrades), 7) + columnText(QString::number(m_totalStops), 7)
+              + columnText(singleText(overall), 7) + QStringLiteral(" avg %gain overall");
 }

@@ -182,7 +182,7 @@ void SentimentTester::add(const SentimentResult& r, DensityGrid* map)
             map->AddPoint(point.pic, point.x, point.y);
     if (r.dataDate)
         m_dataDate = r.dataDate;
-    if (r.beep)
+    if (r.beep && !m_quiet)
         dialogs().beep();
     const Leg& current = r.legs[4];
     if (current.isLong) {

@@ -81,6 +81,9 @@ public:
     SentimentResult testSymbol(const QString& symbol, int daysBack, DensityGrid* map);
     // Adds a tested symbol to the figures.
     void add(const SentimentResult& r, DensityGrid* map);
+    // A quiet tester never beeps for a result (a worker's: the window beeps when it
+    // shows the result).
+    void setQuiet(bool quiet) { m_quiet = quiet; }
 
     // The figures as text ("####0.00").
     const QString& bulls() const { return m_bulls; }
@@ -117,5 +120,6 @@ private:
     int m_counted = 0;
     int m_withHistory = 0;
     QString m_bulls, m_bears, m_sentiment;
+    bool m_quiet = false;
     TradingDays m_days;
 };
