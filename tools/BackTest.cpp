@@ -1,5 +1,7 @@
 #include "BackTest.h"
 
+#include "AppFolders.h"
+
 #include "Dates.h"
 #include "Format.h"
 #include "ToolText.h"
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 const char* const kTradesHeader = "   Date     Buy    Sell   %Gain  Stop  Hit";
 const char* const kTotalsHeader = " Symbol   %Gain    Avg%  Trades Stopped";
@@ -172,28 +175,51 @@ void BackTester::reset()
     *this = BackTester();
 }
 
-SymbolTestResult BackTester::testSymbol(const QString& symbol, const BackTestParams& params, qint32 today)
+SymbolTestResult testSymbolFile(const QString& symbol, TradingDays& scratch, const QString& dataFolder,
+                                const BackTestParams& params, qint32 today)
 {
     SymbolTestResult r;
     if (isSkippedToolSymbol(symbol))
         return r;
-    switch (m_days.load(symbol)) {
+    switch (scratch.load(symbol, dataFolder)) {
     case TradingDays::Load::NoFile:
         r.outcome = SymbolTestResult::Outcome::NoData;
         r.list2 = {QString(), noDataLine(symbol)};
         return r;
     case TradingDays::Load::ReadError:
         r.outcome = SymbolTestResult::Outcome::Unreadable;
-        r.problem = notTestedLine(symbol, m_days.error());
+        r.problem = notTestedLine(symbol, scratch.error());
         r.list2 = {QString(), r.problem};
-        add(r);
         return r;
     case TradingDays::Load::Loaded:
         break;
     }
-    r = testTradingDays(symbol, m_days, params, today);
-    add(r);
+    return testTradingDays(symbol, scratch, params, today);
+}
+
+SymbolTestResult BackTester::testSymbol(const QString& symbol, const BackTestParams& params, qint32 today)
+{
+    SymbolTestResult r = testSymbolFile(symbol, m_days, appFolders().data, params, today);
+    add(r);  // nothing is added for a skipped symbol or one without a file
     return r;
+}
+
+void BackTester::testSymbols(const QStringList& symbols, const BackTestParams& params, qint32 today, int threads,
+                             const std::function<void(int, const SymbolTestResult&)>& each)
+{
+    const QString folder = appFolders().data;
+    threads = std::clamp(threads, 1, int(symbols.size()) > 0 ? int(symbols.size()) : 1);
+    std::vector<TradingDays> scratch(static_cast<size_t>(threads));
+    scratch[0] = std::move(m_days);
+    runInListOrder<SymbolTestResult>(
+        int(symbols.size()), threads,
+        [&](int thread, int i) { return testSymbolFile(symbols[i], scratch[size_t(thread)], folder, params, today); },
+        [&](int i, SymbolTestResult&& r) {
+            add(r);
+            if (each)
+                each(i, r);
+        });
+    m_days = std::move(scratch[0]);
 }
 
 void BackTester::add(const SymbolTestResult& r)

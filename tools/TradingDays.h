@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DailyBar.h"
+#include "PriceReader.h"
 
 #include <QString>
 #include <QVector>
@@ -17,6 +18,10 @@ public:
     // Reads the symbol's price file. NoFile when the symbol has none (or cannot have
     // one); ReadError, with the reason in error(), when it exists but cannot be read.
     Load load(const QString& symbol);
+    // The same from the data folder `dataFolder` (ending in '/'), read through the
+    // object's own reader: no allocation per file once its buffers have grown, and no
+    // look at the program's folders, so one object per thread can load in parallel.
+    Load load(const QString& symbol, const QString& dataFolder);
     // Takes bars newest first as a price file would give them (empty slots included).
     void assign(const QVector<DailyBar>& newestFirst);
 
@@ -34,6 +39,8 @@ public:
 private:
     QVector<DailyBar> m_days;
     QString m_error;
+    PriceReader m_reader{QStringLiteral("/")};
+    QVector<DailyBar> m_fileBars;  // the file's slots, newest first (kept for its capacity)
 };
 
 // A symbol the list-wide tools pass over without a word: longer than 4 characters or
