@@ -46,21 +46,21 @@ QStringList SyntheticMarket::symbolList() const
     return list;
 }
 
-qint64 SyntheticMarket::fileBytes() const { return qint64(symbols) * (kHeaderAreaSize + qint64(slots) * kDailyBarSize); }
+qint64 SyntheticMarket::fileBytes() const { return qint64(symbols) * (kHeaderAreaSize + qint64(days) * kDailyBarSize); }
 
 bool SyntheticMarket::write(QString* error) const
 {
     // The weekday of every slot, oldest first, the same for every symbol.
-    std::vector<qint32> dates(size_t(std::max(slots, 0)));
+    std::vector<qint32> dates(size_t(std::max(days, 0)));
     QDate day(newest / 10000, newest / 100 % 100, newest % 100);
-    for (int k = slots - 1; k >= 0; --k) {
+    for (int k = days - 1; k >= 0; --k) {
         while (day.dayOfWeek() > 5)
             day = day.addDays(-1);
         dates[size_t(k)] = day.year() * 10000 + day.month() * 100 + day.day();
         day = day.addDays(-1);
     }
     const DateSerial traded = JulianToDate(newest) + 0.6;
-    QByteArray bytes(kHeaderAreaSize + qsizetype(slots) * kDailyBarSize, '\0');
+    QByteArray bytes(kHeaderAreaSize + qsizetype(days) * kDailyBarSize, '\0');
     QStringList names;
     for (int i = 0; i < symbols; ++i) {
         const QString name = symbol(i);
@@ -71,9 +71,9 @@ bool SyntheticMarket::write(QString* error) const
         float close = 10.0f + float(i % 90);
         DailyBar last;
         char* out = bytes.data() + kHeaderAreaSize;
-        for (int k = 0; k < slots; ++k, out += kDailyBarSize) {
+        for (int k = 0; k < days; ++k, out += kDailyBarSize) {
             DailyBar b;
-            if (k == 0 || k == slots - 1 || k % 40 != 17) {
+            if (k == 0 || k == days - 1 || k % 40 != 17) {
                 const float open = close * (1 + step(random));
                 const int j = jump(random);
                 close = open * (1 + step(random) + (j == 0 ? 0.2f : j == 1 ? -0.15f : 0.0f));

@@ -5,7 +5,7 @@
 #include <QtGlobal>
 
 // A made-up whole market for the list-wide tools' tests and benchmarks: `symbols`
-// price files of `slots` weekday slots each, ending on the weekday `newest`
+// price files of `days` weekday slots each, ending on the weekday `newest`
 // (yyyymmdd), a random walk per symbol with now and then a sharp move, every 40th
 // weekday a holiday for the whole market; a quote record per symbol dated `newest`
 // (its prices around the last close, so that candles and gaps of every kind turn up);
@@ -15,7 +15,7 @@
 // program's quote index, which must be open. The same arguments make the same files.
 struct SyntheticMarket {
     int symbols = 8148;
-    int slots = 6000;
+    int days = 6000;  // slots per file
     qint32 newest = 20141231;
     QString listName = QStringLiteral("Market");
     quint32 seed = 1;
@@ -28,6 +28,6 @@ struct SyntheticMarket {
     bool write(QString* error = nullptr) const;
     // Every symbol, in list order.
     QStringList symbolList() const;
-    // Bytes of price files written: symbols * (432 + 36 * slots).
+    // Bytes of price files written: symbols * (432 + 36 * days).
     qint64 fileBytes() const;
 };
