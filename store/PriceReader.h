@@ -1,11 +1,16 @@
 #pragma once
 
 #include "DailyBar.h"
+#include "PriceFile.h"
 #include "StoreResult.h"
 
 #include <QString>
 #include <QVector>
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 // Reads price files (PriceFile.h) for the list-wide tools: one system read of a whole
@@ -18,6 +23,11 @@
 // more than kMaxReadableSlots slots (or, with maxSlots > 0, of more than maxSlots) is
 // refused by its length before anything is read (TooLarge), and no more than the length
 // that passed the checks is ever read; a file that cannot be read is an IoError.
+static_assert(sizeof(DailyBar) == kDailyBarSize && std::is_trivially_copyable_v<DailyBar>,
+              "a bar in memory is a slot's bytes");
+static_assert(offsetof(DailyBar, Close) == 16 && offsetof(DailyBar, Status) == 24 && offsetof(DailyBar, Spare2) == 32,
+              "the bar's fields lie in the slot's order");
+
 class PriceReader {
 public:
     // Reads from `dataFolder` (the Database folder, ending in '/'); empty takes the
@@ -41,6 +51,19 @@ public:
     int slotCount() const { return m_slots; }
     // Slot k of the file last read (0 is the anchor); an all-zero bar outside it.
     DailyBar slot(int k) const;
+    // Slot k of the file last read, 0 <= k < slotCount(), without a bounds check.
+    DailyBar slotAt(int k) const
+    {
+        const char* p = m_bytes.data() + kHeaderAreaSize + qsizetype(k) * kDailyBarSize;
+        if constexpr (std::endian::native == std::endian::little) {
+            // The slot's bytes are the bar's fields in memory order.
+            DailyBar b;
+            std::memcpy(static_cast<void*>(&b), p, kDailyBarSize);
+            return b;
+        } else {
+            return decodeBar(p);
+        }
+    }
     // The file last read or looked for; empty for a refused symbol.
     const QString& path() const { return m_path; }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 // A symbol's bars the way the back testers and the move finder read them: newest first
 // (index 0 is the latest day, index d lies d trading days earlier), with empty slots
 // dropped so that the next older bar takes their place. The file's first slot is kept
@@ -29,15 +31,19 @@ public:
     const DailyBar& at(int d) const
     {
         static const DailyBar kNone;
-        return d >= 0 && d < m_days.size() ? m_days[d] : kNone;
+        return d >= 0 && d < m_size ? m_days[size_t(d)] : kNone;
     }
     // Index of the oldest kept bar; -1 when there is none.
-    int last() const { return int(m_days.size()) - 1; }
-    int size() const { return int(m_days.size()); }
+    int last() const { return m_size - 1; }
+    int size() const { return m_size; }
     const QString& error() const { return m_error; }
 
 private:
-    QVector<DailyBar> m_days;
+    // Makes room for `count` days, keeping the storage from file to file.
+    DailyBar* room(int count);
+
+    std::vector<DailyBar> m_days;  // the first m_size are the days
+    int m_size = 0;
     QString m_error;
     PriceReader m_reader{QStringLiteral("/")};
     QVector<DailyBar> m_fileBars;  // the file's slots, newest first (kept for its capacity)
