@@ -211,6 +211,10 @@ void BackTester::testSymbols(const QStringList& symbols, const BackTestParams& p
     threads = std::clamp(threads, 1, int(symbols.size()) > 0 ? int(symbols.size()) : 1);
     std::vector<TradingDays> scratch(static_cast<size_t>(threads));
     scratch[0] = std::move(m_days);
+    // One row at a time into a sorted list costs the square of the trades over a whole
+    // market; the rows are sorted in at the end instead, to the same list.
+    QStringList pending;
+    m_pendingTrades = &pending;
     runInListOrder<SymbolTestResult>(
         int(symbols.size()), threads,
         [&](int thread, int i) { return testSymbolFile(symbols[i], scratch[size_t(thread)], folder, params, today); },
@@ -219,7 +223,16 @@ void BackTester::testSymbols(const QStringList& symbols, const BackTestParams& p
             if (each)
                 each(i, r);
         });
+    m_pendingTrades = nullptr;
     m_days = std::move(scratch[0]);
+    if (!pending.isEmpty()) {
+        // Equal rows are the same text, so a sort gives what inserting each after its
+        // equals gave; the last row added lies after all its equals.
+        const QString last = pending.last();
+        m_list5 << pending;
+        std::sort(m_list5.begin(), m_list5.end());
+        m_lastTradeRow = int(std::upper_bound(m_list5.begin(), m_list5.end(), last) - m_list5.begin()) - 1;
+    }
 }
 
 void BackTester::add(const SymbolTestResult& r)
@@ -227,6 +240,9 @@ void BackTester::add(const SymbolTestResult& r)
     if (!r.problem.isEmpty())
         m_problems << r.problem;
     m_list4 << r.positions;
+    if (m_pendingTrades) {
+        *m_pendingTrades << r.trades;
+    } else
     for (const QString& row : r.trades) {
         const auto at = std::upper_bound(m_list5.begin(), m_list5.end(), row);
         m_lastTradeRow = int(at - m_list5.begin());

@@ -90,7 +90,8 @@ public:
     // Tests every symbol of `symbols` from its price file on `threads` threads and adds
     // the results in list order, as testSymbol one after the other would. `each`, when
     // given, sees each symbol's place in the list and result once it has been added,
-    // on the calling thread.
+    // on the calling thread. The sorted trade rows (list5(), lastTradeRow()) are sorted
+    // in once, when the run ends; the other lists and totals grow symbol by symbol.
     void testSymbols(const QStringList& symbols, const BackTestParams& params, qint32 today,
                      int threads = toolThreads(),
                      const std::function<void(int index, const SymbolTestResult&)>& each = {});
@@ -125,6 +126,8 @@ private:
     QList<TradePoint> m_plot;
     int m_lastTradeRow = -1;
     TradingDays m_days;
+    // While testSymbols runs: trade rows not yet sorted into m_list5.
+    QStringList* m_pendingTrades = nullptr;
 };
 
 // The lists' headers.

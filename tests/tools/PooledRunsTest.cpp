@@ -156,6 +156,7 @@ TEST_F(PooledRuns, ListRunsAddUpWhatOneSymbolAtATimeAddsUp)
     EXPECT_EQ(pooled.list3(), one.list3());
     EXPECT_EQ(pooled.list4(), one.list4());
     EXPECT_EQ(pooled.list5(), one.list5());
+    EXPECT_EQ(pooled.lastTradeRow(), one.lastTradeRow());
     EXPECT_EQ(pooled.problems(), one.problems());
     EXPECT_EQ(pooled.text2(), one.text2());
     EXPECT_EQ(pooled.plot(), one.plot());
