@@ -2,7 +2,8 @@
 // temporary data root (files in the page cache), read file by file into a buffer as
 // cat to /dev/null does, and each engine's run over the same list. Every engine
 // reports cat_ratio, its time per run divided by the read's, from the same program run
-// (the read is measured first).
+// (the read is measured first), and cat_cpu_ratio, the same for the processor time of
+// all the process's threads.
 //
 // TARNBECK_BENCH_MARKET_SYMBOLS (default 8148) and TARNBECK_BENCH_MARKET_SLOTS (default
 // 6000) make the market smaller for quick runs. The run needs about 1.4 GB of temporary
@@ -26,6 +27,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include <fcntl.h>
@@ -78,7 +80,16 @@ MarketSetup& setup()
     return s;
 }
 
-double g_catSeconds = 0;  // one read of every file, from BM_CatEveryPriceFile
+double g_catSeconds = 0;     // one read of every file, from BM_CatEveryPriceFile
+double g_catCpuSeconds = 0;  // the processor time it took
+
+// Processor time of the whole process, every thread of it, in seconds.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 // Times the loop body itself and reports the time per run against the read's.
 template <typename Body>
@@ -88,14 +99,21 @@ void timedRuns(benchmark::State& state, Body body)
     if (!dataReady(state, s.ready))
         return;
     double seconds = 0;
+    double cpu = 0;
     for (auto _ : state) {
+        const double cpuStart = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         body(s);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += processCpuSeconds() - cpuStart;
     }
     const double perRun = seconds / double(state.iterations());
-    if (g_catSeconds > 0)
+    if (g_catSeconds > 0) {
         state.counters["cat_ratio"] = perRun / g_catSeconds;
+        // The processor time of every thread against the read's: what the ratio would be
+        // on cores of one's own, when other work shares the machine.
+        state.counters["cat_cpu_ratio"] = cpu / double(state.iterations()) / g_catCpuSeconds;
+    }
     state.counters["symbols"] = double(s.symbols.size());
     state.SetBytesProcessed(state.iterations() * s.market.fileBytes());
 }
@@ -109,7 +127,9 @@ void BM_CatEveryPriceFile(benchmark::State& state)
         return;
     std::vector<char> buffer(128 * 1024);
     double seconds = 0;
+    double cpu = 0;
     for (auto _ : state) {
+        const double cpuStart = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         qint64 total = 0;
         for (const QByteArray& path : s.paths) {
@@ -122,8 +142,10 @@ void BM_CatEveryPriceFile(benchmark::State& state)
         }
         benchmark::DoNotOptimize(total);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += processCpuSeconds() - cpuStart;
     }
     g_catSeconds = seconds / double(state.iterations());
+    g_catCpuSeconds = cpu / double(state.iterations());
     state.counters["symbols"] = double(s.symbols.size());
     state.SetBytesProcessed(state.iterations() * s.market.fileBytes());
 }
