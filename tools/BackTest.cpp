@@ -65,18 +65,18 @@ SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days,
         const DailyBar& day = days.at(i);
 
         // Breakout: the day's high clears each of the four highs before it by 0.2 %.
-        double level = 0;
-        bool brokeOut = true;
-        for (int j = 1; j <= kLookBack; ++j) {
-            const double needed = kBreakoutFactor * double(days.at(i + j).High);
-            if (double(day.High) < needed) {
-                brokeOut = false;
-                break;
-            }
-            level = j == 1 ? needed : std::max(level, needed);
-        }
+        // The four tests are made without a branch each: most days fail one of them
+        // at random, and missed branches cost more than the comparisons.
+        static_assert(kLookBack == 4);
+        const double high = day.High;
+        const double n1 = kBreakoutFactor * double(days.at(i + 1).High);
+        const double n2 = kBreakoutFactor * double(days.at(i + 2).High);
+        const double n3 = kBreakoutFactor * double(days.at(i + 3).High);
+        const double n4 = kBreakoutFactor * double(days.at(i + 4).High);
+        const int brokeOut = int(!(high < n1)) & int(!(high < n2)) & int(!(high < n3)) & int(!(high < n4));
         if (!brokeOut)
             continue;
+        const double level = std::max(std::max(std::max(n1, n2), n3), n4);
         if (!(level < double(day.Open))) {
             i -= kSkipAfterSignal;
             continue;
