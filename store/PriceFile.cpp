@@ -181,7 +181,20 @@ int CountBars(const QString& path)
     return info.isFile() ? countBarsForLength(info.size()) : 0;
 }
 
-bool isValidBarDate(qint32 date) { return dateOfJulian(date).isValid(); }
+bool isValidBarDate(qint32 date)
+{
+    // Checked by arithmetic rather than through QDate: the readers check every bar.
+    if (date < 10000101 || date > 99991231)
+        return false;
+    const int year = date / 10000;
+    const int month = date / 100 % 100;
+    const int day = date % 100;
+    if (month < 1 || month > 12 || day < 1)
+        return false;
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
 
 int SlotOffset(qint32 firstDate, qint32 date)
 {
