@@ -181,7 +181,7 @@ TEST_F(PooledRuns, ListRunsAddUpWhatOneSymbolAtATimeAddsUp)
     }
 }
 
-TEST(ListRun, DeliversEveryResultOnceInOrderOnTheCallingThread)
+TEST(ListPool, DeliversEveryResultOnceInOrderOnTheCallingThread)
 {
     for (const int threads : {1, 2, 5}) {
         for (const int count : {0, 1, 2, 1000}) {
