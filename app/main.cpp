@@ -2,12 +2,14 @@
 #include "Clock.h"
 #include "DataSourceLink.h"
 #include "DownloaderLink.h"
+#include "FileError.h"
 #include "MainMDI.h"
 #include "NetChart.h"
 #include "ProgramInfo.h"
 #include "QtDialogs.h"
 #include "QuoteIndex.h"
 #include "ShellStartup.h"
+#include "StallWatch.h"
 #include "InstallProgress.h"
 #include "frmInstall.h"
 
@@ -27,12 +29,17 @@ void installWindow()
 
 int main(int argc, char* argv[])
 {
+    // A file-size limit makes writes fail (and be undone), never ends the program.
+    FileError::ignoreFileSizeLimitSignal();
     if (answerInfoRequest(argc, argv, stdout))
         return 0;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnbeck"));
     QApplication::setWindowIcon(programIcon());
+    // With TARNBECK_STALL_MS=N, one line on standard error for every stretch of more
+    // than N ms in which the window thread did not get back to its event loop.
+    const std::unique_ptr<StallWatch> stallWatch = StallWatch::fromEnvironment();
 
     SystemClock systemClock;
     setClock(&systemClock);

@@ -1,6 +1,7 @@
 // tarnbeck-symbols: writes the sector symbol lists from the bundled market data into
 // the lists folder of a data root, never replacing a list that is already there.
 #include "AppFolders.h"
+#include "FileError.h"
 #include "ProgramVersion.h"
 #include "SectorListsWriter.h"
 #include "ServiceHosts.h"
@@ -30,6 +31,7 @@ const char kHelp[] =
 
 int main(int argc, char* argv[])
 {
+    FileError::ignoreFileSizeLimitSignal();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,6 +1,7 @@
 // tarnbeck-tools: the analysis tools on the command line, over the program's data.
 //   tarnbeck-tools [--data DIR] COMMAND [ARGS...]      (tarnbeck-tools --help lists the commands)
 
+#include "FileError.h"
 #include "ToolCommands.h"
 #include "UiFont.h"
 
@@ -46,6 +47,8 @@ void quietGraphicsStart(QtMsgType type, const QMessageLogContext& context, const
 
 int main(int argc, char* argv[])
 {
+    // A file-size limit makes writes fail (and be undone), never ends the command.
+    FileError::ignoreFileSizeLimitSignal();
     // Drawing a chart needs fonts and images: the graphics of Qt, on no display. The
     // command starts a process for one picture, so its start-up is most of its time:
     // the "minimal" platform with fonts, the interface face alone instead of the

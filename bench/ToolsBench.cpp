@@ -1,5 +1,6 @@
 // The analysis tools' engines and windows: a candle scan of 5,000 symbols against a
-// 10,000-record quote index (engine alone, and in the window with drawing and pumping),
+// 10,000-record quote index (engine alone, and in the window: the scan on its worker,
+// the lines and the last candle shown in batches),
 // a gap scan of 2,000 symbols with 6,000-slot price files, and a filter of the index.
 
 #include "BenchData.h"
@@ -8,12 +9,14 @@
 #include "DailyBar.h"
 #include "Dates.h"
 #include "GapRules.h"
+#include "ListRun.h"
 #include "PriceFile.h"
 #include "QuoteIndex.h"
 #include "SymbolFilter.h"
 #include "ToolHost.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
@@ -116,7 +119,7 @@ void BM_CandleScanEngine5000Of10000(benchmark::State& state)
 }
 BENCHMARK(BM_CandleScanEngine5000Of10000)->Unit(benchmark::kMillisecond);
 
-// "Scan List" in the window: classify, list, draw and pump after every symbol.
+// "Scan List" in the window, waited for through the event loop.
 void BM_CandleScanWindow5000(benchmark::State& state)
 {
     ToolsSetup& s = setup();
@@ -127,8 +130,13 @@ void BM_CandleScanWindow5000(benchmark::State& state)
     window.LoadSector(QStringLiteral("Candles.txt"));
     QCoreApplication::processEvents();
     auto* scan = window.findChild<QPushButton*>(QStringLiteral("Command2"));
-    for (auto _ : state)
+    for (auto _ : state) {
+        QEventLoop loop;
+        QObject::connect(window.listRun(), &ListRun::finished, &loop, &QEventLoop::quit);
         scan->click();
+        if (window.listRun()->isRunning())
+            loop.exec();
+    }
     state.SetItemsProcessed(state.iterations() * kCandleList);
 }
 BENCHMARK(BM_CandleScanWindow5000)->Unit(benchmark::kMillisecond);

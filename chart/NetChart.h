@@ -126,8 +126,8 @@ private:
     // The symbol's lines from its file, and back (a failed write is shown).
     void loadLines();
     void saveLines();
-    // Stores a new line of `symbol`: in the table when the chart shows that symbol.
-    void addLine(const QString& symbol, const TrendLine& line);
+    // Stores a new line of the symbol on show in its table and file.
+    void addLine(const TrendLine& line);
     void surfaceResized(int width, int height);
     // Studies (NetChartStudies.cpp).
     void addPane(const std::optional<StudyChoice>& spec);

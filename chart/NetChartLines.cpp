@@ -8,8 +8,6 @@
 #include "SurfaceWidget.h"
 #include "TrendLineFile.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QSignalBlocker>
 
 #include <cstdlib>
@@ -67,48 +65,23 @@ void NetChart::saveLines()
         dialogs().message(why, QString(), MessageIcon::Exclamation);
 }
 
-void NetChart::addLine(const QString& symbol, const TrendLine& line)
+void NetChart::addLine(const TrendLine& line)
 {
-    if (symbol == m_model.ticker) {
-        if (!m_model.trendLines.add(line)) {
-            tableFull();
-            return;
-        }
-        saveLines();
+    if (!m_model.trendLines.add(line)) {
+        tableFull();
         return;
     }
-    // The chart went on to another symbol while the line was searched: the line still
-    // belongs to the symbol it was found on.
-    TrendLineTable lines;
-    if (!loadTrendLines(symbol, lines).ok)
-        return;
-    QString why;
-    if (!lines.add(line))
-        tableFull();
-    else if (!saveTrendLines(symbol, lines, &why))
-        dialogs().message(why, QString(), MessageIcon::Exclamation);
+    saveLines();
 }
 
 void NetChart::DrawAutoLine(int tMaxDays, int tDaysBack, bool tResistance)
 {
     // With tResistance the line is the one the lows rest on, labelled below its start.
     const AutoLineSide side = tResistance ? AutoLineSide::UnderLows : AutoLineSide::OverHighs;
-    // The search shows each candidate and lets events run, which may load another
-    // symbol into this window or close it: it works on the bars as they were.
-    const QVector<DailyBar> bars = m_model.bars;
-    const QString symbol = m_model.ticker;
-    const BarSeries series{bars.constData(), int(bars.size())};
-    QPointer<NetChart> alive(this);
-    const AutoLineResult result =
-        searchAutoLine(series, m_model.view.newestVisible, tMaxDays, tDaysBack, side, [&](const TrendLine& candidate) {
-            drawTemporary(m_pic, m_model.view, placeTrendLine(m_model.view, m_model.scale, m_model.rightEdge, candidate), false);
-            QCoreApplication::processEvents();
-            return !alive.isNull();
-        });
-    if (!alive)
-        return;
+    const BarSeries series{m_model.bars.constData(), int(m_model.bars.size())};
+    const AutoLineResult result = searchAutoLine(series, m_model.view.newestVisible, tMaxDays, tDaysBack, side);
     if (result.found)
-        addLine(symbol, result.line);
+        addLine(result.line);
     ChartRedraw();
 }
 
@@ -151,6 +124,6 @@ void NetChart::lineReleased(QPointF pos)
     scratch = lineTo(pos);
     // A click, or a drag within a day or two, is no line.
     if (std::abs(scratch.stopDate - scratch.startDate) > 2)
-        addLine(m_model.ticker, scratch);
+        addLine(scratch);
     ChartRedraw();
 }

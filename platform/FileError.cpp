@@ -4,6 +4,7 @@
 #include <QFileDevice>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -96,5 +97,7 @@ QString text(const QString& path, const QString& cause)
 {
     return QDir::toNativeSeparators(path) + QStringLiteral(": ") + cause;
 }
+
+void ignoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 } // namespace FileError

@@ -23,4 +23,10 @@ QString cause(const QFileDevice& file, int errnoValue = 0);
 // "<path>: <cause>", the path as the system shows it.
 QString text(const QString& path, const QString& cause);
 
+// Makes a write beyond the process's file-size limit (ulimit -f) fail with EFBIG, which
+// the writers see and undo like any other failed write ("the file is larger than the
+// system allows"), instead of the system ending the program by SIGXFSZ and leaving a
+// file cut short. Called once at start-up by every program that writes files.
+void ignoreFileSizeLimitSignal();
+
 } // namespace FileError

@@ -121,6 +121,11 @@ void splitCsvFields(QStringView line, QChar separator, QVector<QStringView>& fie
 
 bool readCsvNumber(QStringView field, QChar separator, double& value)
 {
+    return readCsvNumberChecked(field, separator, value) == CsvNumberRead::Ok;
+}
+
+CsvNumberRead readCsvNumberChecked(QStringView field, QChar separator, double& value)
+{
     field = trimmedView(field);
     char buffer[64];
     qsizetype used = 0;
@@ -131,7 +136,7 @@ bool readCsvNumber(QStringView field, QChar separator, double& value)
         if (c == u',' && !decimalComma)
             continue;
         if (used == qsizetype(sizeof buffer) || c.unicode() > 0x7F)
-            return false;
+            return CsvNumberRead::NotANumber;
         buffer[used++] = c == u',' ? '.' : char(c.unicode());
     }
     const char* begin = buffer;
@@ -139,7 +144,13 @@ bool readCsvNumber(QStringView field, QChar separator, double& value)
         ++begin;
     const char* end = buffer + used;
     if (begin == end)
-        return false;
+        return CsvNumberRead::NotANumber;
     const auto r = std::from_chars(begin, end, value);
-    return r.ec == std::errc() && r.ptr == end && std::isfinite(value);
+    if (r.ptr != end)
+        return CsvNumberRead::NotANumber;
+    if (r.ec == std::errc::result_out_of_range)
+        return CsvNumberRead::OutOfRange;
+    if (r.ec != std::errc())
+        return CsvNumberRead::NotANumber;
+    return std::isfinite(value) ? CsvNumberRead::Ok : CsvNumberRead::NotFinite;
 }

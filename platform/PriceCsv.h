@@ -50,3 +50,7 @@ void splitCsvFields(QStringView line, QChar separator, QVector<QStringView>& fie
 // with ";" between fields a number with one comma and no point uses the comma as its
 // decimal point ("9,5"). False for anything else and for values that are not finite.
 bool readCsvNumber(QStringView field, QChar separator, double& value);
+// The same, saying why a field is refused: not a number at all, a number that is not
+// finite ("nan", "inf"), or one beyond what a double holds ("1e400").
+enum class CsvNumberRead { Ok, NotANumber, NotFinite, OutOfRange };
+CsvNumberRead readCsvNumberChecked(QStringView field, QChar separator, double& value);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QThread>
 
 namespace {
 
@@ -32,17 +33,28 @@ bool QtDialogs::headless()
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
+bool QtDialogs::offWindowThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() != app->thread();
+}
+
 void QtDialogs::message(const QString& text, const QString& title, MessageIcon icon)
 {
     if (headless())
         return;
+    if (offWindowThread()) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [this, text, title, icon] { message(text, title, icon); }, Qt::QueuedConnection);
+        return;
+    }
     QMessageBox box(toQt(icon), titleOr(title), text, QMessageBox::Ok, m_parent);
     box.exec();
 }
 
 Answer QtDialogs::ask(const QString& text, const QString& title, MessageButtons buttons, MessageIcon icon)
 {
-    if (headless()) {
+    if (headless() || offWindowThread()) {
         switch (buttons) {
         case MessageButtons::Ok: return Answer::Ok;
         case MessageButtons::YesNo: return Answer::No;
@@ -69,7 +81,7 @@ Answer QtDialogs::ask(const QString& text, const QString& title, MessageButtons 
 
 QString QtDialogs::input(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    if (headless())
+    if (headless() || offWindowThread())
         return defaultText;
     bool ok = false;
     const QString text = QInputDialog::getText(m_parent, titleOr(title), prompt, QLineEdit::Normal, defaultText, &ok);
@@ -78,9 +90,19 @@ QString QtDialogs::input(const QString& prompt, const QString& title, const QStr
 
 int QtDialogs::choose(const QString& prompt, const QString& title, const QStringList& items, int defaultIndex)
 {
+    if (offWindowThread())
+        return -1;
     bool ok = false;
     const QString item = QInputDialog::getItem(m_parent, titleOr(title), prompt, items, defaultIndex, false, &ok);
     return ok ? int(items.indexOf(item)) : -1;
 }
 
-void QtDialogs::beep() { QApplication::beep(); }
+void QtDialogs::beep()
+{
+    if (!offWindowThread()) {
+        QApplication::beep();
+        return;
+    }
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { QApplication::beep(); }, Qt::QueuedConnection);
+}

@@ -8,6 +8,9 @@ class QWidget;
 // platform without a screen ("offscreen", "minimal") nobody could see or answer a box:
 // there a message is not shown, a question takes its default answer (No, Cancel) and
 // an input box its default text, so the program never waits for a click that cannot come.
+// Only the window thread shows anything: a message or a beep asked for on a worker
+// thread (a store routine's complaint during a tool's run) is shown by the window thread
+// when it next gets to its event loop, and a question asked there takes its default.
 class QtDialogs final : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
@@ -22,6 +25,8 @@ public:
 
 private:
     static bool headless();
+    // True on any thread but the application's.
+    static bool offWindowThread();
 
     QWidget* m_parent;
 };

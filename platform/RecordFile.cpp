@@ -122,13 +122,6 @@ bool RecordFile::writeAt(qint64 offset, const QByteArray& data)
     return true;
 }
 
-bool RecordFile::flush()
-{
-    if (!m_file.isOpen())
-        return false;
-    return true;
-}
-
 bool RecordFile::truncate(qint64 records)
 {
     if (!m_file.isOpen()) {

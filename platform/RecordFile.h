@@ -34,10 +34,9 @@ public:
     // wholly or partly past the end is filled with zeros. False on an I/O error.
     bool read(qint64 n, QByteArray& out);
     QByteArray read(qint64 n);
-    // Writes `data` (exactly one record) as record n (n >= 1). False on an I/O error.
+    // Writes `data` (exactly one record) as record n (n >= 1), straight to the operating
+    // system (the file is unbuffered). False on an I/O error.
     virtual bool write(qint64 n, const QByteArray& data);
-    // True when the file is open: every write has already reached the operating system.
-    bool flush();
     // Cuts the file to `records` whole records.
     bool truncate(qint64 records);
 

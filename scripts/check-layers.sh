@@ -54,6 +54,18 @@ for folder in "${folders[@]}"; do
     done < <(find "$folder" \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 | sort -z)
 done
 
+# Nothing below the windows runs the event loop in the middle of its work: long work
+# goes to a worker. The folders below the windows are those that are not shell/ and
+# that may not use it.
+pump_re='processEvents[[:space:]]*\('
+for folder in "${folders[@]}"; do
+    [[ -d $folder && $folder != shell && ${uses[$folder]} != *" shell "* ]] || continue
+    while IFS= read -r hit; do
+        echo "layers: $hit: runs the event loop (processEvents) below shell/; run the work on a worker"
+        status=1
+    done < <(grep -rn -E "$pump_re" --include='*.h' --include='*.hpp' --include='*.cpp' "$folder" || true)
+done
+
 # The store and the reply parsers never talk to the user: they return what happened.
 while IFS= read -r hit; do
     echo "layers: $hit: the store and the parsers return a result instead of showing a message"
@@ -62,6 +74,6 @@ done < <(grep -n -E '\bdialogs\(\)|Dialogs\.h' store/*.cpp store/*.h net/*Parser
     net/ReplyValues.cpp net/HistoryStore.cpp 2>/dev/null || true)
 
 if [[ $status -eq 0 ]]; then
-    echo "layers: every include points down ($table)"
+    echo "layers: every include points down ($table); nothing below shell/ runs the event loop"
 fi
 exit $status

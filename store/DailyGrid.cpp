@@ -296,7 +296,7 @@ StoreResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded,
     if (!pricefile::removeFile(tmpPath, &leftCause))
         return pricefile::ioFailure(path, QStringLiteral("an old temporary copy cannot be removed: %1").arg(leftCause));
     auto tmp = pricefile::newRecordFile();
-    if (!tmp->open(tmpPath, int(image.size())) || !tmp->write(1, image) || !tmp->flush()) {
+    if (!tmp->open(tmpPath, int(image.size())) || !tmp->write(1, image)) {
         QString cause = tmp->errorCause();
         tmp->close();
         if (!pricefile::removeFile(tmpPath, &leftCause))

@@ -49,6 +49,15 @@ std::unique_ptr<RecordFile> newRecordFile()
     return g_opener ? g_opener() : std::make_unique<RecordFile>();
 }
 
+QByteArray headerRecord()
+{
+    const DateSerial today = std::floor(Today());
+    QByteArray header(kHeaderSize, '\0');
+    qToLittleEndian<qint32>(DateToJulian(today), header.data() + kHeaderJulianOffset);
+    qToLittleEndian<quint64>(std::bit_cast<quint64>(today), header.data() + kHeaderSerialOffset);
+    return header;
+}
+
 void cancelRequestsFor(const QString& symbol)
 {
     if (g_cancelRequests)
@@ -172,7 +181,20 @@ int CountBars(const QString& path)
     return info.isFile() ? countBarsForLength(info.size()) : 0;
 }
 
-bool isValidBarDate(qint32 date) { return dateOfJulian(date).isValid(); }
+bool isValidBarDate(qint32 date)
+{
+    // Checked by arithmetic rather than through QDate: the readers check every bar.
+    if (date < 10000101 || date > 99991231)
+        return false;
+    const int year = date / 10000;
+    const int month = date / 100 % 100;
+    const int day = date % 100;
+    if (month < 1 || month > 12 || day < 1)
+        return false;
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
 
 int SlotOffset(qint32 firstDate, qint32 date)
 {
@@ -218,13 +240,10 @@ StoreResult WriteHeader(const QString& path)
     if (!QFileInfo(path).isFile())
         return StoreResult::failed(StoreCode::NotFound,
                                    path + QStringLiteral(": the file is missing; its header was not written."), path);
-    const DateSerial today = std::floor(Today());
-    QByteArray header(kHeaderSize, '\0');
-    qToLittleEndian<qint32>(DateToJulian(today), header.data() + kHeaderJulianOffset);
-    qToLittleEndian<quint64>(std::bit_cast<quint64>(today), header.data() + kHeaderSerialOffset);
+    const QByteArray header = pricefile::headerRecord();
 
     auto file = pricefile::newRecordFile();
-    if (!file->open(path, kHeaderSize) || !file->write(1, header) || !file->flush()) {
+    if (!file->open(path, kHeaderSize) || !file->write(1, header)) {
         const QString cause = file->errorCause();
         file->close();
         return pricefile::ioFailure(path, cause);

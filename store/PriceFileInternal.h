@@ -2,6 +2,7 @@
 
 #include "StoreResult.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -13,6 +14,8 @@ namespace pricefile {
 
 // A fresh record file object from the installed opener.
 std::unique_ptr<RecordFile> newRecordFile();
+// The header record (kHeaderSize bytes) with today's date in both date fields.
+QByteArray headerRecord();
 // Tells the downloader to drop queued requests for `symbol`.
 void cancelRequestsFor(const QString& symbol);
 // The symbol a price file path belongs to (its base name).

@@ -56,7 +56,7 @@ StoreResult mergeInside(PriceFileInfo& info, const DailyBar& bar)
                                    QStringLiteral("dont know how to merge original status = %1").arg(qToUnderlying(oldStatus)),
                                    info.Path);
     }
-    if (!file.write(record, encodeBar(bar)) || !file.flush())
+    if (!file.write(record, encodeBar(bar)))
         return failed(info, file.errorCause());
     if (info.Offset == info.LastIndex)
         info.LastDate = bar.Date;
@@ -70,7 +70,7 @@ StoreResult mergeAfter(PriceFileInfo& info, const DailyBar& bar)
     RecordFile& file = *info.FileNumber;
     const qint64 oldSize = file.size();
     const bool ok = FillEmptyBars(info.FirstRecord + info.LastIndex + 1, info.FirstRecord + info.Offset - 1, file)
-        && file.write(info.FirstRecord + info.Offset, encodeBar(bar)) && file.flush();
+        && file.write(info.FirstRecord + info.Offset, encodeBar(bar));
     if (!ok) {
         QString cause = file.errorCause();
         ClosePriceFile(info);
@@ -180,8 +180,6 @@ StoreResult ShiftBars(PriceFileInfo& info, int n, const DailyBar& front)
         return failed(info, QStringLiteral("the file is not open"));
     if (n < 1)
         return StoreResult::failed(StoreCode::Refused, QStringLiteral("%1: no slot to shift by.").arg(info.Path), info.Path);
-    if (!info.FileNumber->flush())
-        return failed(info, info.FileNumber->errorCause());
     QFile old(info.Path);
     errno = 0;
     if (!old.open(QIODevice::ReadOnly))
@@ -207,7 +205,7 @@ StoreResult ShiftBars(PriceFileInfo& info, int n, const DailyBar& front)
     if (!pricefile::removeFile(tmpPath, &staleCause))
         return failed(info, QStringLiteral("an old temporary copy cannot be removed: %1").arg(staleCause));
     auto tmp = pricefile::newRecordFile();
-    if (!tmp->open(tmpPath, int(image.size())) || !tmp->write(1, image) || !tmp->flush()) {
+    if (!tmp->open(tmpPath, int(image.size())) || !tmp->write(1, image)) {
         // Said of the price file itself: its new copy is the program's own business.
         QString cause = tmp->errorCause();
         tmp->close();

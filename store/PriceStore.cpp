@@ -23,7 +23,7 @@ StoreResult writeFirstSlot(const QString& path, const DailyBar& bar)
     auto file = OpenPriceFile(path, &cause);
     if (!file)
         return pricefile::ioFailure(path, cause);
-    if (file->write(kFirstSlotRecord, encodeBar(bar)) && file->flush()) {
+    if (file->write(kFirstSlotRecord, encodeBar(bar))) {
         file->close();
         return {};
     }

@@ -1,5 +1,7 @@
 #include "BackTest.h"
 
+#include "AppFolders.h"
+
 #include "Dates.h"
 #include "Format.h"
 #include "ToolText.h"
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 const char* const kTradesHeader = "   Date     Buy    Sell   %Gain  Stop  Hit";
 const char* const kTotalsHeader = " Symbol   %Gain    Avg%  Trades Stopped";
@@ -62,18 +65,18 @@ SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days,
         const DailyBar& day = days.at(i);
 
         // Breakout: the day's high clears each of the four highs before it by 0.2 %.
-        double level = 0;
-        bool brokeOut = true;
-        for (int j = 1; j <= kLookBack; ++j) {
-            const double needed = kBreakoutFactor * double(days.at(i + j).High);
-            if (double(day.High) < needed) {
-                brokeOut = false;
-                break;
-            }
-            level = j == 1 ? needed : std::max(level, needed);
-        }
+        // The four tests are made without a branch each: most days fail one of them
+        // at random, and missed branches cost more than the comparisons.
+        static_assert(kLookBack == 4);
+        const double high = day.High;
+        const double n1 = kBreakoutFactor * double(days.at(i + 1).High);
+        const double n2 = kBreakoutFactor * double(days.at(i + 2).High);
+        const double n3 = kBreakoutFactor * double(days.at(i + 3).High);
+        const double n4 = kBreakoutFactor * double(days.at(i + 4).High);
+        const int brokeOut = int(!(high < n1)) & int(!(high < n2)) & int(!(high < n3)) & int(!(high < n4));
         if (!brokeOut)
             continue;
+        const double level = std::max(std::max(std::max(n1, n2), n3), n4);
         if (!(level < double(day.Open))) {
             i -= kSkipAfterSignal;
             continue;
@@ -97,16 +100,16 @@ SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days,
 
         const int exitDay = i - params.holdDays;
         if (exitDay == 0) {
-            r.positions << QStringLiteral(" Sold   ") + rightAligned(symbol, 6) + buyDayText(day.Date)
-                               + rightAligned(pctText(buy), 8) + rightAligned(pctText(latest.Open), 8)
-                               + rightAligned(pctText(changePct(buy, latest.Open)), 8);
+            r.positions << QStringLiteral(" Sold   ") + columnText(symbol, 6) + buyDayText(day.Date)
+                               + columnText(pctText(buy), 8) + columnText(pctText(latest.Open), 8)
+                               + columnText(pctText(changePct(buy, latest.Open)), 8);
             i -= kSkipAfterSignal;
             continue;
         }
         if (exitDay < 0) {
-            r.positions << QStringLiteral(" Bought ") + rightAligned(symbol, 6) + buyDayText(day.Date)
-                               + rightAligned(pctText(buy), 8) + QString(8, u' ')
-                               + rightAligned(pctText(changePct(buy, latest.Close)), 8);
+            r.positions << QStringLiteral(" Bought ") + columnText(symbol, 6) + buyDayText(day.Date)
+                               + columnText(pctText(buy), 8) + QString(8, u' ')
+                               + columnText(pctText(changePct(buy, latest.Close)), 8);
             i -= 1;
             continue;
         }
@@ -138,9 +141,9 @@ SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days,
         if (stopped)
             ++stops;
         total += gain;
-        r.list2 << QString::number(day.Date) + QStringLiteral("   ") + rightAligned(pctText(buy), 7)
-                       + rightAligned(pctText(sell), 7) + rightAligned(pctText(gain), 7)
-                       + rightAligned(pctText(stop), 7) + (stopped ? QStringLiteral("  Yes") : QString())
+        r.list2 << QString::number(day.Date) + QStringLiteral("   ") + columnText(pctText(buy), 7)
+                       + columnText(pctText(sell), 7) + columnText(pctText(gain), 7)
+                       + columnText(pctText(stop), 7) + (stopped ? QStringLiteral("  Yes") : QString())
                        + u' ' + QString::number(under);
         r.trades << QString::number(day.Date) + QStringLiteral("  ") + rightAligned(pctText(gain), 7)
                         + QStringLiteral("   ") + symbol;
@@ -162,8 +165,8 @@ SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days,
     r.list2 << QStringLiteral("%1 trades. Stopped out %2 times.").arg(n).arg(stops)
             << pctText(r.average) + QStringLiteral(" Percent average per trade")
             << QStringLiteral("Percent change total = ") + singleText(total);
-    r.list3Row = rightAligned(symbol, 6) + rightAligned(pctText(total), 9) + rightAligned(pctText(r.average), 7)
-                 + rightAligned(QString::number(n), 7) + QStringLiteral("     ") + QString::number(stops);
+    r.list3Row = columnText(symbol, 6) + columnText(pctText(total), 9) + columnText(pctText(r.average), 7)
+                 + columnText(QString::number(n), 7) + QStringLiteral("     ") + QString::number(stops);
     return r;
 }
 
@@ -172,28 +175,64 @@ void BackTester::reset()
     *this = BackTester();
 }
 
-SymbolTestResult BackTester::testSymbol(const QString& symbol, const BackTestParams& params, qint32 today)
+SymbolTestResult testSymbolFile(const QString& symbol, TradingDays& scratch, const QString& dataFolder,
+                                const BackTestParams& params, qint32 today)
 {
     SymbolTestResult r;
     if (isSkippedToolSymbol(symbol))
         return r;
-    switch (m_days.load(symbol)) {
+    switch (scratch.load(symbol, dataFolder)) {
     case TradingDays::Load::NoFile:
         r.outcome = SymbolTestResult::Outcome::NoData;
         r.list2 = {QString(), noDataLine(symbol)};
         return r;
     case TradingDays::Load::ReadError:
         r.outcome = SymbolTestResult::Outcome::Unreadable;
-        r.problem = notTestedLine(symbol, m_days.error());
+        r.problem = notTestedLine(symbol, scratch.error());
         r.list2 = {QString(), r.problem};
-        add(r);
         return r;
     case TradingDays::Load::Loaded:
         break;
     }
-    r = testTradingDays(symbol, m_days, params, today);
-    add(r);
+    return testTradingDays(symbol, scratch, params, today);
+}
+
+SymbolTestResult BackTester::testSymbol(const QString& symbol, const BackTestParams& params, qint32 today)
+{
+    SymbolTestResult r = testSymbolFile(symbol, m_days, appFolders().data, params, today);
+    add(r);  // nothing is added for a skipped symbol or one without a file
     return r;
+}
+
+void BackTester::testSymbols(const QStringList& symbols, const BackTestParams& params, qint32 today, int threads,
+                             const std::function<void(int, const SymbolTestResult&)>& each)
+{
+    const QString folder = appFolders().data;
+    threads = std::clamp(threads, 1, int(symbols.size()) > 0 ? int(symbols.size()) : 1);
+    std::vector<TradingDays> scratch(static_cast<size_t>(threads));
+    scratch[0] = std::move(m_days);
+    // One row at a time into a sorted list costs the square of the trades over a whole
+    // market; the rows are sorted in at the end instead, to the same list.
+    QStringList pending;
+    m_pendingTrades = &pending;
+    runInListOrder<SymbolTestResult>(
+        int(symbols.size()), threads,
+        [&](int thread, int i) { return testSymbolFile(symbols[i], scratch[size_t(thread)], folder, params, today); },
+        [&](int i, SymbolTestResult&& r) {
+            add(r);
+            if (each)
+                each(i, r);
+        });
+    m_pendingTrades = nullptr;
+    m_days = std::move(scratch[0]);
+    if (!pending.isEmpty()) {
+        // Equal rows are the same text, so a sort gives what inserting each after its
+        // equals gave; the last row added lies after all its equals.
+        const QString last = pending.last();
+        m_list5 << pending;
+        std::sort(m_list5.begin(), m_list5.end());
+        m_lastTradeRow = int(std::upper_bound(m_list5.begin(), m_list5.end(), last) - m_list5.begin()) - 1;
+    }
 }
 
 void BackTester::add(const SymbolTestResult& r)
@@ -201,10 +240,16 @@ void BackTester::add(const SymbolTestResult& r)
     if (!r.problem.isEmpty())
         m_problems << r.problem;
     m_list4 << r.positions;
-    for (const QString& row : r.trades) {
-        const auto at = std::upper_bound(m_list5.begin(), m_list5.end(), row);
-        m_lastTradeRow = int(at - m_list5.begin());
-        m_list5.insert(at, row);
+    m_addedTradeRows.clear();
+    if (m_pendingTrades) {
+        *m_pendingTrades << r.trades;
+    } else {
+        for (const QString& row : r.trades) {
+            const auto at = std::upper_bound(m_list5.begin(), m_list5.end(), row);
+            m_lastTradeRow = int(at - m_list5.begin());
+            m_addedTradeRows << m_lastTradeRow;
+            m_list5.insert(at, row);
+        }
     }
     m_plot << r.plot;
     if (r.outcome != SymbolTestResult::Outcome::Traded)
@@ -216,7 +261,7 @@ void BackTester::add(const SymbolTestResult& r)
     m_totalStops += r.stopCount;
     const float overall = round2(double(sumGain) / m_totalTrades);
     m_totalGain = round2(sumGain);
-    m_text2 = rightAligned(singleText(m_totalGain), 7) + rightAligned(singleText(m_sumAvg), 7)
-              + rightAligned(QString::number(m_totalTrades), 7) + rightAligned(QString::number(m_totalStops), 7)
-              + rightAligned(singleText(overall), 7) + QStringLiteral(" avg %gain overall");
+    m_text2 = columnText(singleText(m_totalGain), 7) + columnText(singleText(m_sumAvg), 7)
+              + columnText(QString::number(m_totalTrades), 7) + columnText(QString::number(m_totalStops), 7)
+              + columnText(singleText(overall), 7) + QStringLiteral(" avg %gain overall");
 }

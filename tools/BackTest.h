@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ListPool.h"
 #include "TradingDays.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The back tester's trading rule, replayed over one symbol's bars at a time: buy at the
 // open of a day that opens above the highs of the four days before it, hold for a set
@@ -71,6 +74,11 @@ TradePoint tradePoint(qint32 buyDay, float gain, qint32 today);
 SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days, const BackTestParams& params,
                                  qint32 today);
 
+// Tests one symbol from its price file under `dataFolder` (ending in '/'), reading it
+// into `scratch`. Touches nothing shared: one call per thread may run at a time.
+SymbolTestResult testSymbolFile(const QString& symbol, TradingDays& scratch, const QString& dataFolder,
+                                const BackTestParams& params, qint32 today);
+
 // The back tester of a run over a list: tests symbols one at a time and keeps what
 // accumulates until the next run starts (the totals, the List3, List4 and List5 rows).
 class BackTester {
@@ -79,6 +87,14 @@ public:
     void reset();
     // Tests one symbol from its price file and adds its results to the run.
     SymbolTestResult testSymbol(const QString& symbol, const BackTestParams& params, qint32 today);
+    // Tests every symbol of `symbols` from its price file on `threads` threads and adds
+    // the results in list order, as testSymbol one after the other would. `each`, when
+    // given, sees each symbol's place in the list and result once it has been added,
+    // on the calling thread. The sorted trade rows (list5(), lastTradeRow()) are sorted
+    // in once, when the run ends; the other lists and totals grow symbol by symbol.
+    void testSymbols(const QStringList& symbols, const BackTestParams& params, qint32 today,
+                     int threads = toolThreads(),
+                     const std::function<void(int index, const SymbolTestResult&)>& each = {});
     // Adds the results of a test to the run (testSymbol does this itself).
     void add(const SymbolTestResult& result);
 
@@ -91,6 +107,9 @@ public:
     const QString& text2() const { return m_text2; }
     // Row of List5 where the last added trade row went.
     int lastTradeRow() const { return m_lastTradeRow; }
+    // The rows of List5 where the last add() put its trade rows, one per row, in order:
+    // inserting each there in turn into the list as it stood gives list5().
+    const QList<int>& addedTradeRows() const { return m_addedTradeRows; }
 
     float totalGain() const { return m_totalGain; }
     float sumAvg() const { return m_sumAvg; }
@@ -109,7 +128,10 @@ private:
     QStringList m_problems;
     QList<TradePoint> m_plot;
     int m_lastTradeRow = -1;
+    QList<int> m_addedTradeRows;
     TradingDays m_days;
+    // While testSymbols runs: trade rows not yet sorted into m_list5.
+    QStringList* m_pendingTrades = nullptr;
 };
 
 // The lists' headers.

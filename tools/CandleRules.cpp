@@ -1,9 +1,11 @@
 #include "CandleRules.h"
 
 #include "Format.h"
+#include "ListPool.h"
 #include "QuoteIndex.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -108,6 +110,19 @@ void scanCandles(QuoteIndex& index, const QStringList& symbols,
     }
 }
 
+void scanCandles(QuoteIndex& index, const QStringList& symbols,
+                 const std::function<void(const QuoteRecord&, const CandleResult&)>& each, int threads)
+{
+    std::vector<QuoteRecord> quotes;
+    quotes.reserve(size_t(symbols.size()));
+    for (const QString& symbol : symbols)
+        if (const qint32 n = index.find(symbol); n != 0)
+            quotes.push_back(index.read(n));
+    runInListOrder<CandleResult>(
+        int(quotes.size()), threads, [&](int, int i) { return classifyCandle(quotes[size_t(i)]); },
+        [&](int i, CandleResult&& r) { each(quotes[size_t(i)], r); });
+}
+
 QStringList candleScanLines(QuoteIndex& index, const QStringList& symbols)
 {
     QStringList lines;
@@ -115,5 +130,15 @@ QStringList candleScanLines(QuoteIndex& index, const QStringList& symbols)
         if (!r.name.isEmpty())
             lines << candleLine(q.Ticker, r.name);
     });
+    return lines;
+}
+
+QStringList candleScanLines(QuoteIndex& index, const QStringList& symbols, int threads)
+{
+    QStringList lines;
+    scanCandles(index, symbols, [&lines](const QuoteRecord& q, const CandleResult& r) {
+        if (!r.name.isEmpty())
+            lines << candleLine(q.Ticker, r.name);
+    }, threads);
     return lines;
 }

@@ -50,5 +50,12 @@ QString candleLine(const QString& ticker, const QString& name);
 void scanCandles(QuoteIndex& index, const QStringList& symbols,
                  const std::function<void(const QuoteRecord&, const CandleResult&)>& each);
 
+// The same on `threads` threads: the records are read from `index` first, on the
+// calling thread; the classifying runs on the pool, and `each` sees the records in
+// list order on the calling thread.
+void scanCandles(QuoteIndex& index, const QStringList& symbols,
+                 const std::function<void(const QuoteRecord&, const CandleResult&)>& each, int threads);
 // The result lines of a scan of `symbols`, in order.
 QStringList candleScanLines(QuoteIndex& index, const QStringList& symbols);
+// The same on `threads` threads.
+QStringList candleScanLines(QuoteIndex& index, const QStringList& symbols, int threads);

@@ -1,14 +1,14 @@
 #include "CandleScanWindow.h"
 
+#include "ListRun.h"
 #include "Palette.h"
 #include "QuoteIndex.h"
-#include "ScanPump.h"
+#include "RunBar.h"
 #include "SectorListBox.h"
 #include "SurfaceWidget.h"
 #include "ToolHost.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,6 +26,7 @@ QListWidget* resultList(const char* name, QWidget* parent)
     auto* list = new QListWidget(parent);
     list->setObjectName(QLatin1String(name));
     list->setFont(fixedPitchFont());
+    list->setUniformItemSizes(true);
     return list;
 }
 
@@ -86,6 +87,10 @@ CandleScanWindow::CandleScanWindow(ToolHost& host, QWidget* parent) : QWidget(pa
     }
     valuesLayout->addStretch();
 
+    m_run = new ListRun(this);
+    m_runBar = new RunBar(m_run, this);
+    connect(m_run, &ListRun::finished, this, [this] { m_scan->setEnabled(true); });
+
     auto* layout = new QGridLayout(this);
     layout->addWidget(sectorFrame, 0, 0, 3, 1);
     layout->addWidget(m_scan, 0, 1);
@@ -94,6 +99,7 @@ CandleScanWindow::CandleScanWindow(ToolHost& host, QWidget* parent) : QWidget(pa
     layout->addWidget(m_candle, 0, 2);
     layout->addWidget(m_picture, 1, 2);
     layout->addLayout(valuesLayout, 2, 2);
+    layout->addWidget(m_runBar, 3, 0, 1, 3);
 
     m_sectors = new SectorListBox(m_combo, m_list1, this);
     connect(m_scan, &QPushButton::clicked, this, &CandleScanWindow::scanList);
@@ -172,17 +178,64 @@ void CandleScanWindow::DrawCandle()
     showMeasures(m);
 }
 
+// The quotes scanned since the last batch, with their classification.
+struct CandleScanWindow::Batch {
+    QList<QuoteRecord> quotes;
+    QList<CandleResult> results;
+};
+
 void CandleScanWindow::scanList()
 {
+    if (m_run->isRunning())
+        return;
     m_scan->setEnabled(false);
     m_list2->clear();
     m_text2->clear();
-    scanQuotes(m_sectors->symbols(), [this](const QuoteRecord& q) {
-        m_quote = q;
-        CalcCandle(true);
-        DrawCandle();
+    const QStringList symbols = m_sectors->symbols();
+    const QString indexPath = quoteIndex().isOpen() ? quoteIndex().path() : QString();
+    m_run->start(int(symbols.size()), [this, symbols, indexPath](ListRunContext& run) {
+        QuoteIndex index;
+        if (indexPath.isEmpty() || !index.open(indexPath)) {
+            // No quote index: no symbol has a quote.
+            run.deliver(int(symbols.size()), {});
+            return;
+        }
+        Batch batch;
+        const auto send = [&](int done) {
+            run.deliver(done, [this, b = std::move(batch)] { showBatch(b); });
+            batch = Batch();
+        };
+        int done = 0;
+        for (; done < symbols.size() && !run.stopRequested(); ++done) {
+            QString key = symbols[done];
+            if (const qint32 n = index.find(key)) {
+                batch.quotes << index.read(n);
+                batch.results << classifyCandle(batch.quotes.last());
+            }
+            if (run.batchDue())
+                send(done + 1);
+        }
+        send(done);
     });
-    m_scan->setEnabled(true);
+}
+
+void CandleScanWindow::showBatch(const Batch& batch)
+{
+    if (batch.quotes.isEmpty())
+        return;
+    QStringList lines;
+    for (qsizetype i = 0; i < batch.quotes.size(); ++i)
+        if (!batch.results[i].name.isEmpty())
+            lines << candleLine(batch.quotes[i].Ticker, batch.results[i].name);
+    m_list2->addItems(lines);
+    if (!lines.isEmpty()) {
+        m_text2->moveCursor(QTextCursor::End);
+        m_text2->insertPlainText(lines.join(u'\n') + u'\n');
+    }
+    // The candle on show is that of the symbol scanned last.
+    m_quote = batch.quotes.last();
+    CalcCandle(false);
+    DrawCandle();
 }
 
 bool CandleScanWindow::showSymbol(const QString& symbol)

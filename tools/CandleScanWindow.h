@@ -5,19 +5,23 @@
 
 #include <QWidget>
 
+class ListRun;
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
+class RunBar;
 class SectorListBox;
 class SurfaceWidget;
 class ToolHost;
 
 // The candle scanner (frmCandleScan): names the candle of each listed symbol's latest
 // quote, lists the symbols whose candle has a name, and draws the candle of the
-// selected symbol.
+// selected symbol. "Scan List" reads and classifies the quotes on a worker, through a
+// quote index handle of its own; the window shows the lines in batches and, at the
+// end of each, the candle of the symbol scanned last.
 class CandleScanWindow : public QWidget {
     Q_OBJECT
 public:
@@ -34,9 +38,12 @@ public:
 
     const QuoteRecord& quote() const { return m_quote; }
     const QString& candleName() const { return m_candleName; }
+    ListRun* listRun() const { return m_run; }
 
 private:
+    struct Batch;
     void scanList();
+    void showBatch(const Batch& batch);
     // Loads the symbol's quote, classifies and draws it; false when the index lacks it.
     bool showSymbol(const QString& symbol);
     void showMeasures(const CandleMeasures& m);
@@ -54,4 +61,6 @@ private:
     QLabel* m_values[3] = {};
     SurfaceWidget* m_picture = nullptr;
     SectorListBox* m_sectors = nullptr;
+    ListRun* m_run = nullptr;
+    RunBar* m_runBar = nullptr;
 };

@@ -40,11 +40,48 @@ void ChartGen::beginRun() { m_list5->clear(); }
 void ChartGen::testSymbol(const QString& symbol)
 {
     const MoveScan scan = scanMoves(symbol, m_days);
-    if (scan.outcome == MoveScan::Outcome::Skipped)
+    if (scan.outcome != MoveScan::Outcome::Skipped)
+        showScans({scan});
+}
+
+void ChartGen::showScans(const QList<MoveScan>& scans)
+{
+    if (scans.isEmpty())
         return;
+    QStringList lines;
+    for (const MoveScan& scan : scans) {
+        if (!scan.problem.isEmpty())
+            lines << scan.problem;
+        lines << scan.lines;
+    }
+    m_list5->addItems(lines);
+    // List2 holds the message of the symbol tested last.
     m_list2->clear();
-    m_list2->addItems(scan.list2);
-    if (!scan.problem.isEmpty())
-        m_list5->addItem(scan.problem);
-    m_list5->addItems(scan.lines);
+    m_list2->addItems(scans.last().list2);
+}
+
+ListRun::Work ChartGen::listWork(const QStringList& symbols)
+{
+    return [this, symbols](ListRunContext& run) {
+        TradingDays scratch;
+        QList<MoveScan> batch;
+        int lastIndex = -1;
+        const auto send = [&](int done) {
+            run.deliver(done, [this, b = std::move(batch), lastIndex] {
+                showScans(b);
+                markTested(lastIndex);
+            });
+            batch.clear();
+        };
+        int done = 0;
+        for (; done < symbols.size() && !run.stopRequested(); ++done) {
+            MoveScan scan = scanMoves(symbols[done], scratch);
+            lastIndex = done;
+            if (scan.outcome != MoveScan::Outcome::Skipped)
+                batch.append(std::move(scan));
+            if (run.batchDue())
+                send(done + 1);
+        }
+        send(done);
+    };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MiningForm.h"
+#include "MoveFinder.h"
 #include "TradingDays.h"
 
 // The move finder window: the back tester's layout, of which it uses Combo1, List1,
@@ -14,8 +15,12 @@ public:
 
 protected:
     void testSymbol(const QString& symbol) override;
+    ListRun::Work listWork(const QStringList& symbols) override;
     void beginRun() override;
 
 private:
+    // Shows the scans of symbols tested in turn (none skipped).
+    void showScans(const QList<MoveScan>& scans);
+
     TradingDays m_days;
 };

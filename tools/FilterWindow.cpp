@@ -2,13 +2,14 @@
 
 #include "AppFolders.h"
 #include "Dialogs.h"
+#include "ListRun.h"
 #include "QuoteIndex.h"
+#include "RunBar.h"
 #include "SectorListBox.h"
 #include "ToolHost.h"
 #include "ToolLists.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,6 +80,8 @@ FilterWindow::FilterWindow(ToolHost& host, QWidget* parent) : QWidget(parent, Qt
         *lists[i] = new QListWidget(this);
         (*lists[i])->setObjectName(QLatin1String(listNames[i]));
         (*lists[i])->setFont(fixedPitchFont());
+        // Lines of one height: a list of the whole market lays out without measuring each.
+        (*lists[i])->setUniformItemSizes(true);
         layout->addWidget(caption, 0, i + 1);
         layout->addWidget(m_count[i + 1], 1, i + 1);
         layout->addWidget(*lists[i], 2, i + 1);
@@ -89,6 +92,10 @@ FilterWindow::FilterWindow(ToolHost& host, QWidget* parent) : QWidget(parent, Qt
     saveRow->addWidget(m_saveName, 1);
     saveRow->addWidget(m_save);
     layout->addLayout(saveRow, 4, 1, 1, 3);
+    m_run = new ListRun(this);
+    m_runBar = new RunBar(m_run, this);
+    layout->addWidget(m_runBar, 5, 0, 1, 4);
+    connect(m_run, &ListRun::finished, this, [this] { setRunning(false); });
     for (int column = 1; column <= 3; ++column)
         layout->setColumnStretch(column, 1);
     layout->setRowStretch(2, 1);
@@ -113,28 +120,74 @@ FilterRules FilterWindow::rules() const
     return r;
 }
 
+void FilterWindow::setRunning(bool running)
+{
+    for (QPushButton* button : {m_load, m_filter, m_save})
+        button->setEnabled(!running);
+}
+
 void FilterWindow::loadAllSymbols()
 {
+    if (m_run->isRunning())
+        return;
     m_all->clear();
     m_count[1]->setText(QStringLiteral("zzz..."));
-    QCoreApplication::processEvents();
-    // Every symbol in sorted order; pending events run every 300 records.
-    m_all->addItems(ListQuoteSymbols());
-    m_count[1]->setText(QString::number(m_all->count()));
+    setRunning(true);
+    const QString indexPath = quoteIndex().isOpen() ? quoteIndex().path() : QString();
+    // Every symbol in sorted order.
+    m_run->start(0, [this, indexPath](ListRunContext& run) {
+        QuoteIndex index;
+        const QStringList symbols = !indexPath.isEmpty() && index.open(indexPath) ? index.symbols() : QStringList();
+        run.setTotal(int(symbols.size()));
+        // The list fills a chunk at a time, so that no single step holds the window long.
+        constexpr qsizetype kChunk = 2000;
+        qsizetype at = 0;
+        for (; at < symbols.size() && !run.stopRequested(); at += kChunk) {
+            const QStringList chunk = symbols.mid(at, kChunk);
+            run.deliver(int(at + chunk.size()), [this, chunk] { m_all->addItems(chunk); });
+        }
+        run.deliver(int(std::min(at, symbols.size())),
+                    [this] { m_count[1]->setText(QString::number(m_all->count())); });
+    });
 }
 
 void FilterWindow::filterNow()
 {
+    if (m_run->isRunning())
+        return;
     m_kept->clear();
     m_removed->clear();
     m_count[2]->setText(QStringLiteral("0"));
     m_count[3]->setText(QStringLiteral("0"));
-    const FilterResult result = filterSymbols(quoteIndex(), entries(m_all), rules(),
-                                              [] { QCoreApplication::processEvents(); });
-    m_kept->addItems(result.kept);
-    m_removed->addItems(result.removed);
-    m_count[2]->setText(QString::number(m_kept->count()));
-    m_count[3]->setText(QString::number(m_removed->count()));
+    setRunning(true);
+    const QString indexPath = quoteIndex().isOpen() ? quoteIndex().path() : QString();
+    const QStringList symbols = entries(m_all);
+    const FilterRules filterRules = rules();
+    m_run->start(int(symbols.size()), [this, indexPath, symbols, filterRules](ListRunContext& run) {
+        // An index that cannot be opened holds no symbol: each is judged with an empty quote.
+        QuoteIndex index;
+        if (!indexPath.isEmpty())
+            (void)index.open(indexPath);
+        const SymbolFilter filter(filterRules);
+        FilterResult batch;
+        const auto send = [&](int done) {
+            run.deliver(done, [this, b = std::move(batch)] {
+                m_kept->addItems(b.kept);
+                m_removed->addItems(b.removed);
+                m_count[2]->setText(QString::number(m_kept->count()));
+                m_count[3]->setText(QString::number(m_removed->count()));
+            });
+            batch = FilterResult();
+        };
+        int done = 0;
+        for (; done < symbols.size() && !run.stopRequested(); ++done) {
+            QString symbol;
+            (keepsListed(index, filter, symbols[done], symbol) ? batch.kept : batch.removed) << symbol;
+            if (run.batchDue())
+                send(done + 1);
+        }
+        send(done);
+    });
 }
 
 void FilterWindow::saveNewSymbols()

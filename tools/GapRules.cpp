@@ -1,20 +1,15 @@
 #include "GapRules.h"
 
+#include "AppFolders.h"
 #include "Format.h"
+#include "ListPool.h"
 #include "PriceFile.h"
+#include "PriceReader.h"
 #include "QuoteIndex.h"
-#include "RecordFile.h"
+#include "QuoteRecord.h"
 
 #include <cmath>
-
-namespace {
-
-DailyBar barAt(RecordFile& file, int slot)
-{
-    return slot < 0 ? DailyBar() : ReadBar(file, kFirstSlotRecord + slot);
-}
-
-} // namespace
+#include <vector>
 
 GapModeRule gapModeRule(GapMode mode)
 {
@@ -44,30 +39,30 @@ bool parseGapMode(const QString& text, GapMode& mode)
 
 bool referenceRange(const QString& symbol, qint32 referenceDay, double& high, double& low)
 {
+    return referenceRange(symbol, referenceDay, high, low, appFolders().data);
+}
+
+bool referenceRange(const QString& symbol, qint32 referenceDay, double& high, double& low, const QString& dataFolder)
+{
     high = low = 0;
-    const QString path = PriceFileName(symbol);
-    if (path.isEmpty())
+    PriceSlotFile file;
+    if (!file.open(PriceReader(dataFolder).pathOf(symbol)))
         return false;
-    const int slotCount = CountBars(path);
+    const int slotCount = file.slotCount();
     if (slotCount < 1)
         return false;
-    const std::unique_ptr<RecordFile> file = OpenPriceFileReadOnly(path);
-    if (!file)
-        return false;
-
     // The anchor is slot 0's date, or worked out from slot 1 or 2 when slot 0 is empty.
     qint32 firstDate = 0;
     for (int slot = 0; slot < 3 && slot < slotCount && firstDate == 0; ++slot)
-        if (const qint32 date = barAt(*file, slot).Date; date != 0)
+        if (const qint32 date = file.slot(slot).Date; date != 0)
             firstDate = slot == 0 ? date : AddWeekdaysJulian(date, -slot);
-    const qint32 lastDate = barAt(*file, slotCount - 1).Date;
+    const qint32 lastDate = file.slot(slotCount - 1).Date;
     if (firstDate == 0 || referenceDay <= firstDate || referenceDay > lastDate)
         return false;
-
     const int slot = JulianWeekdayOffset(firstDate, referenceDay);
-    DailyBar bar = barAt(*file, slot);
+    DailyBar bar = file.slot(slot);
     if (bar.Close == 0)
-        bar = barAt(*file, slot - 1);
+        bar = file.slot(slot - 1);
     if (bar.Date == 0)
         return false;
     high = bar.High;
@@ -76,6 +71,11 @@ bool referenceRange(const QString& symbol, qint32 referenceDay, double& high, do
 }
 
 QList<GapHit> gapTest(const QuoteRecord& q, GapMode mode, DateSerial today)
+{
+    return gapTest(q, mode, today, appFolders().data);
+}
+
+QList<GapHit> gapTest(const QuoteRecord& q, GapMode mode, DateSerial today, const QString& dataFolder)
 {
     QList<GapHit> hits;
     if (q.LastPrice > q.High || q.Open > q.High || q.LastPrice < q.Low || q.Open < q.Low || q.LastPrice < 5)
@@ -89,7 +89,7 @@ QList<GapHit> gapTest(const QuoteRecord& q, GapMode mode, DateSerial today)
     const qint32 referenceDay = DateToJulian(AddWeekdays(day, rule.referenceWeekdays));
     double refHigh = 0;
     double refLow = 0;
-    if (!referenceRange(q.Ticker, referenceDay, refHigh, refLow) || refHigh <= 0 || refLow <= 0)
+    if (!referenceRange(q.Ticker, referenceDay, refHigh, refLow, dataFolder) || refHigh <= 0 || refLow <= 0)
         return hits;
     const double quoteLow = rule.extendedHours ? q.ECN : q.Low;
     const double quoteHigh = rule.extendedHours ? q.ECN : q.High;
@@ -123,5 +123,21 @@ GapScanResult scanGaps(QuoteIndex& index, const QStringList& symbols, GapMode mo
         if (afterEach)
             afterEach();
     }
+    return result;
+}
+
+GapScanResult scanGaps(QuoteIndex& index, const QStringList& symbols, GapMode mode, DateSerial today, int threads)
+{
+    const QString folder = appFolders().data;
+    std::vector<QuoteRecord> quotes;
+    quotes.reserve(size_t(symbols.size()));
+    for (const QString& symbol : symbols)
+        if (const qint32 n = index.find(symbol); n != 0)
+            quotes.push_back(index.read(n));
+    GapScanResult result;
+    runInListOrder<QList<GapHit>>(
+        int(quotes.size()), threads,
+        [&](int, int i) { return gapTest(quotes[size_t(i)], mode, today, folder); },
+        [&](int, QList<GapHit>&& hits) { addGaps(result, hits); });
     return result;
 }

@@ -30,6 +30,8 @@ bool parseGapMode(const QString& text, GapMode& mode);
 // False when there is no price file, the day is not after the file's first date or
 // lies after its last date, or the bar read is empty.
 bool referenceRange(const QString& symbol, qint32 referenceDay, double& high, double& low);
+// The same from the data folder `dataFolder` (ending in '/'); touches nothing shared.
+bool referenceRange(const QString& symbol, qint32 referenceDay, double& high, double& low, const QString& dataFolder);
 
 // One gap found.
 struct GapHit {
@@ -43,6 +45,9 @@ struct GapHit {
 // not dated today, or a symbol without a usable reference day. A gap up is tested
 // before a gap down; both may be found.
 QList<GapHit> gapTest(const QuoteRecord& q, GapMode mode, DateSerial today);
+// The same with the price files under `dataFolder` (ending in '/'); touches nothing
+// shared, so one call per thread may run at a time.
+QList<GapHit> gapTest(const QuoteRecord& q, GapMode mode, DateSerial today, const QString& dataFolder);
 
 // The list line of a gap: its size formatted "00.0 " and the symbol ("03.2 IBM").
 QString gapLine(const GapHit& hit);
@@ -57,5 +62,9 @@ struct GapScanResult {
 // `afterEach`, when given, runs after each symbol that was looked at.
 GapScanResult scanGaps(QuoteIndex& index, const QStringList& symbols, GapMode mode, DateSerial today,
                        const std::function<void()>& afterEach = {});
+// The same on `threads` threads: the quotes are read from `index` first, on the
+// calling thread, and the gap tests run on the pool; the result is the same, in the
+// same order.
+GapScanResult scanGaps(QuoteIndex& index, const QStringList& symbols, GapMode mode, DateSerial today, int threads);
 // Adds the hits of one quote to `result`.
 void addGaps(GapScanResult& result, const QList<GapHit>& hits);

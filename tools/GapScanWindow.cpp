@@ -1,15 +1,14 @@
 #include "GapScanWindow.h"
 
 #include "Dates.h"
+#include "ListRun.h"
 #include "QuoteIndex.h"
-#include "ScanPump.h"
+#include "RunBar.h"
 #include "SectorListBox.h"
 #include "ToolHost.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,7 +16,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -76,13 +74,19 @@ GapScanWindow::GapScanWindow(ToolHost& host, QWidget* parent) : QWidget(parent, 
 
     m_allGaps = new QListWidget(this);
     m_allGaps->setObjectName(QStringLiteral("lstAllGaps"));
-    for (QListWidget* list : {m_gapUp, m_gapDown, m_allGaps})
+    for (QListWidget* list : {m_gapUp, m_gapDown, m_allGaps}) {
         list->setFont(fixedPitchFont());
+        list->setUniformItemSizes(true);
+    }
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("mnuGaps"));
     m_saveGaps = m_menu->addAction(QStringLiteral("Save List"));
     m_saveGaps->setObjectName(QStringLiteral("mnuSaveGaps"));
+
+    m_run = new ListRun(this);
+    m_runBar = new RunBar(m_run, this);
+    connect(m_run, &ListRun::finished, this, [this] { m_scan->setEnabled(true); });
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(sectorFrame, 0, 0, 4, 1);
@@ -96,11 +100,15 @@ GapScanWindow::GapScanWindow(ToolHost& host, QWidget* parent) : QWidget(parent, 
     layout->addWidget(chartFrame, 1, 1, 1, 2);
     layout->addWidget(textFrame, 2, 1, 1, 2);
     layout->addWidget(m_allGaps, 3, 1, 1, 2);
+    layout->addWidget(m_runBar, 4, 0, 1, 3);
 
     m_sectors = new SectorListBox(m_combo, m_list1, this);
     connect(m_scan, &QPushButton::clicked, this, &GapScanWindow::scanList);
     connect(m_call, &QPushButton::clicked, this, &GapScanWindow::testQuote);
     connect(m_chartAll, &QPushButton::clicked, this, &GapScanWindow::chartEverySymbol);
+    m_chartTimer = new QTimer(this);
+    m_chartTimer->setSingleShot(true);
+    connect(m_chartTimer, &QTimer::timeout, this, &GapScanWindow::chartNext);
     connect(m_list1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { loadQuote(item->text()); });
     for (QListWidget* list : {m_gapUp, m_gapDown}) {
         connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { chartClicked(item->text()); });
@@ -132,18 +140,74 @@ GapMode GapScanWindow::mode() const
 
 void GapScanWindow::execPopup(QMenu* menu, const QPoint& globalPos) { menu->exec(globalPos); }
 
+// The gaps found since the last batch and the quote looked at last.
+struct GapScanWindow::Batch {
+    GapScanResult found;
+    QStringList upSymbols;
+    QStringList downSymbols;
+    QuoteRecord lastQuote;
+    bool looked = false;
+};
+
 void GapScanWindow::scanList()
 {
+    if (m_run->isRunning())
+        return;
     m_scan->setEnabled(false);
     for (QListWidget* list : {m_gapDown, m_gapUp, m_allGaps})
         list->clear();
     m_textUp->clear();
     m_textDown->clear();
-    scanQuotes(m_sectors->symbols(), [this](const QuoteRecord& q) {
-        m_quote = q;
-        testQuote();
+    const QStringList symbols = m_sectors->symbols();
+    const QString indexPath = quoteIndex().isOpen() ? quoteIndex().path() : QString();
+    const GapMode gapMode = mode();
+    const DateSerial today = Today();
+    m_run->start(int(symbols.size()), [this, symbols, indexPath, gapMode, today](ListRunContext& run) {
+        QuoteIndex index;
+        if (indexPath.isEmpty() || !index.open(indexPath)) {
+            run.deliver(int(symbols.size()), {});
+            return;
+        }
+        Batch batch;
+        const auto send = [&](int done) {
+            run.deliver(done, [this, b = std::move(batch)] { showBatch(b); });
+            batch = Batch();
+        };
+        int done = 0;
+        for (; done < symbols.size() && !run.stopRequested(); ++done) {
+            QString key = symbols[done];
+            if (const qint32 n = index.find(key)) {
+                batch.lastQuote = index.read(n);
+                batch.looked = true;
+                const QList<GapHit> hits = gapTest(batch.lastQuote, gapMode, today);
+                addGaps(batch.found, hits);
+                for (const GapHit& hit : hits)
+                    (hit.up ? batch.upSymbols : batch.downSymbols) << hit.symbol;
+            }
+            if (run.batchDue())
+                send(done + 1);
+        }
+        send(done);
     });
-    m_scan->setEnabled(true);
+}
+
+void GapScanWindow::showBatch(const Batch& batch)
+{
+    if (!batch.looked)
+        return;
+    m_quote = batch.lastQuote;
+    m_gapUp->addItems(batch.found.up);
+    m_gapDown->addItems(batch.found.down);
+    m_allGaps->addItems(batch.found.all);
+    // The copy-and-paste boxes take each symbol found followed by two spaces.
+    QString up = m_textUp->text();
+    for (const QString& symbol : batch.upSymbols)
+        up += symbol + QStringLiteral("  ");
+    QString down = m_textDown->text();
+    for (const QString& symbol : batch.downSymbols)
+        down += symbol + QStringLiteral("  ");
+    m_textUp->setText(up);
+    m_textDown->setText(down);
 }
 
 void GapScanWindow::testQuote()
@@ -181,16 +245,17 @@ void GapScanWindow::saveGaps()
 
 void GapScanWindow::chartEverySymbol()
 {
-    const QPointer<GapScanWindow> alive(this);
-    const QStringList symbols = m_sectors->symbols();
-    for (const QString& symbol : symbols) {
-        m_host.chartSymbol(symbol.trimmed());
-        m_host.pressWrenLines();
-        // The chart and its lines draw while the window waits.
-        QEventLoop pause;
-        QTimer::singleShot(m_chartPauseMs, &pause, &QEventLoop::quit);
-        pause.exec();
-        if (!alive)
-            return;
-    }
+    m_chartQueue = m_sectors->symbols();
+    chartNext();
+}
+
+void GapScanWindow::chartNext()
+{
+    if (m_chartQueue.isEmpty())
+        return;
+    m_host.chartSymbol(m_chartQueue.takeFirst().trimmed());
+    m_host.pressWrenLines();
+    // The chart and its lines draw before the next symbol comes.
+    if (!m_chartQueue.isEmpty())
+        m_chartTimer->start(m_chartPauseMs);
 }

@@ -1,6 +1,7 @@
 #include "MiningForm.h"
 
 #include "Dates.h"
+#include "RunBar.h"
 #include "SurfaceWidget.h"
 #include "ToolHost.h"
 #include "TradePlot.h"
@@ -42,6 +43,7 @@ MiningForm::MiningForm(ToolHost* host, QWidget* parent, bool backTester) : Minin
     m_list4 = fixedList("List4", this);
     m_list5 = new QListWidget(this);
     m_list5->setObjectName("List5");
+    m_list5->setUniformItemSizes(true);
     m_text2 = new QLineEdit(this);
     m_text2->setObjectName("Text2");
     m_text2->setReadOnly(true);
@@ -94,6 +96,7 @@ MiningForm::MiningForm(ToolHost* host, QWidget* parent, bool backTester) : Minin
     grid->addWidget(m_list4, 4, 1, 1, 3);
     grid->addWidget(m_text2, 5, 1, 1, 3);
     grid->addWidget(m_picture1, 3, 4, 3, 1);
+    grid->addWidget(m_runBar, 6, 0, 1, 5);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(4, 1);
@@ -128,6 +131,69 @@ void MiningForm::beginRun()
     m_list3->clear();
     m_list4->clear();
     m_list5->clear();
+}
+
+// What the worker sends back: the results of the symbols tested since the last batch,
+// the rows of List5 their trades went to, and the totals line as it then stood.
+struct MiningForm::Batch {
+    struct Item {
+        SymbolTestResult result;
+        QList<int> tradeRows;
+    };
+    QList<Item> items;
+    int lastIndex = -1;
+    QString text2;
+};
+
+ListRun::Work MiningForm::listWork(const QStringList& symbols)
+{
+    const BackTestParams p = params();
+    const qint32 today = DateToJulian(Today());
+    return [this, symbols, p, today](ListRunContext& run) {
+        BackTester tester;
+        Batch batch;
+        const auto send = [&](int done) {
+            batch.text2 = tester.text2();
+            run.deliver(done, [this, b = std::move(batch)] { showBatch(b); });
+            batch = Batch();
+        };
+        int done = 0;
+        for (; done < symbols.size() && !run.stopRequested(); ++done) {
+            SymbolTestResult r = tester.testSymbol(symbols[done], p, today);
+            batch.lastIndex = done;
+            if (r.outcome != SymbolTestResult::Outcome::Skipped)
+                batch.items.append({std::move(r), tester.addedTradeRows()});
+            if (run.batchDue())
+                send(done + 1);
+        }
+        send(done);
+        run.deliver(done, [this, tester] { m_tester = tester; });
+    };
+}
+
+void MiningForm::showBatch(const Batch& batch)
+{
+    for (const Batch::Item& item : batch.items) {
+        const SymbolTestResult& r = item.result;
+        if (!r.problem.isEmpty())
+            m_list3->addItem(r.problem);
+        m_list4->addItems(r.positions);
+        for (qsizetype k = 0; k < r.trades.size() && k < item.tradeRows.size(); ++k)
+            m_list5->insertItem(item.tradeRows[k], r.trades[k]);
+        for (const TradePoint& point : r.plot)
+            plotTrade(m_picture1->surface(), point);
+        if (r.outcome == SymbolTestResult::Outcome::Traded)
+            m_list3->addItem(r.list3Row);
+    }
+    if (!batch.items.isEmpty()) {
+        m_list2->clear();
+        m_list2->addItems(batch.items.last().result.list2);
+        m_list2->scrollToBottom();
+        m_list3->scrollToBottom();
+    }
+    if (!batch.text2.isEmpty())
+        m_text2->setText(batch.text2);
+    markTested(batch.lastIndex);
 }
 
 void MiningForm::testSymbol(const QString& symbol)

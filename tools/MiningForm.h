@@ -26,6 +26,7 @@ protected:
     // Builds the layout without the back tester's wiring (for ChartGen).
     MiningForm(ToolHost* host, QWidget* parent, bool backTester);
     void testSymbol(const QString& symbol) override;
+    ListRun::Work listWork(const QStringList& symbols) override;
     void beginRun() override;
 
     QLineEdit* m_barsUnder = nullptr;
@@ -44,7 +45,9 @@ protected:
     QList<QWidget*> m_backTestOnly;
 
 private:
+    struct Batch;
     BackTestParams params() const;
+    void showBatch(const Batch& batch);
 
     BackTester m_tester;
 };

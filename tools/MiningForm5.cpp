@@ -2,6 +2,7 @@
 
 #include "BackTest.h"
 #include "Dialogs.h"
+#include "RunBar.h"
 #include "ScatterChart.h"
 #include "SurfaceWidget.h"
 #include "TradePlot.h"
@@ -68,6 +69,7 @@ MiningForm5::MiningForm5(ToolHost* host, ScatterChart* densityMap, QWidget* pare
     grid->addWidget(m_command3, 5, 2);
     grid->addWidget(m_list2, 6, 1, 2, 2);
     grid->addWidget(m_picture1, 0, 3, 8, 1);
+    grid->addWidget(m_runBar, 8, 0, 1, 4);
 
     connect(m_check1, &QCheckBox::toggled, m_picture1, &QWidget::setVisible);
     connect(m_command1, &QPushButton::clicked, this, &MiningForm5::stepBack);
@@ -97,6 +99,66 @@ void MiningForm5::showFigures()
     m_sentiment->setText(m_tester.sentiment());
 }
 
+// What the worker sends back: the counted results since the last batch (their points
+// and beeps), the messages of the symbol tested last and the figures as they then stood.
+struct MiningForm5::Batch {
+    QList<SentimentResult> counted;
+    QStringList list2;
+    int lastIndex = -1;
+    QString bulls, bears, sentiment;
+};
+
+ListRun::Work MiningForm5::listWork(const QStringList& symbols)
+{
+    const int daysBack = std::max(wholeNumberOf(m_daysBack->text()), 0);
+    return [this, symbols, daysBack](ListRunContext& run) {
+        SentimentTester tester;
+        tester.setQuiet(true);
+        Batch batch;
+        const auto send = [&](int done) {
+            batch.bulls = tester.bulls();
+            batch.bears = tester.bears();
+            batch.sentiment = tester.sentiment();
+            run.deliver(done, [this, b = std::move(batch)] { showBatch(b); });
+            batch = Batch();
+        };
+        int done = 0;
+        for (; done < symbols.size() && !run.stopRequested(); ++done) {
+            SentimentResult r = tester.testSymbol(symbols[done], daysBack, nullptr);
+            batch.lastIndex = done;
+            batch.list2 = r.list2;
+            if (r.outcome == SentimentResult::Outcome::Counted)
+                batch.counted.append(std::move(r));
+            if (run.batchDue())
+                send(done + 1);
+        }
+        send(done);
+        run.deliver(done, [this, tester] {
+            m_tester = tester;
+            m_tester.setQuiet(false);
+        });
+    };
+}
+
+void MiningForm5::showBatch(const Batch& batch)
+{
+    for (const SentimentResult& r : batch.counted) {
+        if (m_map)
+            for (const DensityPoint& point : r.points)
+                m_map->grid().AddPoint(point.pic, point.x, point.y);
+        if (r.beep)
+            dialogs().beep();
+    }
+    if (batch.lastIndex >= 0) {
+        m_list2->clear();
+        m_list2->addItems(batch.list2);
+    }
+    m_bulls->setText(batch.bulls);
+    m_bears->setText(batch.bears);
+    m_sentiment->setText(batch.sentiment);
+    markTested(batch.lastIndex);
+}
+
 void MiningForm5::beginRun()
 {
     m_command2->setEnabled(false);
@@ -106,25 +168,35 @@ void MiningForm5::beginRun()
     clearTradePlot(m_picture1->surface());
 }
 
-void MiningForm5::endRun()
+void MiningForm5::endRun(bool stopped)
 {
+    m_command2->setEnabled(true);
+    if (stopped) {
+        // A run cut short has figures of part of the list: nothing is stored, and a
+        // walk ends on the day it stopped at.
+        m_walking = false;
+        return;
+    }
     QString message;
     const SentimentTester::Save saved = m_tester.SaveTotals(m_combo1->currentText(), &message);
     if (saved == SentimentTester::Save::BadName || saved == SentimentTester::Save::Failed)
         dialogs().message(message, windowTitle(), MessageIcon::Exclamation);
-    m_command2->setEnabled(true);
+    if (!m_walking)
+        return;
+    m_daysBack->setText(QString::number(wholeNumberOf(m_daysBack->text()) + 1));
+    // A day for which no symbol has history left ends the walk: further back there is
+    // only less.
+    if (m_tester.withHistory() == 0 || !m_check1->isChecked()) {
+        m_walking = false;
+        return;
+    }
+    runList();
 }
 
 void MiningForm5::stepBack()
 {
-    do {
-        if (!m_command2->isEnabled())
-            return;
-        runList();
-        m_daysBack->setText(QString::number(wholeNumberOf(m_daysBack->text()) + 1));
-        // A day for which no symbol has history left ends the walk: further back there
-        // is only less.
-        if (m_tester.withHistory() == 0)
-            return;
-    } while (m_check1->isChecked());
+    if (listRun()->isRunning())
+        return;
+    m_walking = true;
+    runList();
 }

@@ -1,7 +1,12 @@
 #include "MoveFinder.h"
 
+#include "AppFolders.h"
+
 #include "Format.h"
 #include "ToolText.h"
+
+#include <algorithm>
+#include <vector>
 
 bool moveValue(const TradingDays& days, int i, float& value)
 {
@@ -42,10 +47,29 @@ QString moveLineSymbol(const QString& line)
 
 MoveScan scanMoves(const QString& symbol, TradingDays& scratch)
 {
+    return scanMoves(symbol, scratch, appFolders().data);
+}
+
+void scanMovesList(const QStringList& symbols, const std::function<void(int, const MoveScan&)>& each, int threads)
+{
+    const QString folder = appFolders().data;
+    threads = std::clamp(threads, 1, int(symbols.size()) > 0 ? int(symbols.size()) : 1);
+    std::vector<TradingDays> scratch(static_cast<size_t>(threads));
+    runInListOrder<MoveScan>(
+        int(symbols.size()), threads,
+        [&](int thread, int i) { return scanMoves(symbols[i], scratch[size_t(thread)], folder); },
+        [&](int i, MoveScan&& scan) {
+            if (each)
+                each(i, scan);
+        });
+}
+
+MoveScan scanMoves(const QString& symbol, TradingDays& scratch, const QString& dataFolder)
+{
     MoveScan scan;
     if (isSkippedToolSymbol(symbol))
         return scan;
-    switch (scratch.load(symbol)) {
+    switch (scratch.load(symbol, dataFolder)) {
     case TradingDays::Load::NoFile:
         scan.outcome = MoveScan::Outcome::NoData;
         scan.list2 = {QString(), noDataLine(symbol)};

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ListPool.h"
 #include "TradingDays.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The move finder: the days on which a symbol's closes moved sharply over two days.
 
@@ -34,3 +37,11 @@ struct MoveScan {
 // Tests one symbol from its price file (a name longer than 4 characters or holding
 // "+" is passed over).
 MoveScan scanMoves(const QString& symbol, TradingDays& scratch);
+// The same from the data folder `dataFolder` (ending in '/'); touches nothing shared,
+// so one call per thread may run at a time.
+MoveScan scanMoves(const QString& symbol, TradingDays& scratch, const QString& dataFolder);
+
+// Scans every symbol of `symbols` on `threads` threads; `each` gets each symbol's place
+// in the list and its scan on the calling thread, in list order.
+void scanMovesList(const QStringList& symbols, const std::function<void(int index, const MoveScan&)>& each,
+                   int threads = toolThreads());

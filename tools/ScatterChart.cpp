@@ -3,7 +3,6 @@
 #include "Format.h"
 #include "SurfaceWidget.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -77,7 +76,6 @@ void ScatterChart::RedrawPoints()
                     m_pictures[pic]->surface().fillBox(x - 0.4, y - 0.4, x + 0.4, y + 0.4, colour);
             }
         }
-        QCoreApplication::processEvents();
     }
     m_totals = densityTotals(m_grid);
 }

@@ -73,6 +73,7 @@ SectorFrame makeSectorFrame(QWidget* parent)
     f.combo->setObjectName(QStringLiteral("Combo1"));
     f.list = new QListWidget(f.frame);
     f.list->setObjectName(QStringLiteral("List1"));
+    f.list->setUniformItemSizes(true);
     auto* layout = new QVBoxLayout(f.frame);
     layout->addWidget(f.combo);
     layout->addWidget(f.list);

@@ -1,5 +1,7 @@
 #include "Sentiment.h"
 
+#include "AppFolders.h"
+
 #include "Dates.h"
 #include "DensityGrid.h"
 #include "Dialogs.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -151,26 +154,53 @@ void SentimentTester::reset()
     ShowTotals();
 }
 
-SentimentResult SentimentTester::testSymbol(const QString& symbol, int daysBack, DensityGrid* map)
+SentimentResult testSentimentFile(const QString& symbol, int daysBack, TradingDays& scratch,
+                                  const QString& dataFolder)
 {
     SentimentResult r;
-    switch (m_days.load(symbol)) {
+    switch (scratch.load(symbol, dataFolder)) {
     case TradingDays::Load::NoFile:
         r.list2 = {QString(), noDataLine(symbol)};
         return r;
     case TradingDays::Load::ReadError:
         r.outcome = SentimentResult::Outcome::Unreadable;
-        r.list2 = {QString(), notTestedLine(symbol, m_days.error())};
+        r.list2 = {QString(), notTestedLine(symbol, scratch.error())};
         return r;
     case TradingDays::Load::Loaded:
         break;
     }
-    r = testSentimentDays(symbol, m_days, daysBack);
+    return testSentimentDays(symbol, scratch, daysBack);
+}
+
+SentimentResult SentimentTester::testSymbol(const QString& symbol, int daysBack, DensityGrid* map)
+{
+    SentimentResult r = testSentimentFile(symbol, daysBack, m_days, appFolders().data);
     using Outcome = SentimentResult::Outcome;
     if (r.outcome == Outcome::Counted || r.outcome == Outcome::VolumeDrop || r.outcome == Outcome::ZeroOpen)
         ++m_withHistory;
     add(r, map);
     return r;
+}
+
+void SentimentTester::testSymbols(const QStringList& symbols, int daysBack, DensityGrid* map, int threads,
+                                  const std::function<void(int, const SentimentResult&)>& each)
+{
+    const QString folder = appFolders().data;
+    threads = std::clamp(threads, 1, int(symbols.size()) > 0 ? int(symbols.size()) : 1);
+    std::vector<TradingDays> scratch(static_cast<size_t>(threads));
+    scratch[0] = std::move(m_days);
+    runInListOrder<SentimentResult>(
+        int(symbols.size()), threads,
+        [&](int thread, int i) { return testSentimentFile(symbols[i], daysBack, scratch[size_t(thread)], folder); },
+        [&](int i, SentimentResult&& r) {
+            using Outcome = SentimentResult::Outcome;
+            if (r.outcome == Outcome::Counted || r.outcome == Outcome::VolumeDrop || r.outcome == Outcome::ZeroOpen)
+                ++m_withHistory;
+            add(r, map);
+            if (each)
+                each(i, r);
+        });
+    m_days = std::move(scratch[0]);
 }
 
 void SentimentTester::add(const SentimentResult& r, DensityGrid* map)
@@ -182,7 +212,7 @@ void SentimentTester::add(const SentimentResult& r, DensityGrid* map)
             map->AddPoint(point.pic, point.x, point.y);
     if (r.dataDate)
         m_dataDate = r.dataDate;
-    if (r.beep)
+    if (r.beep && !m_quiet)
         dialogs().beep();
     const Leg& current = r.legs[4];
     if (current.isLong) {

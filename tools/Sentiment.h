@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ListPool.h"
 #include "TradingDays.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class DensityGrid;
 
@@ -68,6 +71,12 @@ struct SentimentResult {
 // the day asked for is left out of that day's figures.
 SentimentResult testSentimentDays(const QString& symbol, const TradingDays& days, int daysBack);
 
+// Tests a symbol from its price file under `dataFolder` (ending in '/'), reading it into
+// `scratch`: NoData without a file, Unreadable when it cannot be read, else as
+// testSentimentDays. Touches nothing shared: one call per thread may run at a time.
+SentimentResult testSentimentFile(const QString& symbol, int daysBack, TradingDays& scratch,
+                                  const QString& dataFolder);
+
 // A run over a list: the sums and counts, and the three figures as their boxes show them.
 class SentimentTester {
 public:
@@ -79,8 +88,17 @@ public:
     // Tests a symbol from its price file, adds its current leg to the figures and its
     // points to `map` (when given).
     SentimentResult testSymbol(const QString& symbol, int daysBack, DensityGrid* map);
+    // Tests every symbol of `symbols` on `threads` threads and adds them to the figures
+    // (and `map`) in list order, as testSymbol one after the other would. `each`, when
+    // given, sees each symbol's place in the list and result once it has been added, on
+    // the calling thread.
+    void testSymbols(const QStringList& symbols, int daysBack, DensityGrid* map, int threads = toolThreads(),
+                     const std::function<void(int index, const SentimentResult&)>& each = {});
     // Adds a tested symbol to the figures.
     void add(const SentimentResult& r, DensityGrid* map);
+    // A quiet tester never beeps for a result (a worker's: the window beeps when it
+    // shows the result).
+    void setQuiet(bool quiet) { m_quiet = quiet; }
 
     // The figures as text ("####0.00").
     const QString& bulls() const { return m_bulls; }
@@ -117,5 +135,6 @@ private:
     int m_counted = 0;
     int m_withHistory = 0;
     QString m_bulls, m_bears, m_sentiment;
+    bool m_quiet = false;
     TradingDays m_days;
 };

@@ -26,18 +26,24 @@ bool SymbolFilter::keeps(const QString& symbol, const QuoteRecord& q) const
     return true;
 }
 
+bool keepsListed(QuoteIndex& index, const SymbolFilter& filter, const QString& listed, QString& symbol)
+{
+    symbol = listed.trimmed();
+    QString key = symbol;
+    const qint32 n = index.find(key);
+    const QuoteRecord q = n ? index.read(n) : QuoteRecord();
+    return filter.keeps(symbol, q);
+}
+
 FilterResult filterSymbols(QuoteIndex& index, const QStringList& symbols, const FilterRules& rules,
                            const std::function<void()>& every300)
 {
     const SymbolFilter filter(rules);
     FilterResult result;
     int done = 0;
+    QString symbol;
     for (const QString& listed : symbols) {
-        const QString symbol = listed.trimmed();
-        QString key = symbol;
-        const qint32 n = index.find(key);
-        const QuoteRecord q = n ? index.read(n) : QuoteRecord();
-        (filter.keeps(symbol, q) ? result.kept : result.removed) << symbol;
+        (keepsListed(index, filter, listed, symbol) ? result.kept : result.removed) << symbol;
         if (++done % 300 == 0 && every300)
             every300();
     }

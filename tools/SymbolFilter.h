@@ -36,6 +36,10 @@ private:
     double m_minPrice = 0;
 };
 
+// Judges one listed symbol as filterSymbols does: trimmed (into `symbol`), looked up in
+// `index` by name, an empty quote when the index does not hold it. True when kept.
+bool keepsListed(QuoteIndex& index, const SymbolFilter& filter, const QString& listed, QString& symbol);
+
 struct FilterResult {
     QStringList kept;
     QStringList removed;

@@ -6,6 +6,13 @@
 
 // `text` filled with spaces on the left to `width` characters; a longer text is not cut.
 inline QString rightAligned(const QString& text, int width) { return text.rightJustified(width, u' '); }
+// A column of a printed or listed row: `text` right-aligned in `width` characters, with
+// at least one space before it, so that a value as wide as its column or wider never
+// runs into the one before ("-17395.98 -5581.38", not "-17395.98-5581.38").
+inline QString columnText(const QString& text, int width)
+{
+    return text.size() >= width ? u' ' + text : text.rightJustified(width, u' ');
+}
 // A value formatted "####0.00".
 QString pctText(double value);
 // The line a symbol without a price file leaves: " *** No Data to Trade on " + symbol + "***".

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "DailyBar.h"
+#include "PriceReader.h"
 
 #include <QString>
 #include <QVector>
+
+#include <vector>
 
 // A symbol's bars the way the back testers and the move finder read them: newest first
 // (index 0 is the latest day, index d lies d trading days earlier), with empty slots
@@ -17,6 +20,10 @@ public:
     // Reads the symbol's price file. NoFile when the symbol has none (or cannot have
     // one); ReadError, with the reason in error(), when it exists but cannot be read.
     Load load(const QString& symbol);
+    // The same from the data folder `dataFolder` (ending in '/'), read through the
+    // object's own reader: no allocation per file once its buffers have grown, and no
+    // look at the program's folders, so one object per thread can load in parallel.
+    Load load(const QString& symbol, const QString& dataFolder);
     // Takes bars newest first as a price file would give them (empty slots included).
     void assign(const QVector<DailyBar>& newestFirst);
 
@@ -24,16 +31,22 @@ public:
     const DailyBar& at(int d) const
     {
         static const DailyBar kNone;
-        return d >= 0 && d < m_days.size() ? m_days[d] : kNone;
+        return d >= 0 && d < m_size ? m_days[size_t(d)] : kNone;
     }
     // Index of the oldest kept bar; -1 when there is none.
-    int last() const { return int(m_days.size()) - 1; }
-    int size() const { return int(m_days.size()); }
+    int last() const { return m_size - 1; }
+    int size() const { return m_size; }
     const QString& error() const { return m_error; }
 
 private:
-    QVector<DailyBar> m_days;
+    // Makes room for `count` days, keeping the storage from file to file.
+    DailyBar* room(int count);
+
+    std::vector<DailyBar> m_days;  // the first m_size are the days
+    int m_size = 0;
     QString m_error;
+    PriceReader m_reader{QStringLiteral("/")};
+    QVector<DailyBar> m_fileBars;  // the file's slots, newest first (kept for its capacity)
 };
 
 // A symbol the list-wide tools pass over without a word: longer than 4 characters or

@@ -2,9 +2,11 @@
 #include "ChartFixture.h"
 #include "NetChart.h"
 #include "QuotePanel.h"
+#include "StallCheck.h"
 #include "SurfaceWidget.h"
 
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
@@ -96,6 +98,31 @@ TEST_F(ChartWindow, ArrowKeysScrollOnTheChartAndOnThePanels)
     m_chart->ResetOffset(true);
     EXPECT_EQ(view().dayOffset, 0);
     EXPECT_EQ(view().newestVisible, -1);
+}
+
+// Scrolling a long history, a day at a time from the keyboard, never holds the window.
+TEST_F(ChartWindow, ScrollingALongHistoryDoesNotStall)
+{
+    std::vector<DailyBar> bars;
+    for (int k = 4999; k >= 0; --k) {
+        const float p = 50 + float(k % 37) - float(k % 11);
+        bars.push_back(makeBar(AddWeekdaysJulian(kFriday, -k), p, p + 2, p - 2, p + 1, 1000 + k));
+    }
+    writePriceFile(QStringLiteral("LONG"), bars);
+    m_chart->DrawChart(QStringLiteral("LONG"));
+    ASSERT_EQ(m_chart->model().ticker, QStringLiteral("LONG"));
+
+    // A key held down: one press each time the event loop comes round.
+    StallWatch watch(50);
+    QTimer repeat;
+    QObject::connect(&repeat, &QTimer::timeout, [&] {
+        QTest::keyClick(pic(), Qt::Key_Left);
+        if (view().dayOffset <= -60)
+            repeat.stop();
+    });
+    repeat.start(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view().dayOffset == -60; }));
+    EXPECT_EQ(busyStalls(watch), QString());
 }
 
 TEST_F(ChartWindow, TypedCharactersAreHandedToTheSymbolBox)

@@ -64,7 +64,7 @@ TEST_F(FullDisk, RecordFileSaysTheDiskIsFull)
     RecordFile file;
     ASSERT_TRUE(file.open(QStringLiteral("/dev/full"), 4));
     EXPECT_TRUE(file.errorCause().isEmpty());
-    const bool written = file.write(1, QByteArrayLiteral("abcd")) && file.flush();
+    const bool written = file.write(1, QByteArrayLiteral("abcd"));
     EXPECT_FALSE(written);
     EXPECT_EQ(file.errorCause(), QStringLiteral("no space left on the disk"));
     EXPECT_EQ(file.errorString(), QStringLiteral("/dev/full: no space left on the disk"));

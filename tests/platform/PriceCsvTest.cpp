@@ -67,40 +67,45 @@ TEST(PriceCsv, SplitsFieldsOutsideQuotes)
     }
 }
 
-TEST(PriceCsv, Numbers)
+TEST(PriceCsv, NumbersAndWhyTheyAreRefused)
 {
+    using R = CsvNumberRead;
     struct Row {
         const char* text;
         char separator;
-        bool ok;
+        CsvNumberRead read;
         double value;
     };
     const Row rows[] = {
-        {"10.5", ',', true, 10.5},
-        {" 10.5 ", ',', true, 10.5},
-        {"+3", ',', true, 3},
-        {"-5", ',', true, -5},
-        {"1e3", ',', true, 1000},
-        {"1,234,567", ',', true, 1234567},
-        {"1,234,567", ';', true, 1234567},
-        {"9,5", ';', true, 9.5},
-        {"1,234.5", ';', true, 1234.5},
-        {"abc", ',', false, 0},
-        {"", ',', false, 0},
-        {"+", ',', false, 0},
-        {"12abc", ',', false, 0},
-        {"inf", ',', false, 0},
-        {"nan", ',', false, 0},
-        {"1e999", ',', false, 0},
-        {"1.5.5", ',', false, 0},
-        {"\u00bd", ',', false, 0},
+        {"10.5", ',', R::Ok, 10.5},
+        {" 10.5 ", ',', R::Ok, 10.5},
+        {"+3", ',', R::Ok, 3},
+        {"-5", ',', R::Ok, -5},
+        {"1e3", ',', R::Ok, 1000},
+        {"1e308", ',', R::Ok, 1e308},
+        {"1,234,567", ',', R::Ok, 1234567},
+        {"1,234,567", ';', R::Ok, 1234567},
+        {"9,5", ';', R::Ok, 9.5},
+        {"1,234.5", ';', R::Ok, 1234.5},
+        {"abc", ',', R::NotANumber, 0},
+        {"", ',', R::NotANumber, 0},
+        {"+", ',', R::NotANumber, 0},
+        {"12abc", ',', R::NotANumber, 0},
+        {"1.5.5", ',', R::NotANumber, 0},
+        {"\u00bd", ',', R::NotANumber, 0},
+        {"inf", ',', R::NotFinite, 0},
+        {"-Infinity", ',', R::NotFinite, 0},
+        {"nan", ',', R::NotFinite, 0},
+        {"1e999", ',', R::OutOfRange, 0},
+        {"-1e999", ',', R::OutOfRange, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         double v = -1;
-        EXPECT_EQ(readCsvNumber(QString::fromUtf8(row.text), QChar(row.separator), v), row.ok);
-        if (row.ok)
+        EXPECT_EQ(readCsvNumberChecked(QString::fromUtf8(row.text), QChar(row.separator), v), row.read);
+        if (row.read == R::Ok)
             EXPECT_DOUBLE_EQ(v, row.value);
+        EXPECT_EQ(readCsvNumber(QString::fromUtf8(row.text), QChar(row.separator), v), row.read == R::Ok);
     }
 }
 

@@ -17,7 +17,6 @@ TEST(RecordFile, ReadPastTheEndGivesZerosAndWritePastTheEndExtends)
     EXPECT_EQ(f.recordCount(), 3);
     EXPECT_EQ(f.read(1), QByteArray(4, '\0'));
     EXPECT_EQ(f.read(3), QByteArrayLiteral("abcd"));
-    ASSERT_TRUE(f.flush());
 
     QFile raw(path);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));

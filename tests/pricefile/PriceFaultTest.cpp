@@ -3,12 +3,18 @@
 
 #include "AppFolders.h"
 #include "Dates.h"
+#include "FileError.h"
 #include "QuoteRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -157,5 +163,49 @@ TEST_F(PriceFaultTest, FullDiskAtAnyWriteKeepsTheStoredBarsAndARetryCompletes)
             EXPECT_TRUE(scenario.store());
             EXPECT_EQ(fileBytes(path()), complete);
         }
+    }
+}
+
+// Under a real file-size limit (ulimit -f) with the program's start-up setting, each
+// way of writing a price file - appending in place, the first slot of a new file, the
+// shifted copy renamed over the old one - sees the failed write and keeps the file's
+// bars, instead of the process ending by SIGXFSZ with a file cut short. Each scenario
+// runs in a child process, so the limit never reaches this one.
+TEST_F(PriceFaultTest, FileSizeLimitFailsTheWriteAndKeepsTheStoredBars)
+{
+    QVector<DailyBar> old = oldBars();
+    for (DailyBar& b : old)
+        b.Status = BarStatus::Final;
+    for (const Scenario& scenario : kScenarios) {
+        SCOPED_TRACE(scenario.name);
+        ASSERT_TRUE(prepare(scenario.startWithFile));
+        const QByteArray before = fileBytes(path());
+        // Room for two more slots than the file has (the update needs more), or for no
+        // slot at all in a new file.
+        const rlim_t room = rlim_t(before.isEmpty() ? kHeaderAreaSize : before.size() + 2 * kDailyBarSize);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FileError::ignoreFileSizeLimitSignal();
+            const rlimit limit{room, room};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(90);
+            const StoreResult r = scenario.store();
+            if (r.code() != StoreCode::IoError)
+                ::_exit(10 + int(r.code()));
+            ::_exit(r.message().contains(QStringLiteral("the file is larger than the system allows")) ? 0 : 99);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "10 + code: not an I/O error; 99: another cause";
+        if (scenario.startWithFile) {
+            EXPECT_TRUE(keeps(old));
+            EXPECT_TRUE(consistent());
+        } else {
+            EXPECT_TRUE(fileSlots(path()).isEmpty()) << "a new file is removed again";
+        }
+        EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral(".tmp")));
     }
 }

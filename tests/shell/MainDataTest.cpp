@@ -130,7 +130,7 @@ TEST_F(MainData, ImportMergesTheFileUnderTheSymbolTheUserConfirmsAndChartsIt)
 
     ASSERT_EQ(m_dialogs.entries().size(), 2);
     EXPECT_EQ(m_dialogs.entries()[0].kind, ScriptedDialogs::Kind::Input);
-    EXPECT_EQ(m_dialogs.messages(), QStringList{QStringLiteral("2 bars merged into MSFT; 1 row skipped (line 4)\r\n"
+    EXPECT_EQ(m_dialogs.messages(), QStringList{QStringLiteral("2 bars merged into MSFT; 1 row skipped (line 4: too few fields)\r\n"
                                                                "The imported days run from 03/12/2004 to 03/15/2004.")});
     EXPECT_EQ(m_window->statusStrip()->messageLabel()->toolTip(),
               QStringLiteral("imported 2 days of MSFT, 03/12/2004 to 03/15/2004"));

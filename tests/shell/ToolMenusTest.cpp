@@ -92,6 +92,7 @@ TEST_F(ToolMenus, GapScannerChartsThroughTheSymbolBoxSavesListsAndPressesWrenLin
     tool->setChartPauseMs(0);
     child<QRadioButton>(tool, "optPreMarket_2")->click();
     QTest::mouseClick(child<QPushButton>(tool, "Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(tool->listRun()));
     auto* up = child<QListWidget>(tool, "lstGapUp");
     ASSERT_EQ(up->count(), 1);
     QTest::mouseClick(up->viewport(), Qt::LeftButton, {}, up->visualItemRect(up->item(0)).center());

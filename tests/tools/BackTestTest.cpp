@@ -1,5 +1,6 @@
 #include "BackTest.h"
 #include "MiningTestSupport.h"
+#include "ToolText.h"
 #include "ToolsTestSupport.h"
 
 namespace {
@@ -186,3 +187,73 @@ TEST_F(BackTesterTest, FilesLongerThanSixThousandAndOneSlotsAreTestedWhole)
 }
 
 } // namespace
+
+namespace {
+
+// The fields of a printed row, split at runs of spaces.
+QStringList fields(const QString& row) { return row.split(u' ', Qt::SkipEmptyParts); }
+
+} // namespace
+
+// A value as wide as its column, or wider, keeps a space before it: every printed and
+// listed row still splits into its columns.
+TEST(BackTestRows, WideValuesKeepTheirColumnsApart)
+{
+    struct Row {
+        const char* name;
+        float total;
+        float average;
+        int trades;
+        int stops;
+        QStringList text2;  // the totals line's first five fields
+    } rows[] = {
+        {"narrow", -11.99f, -11.99f, 2, 1, {"-11.99", "-11.99", "2", "1", "-5.99"}},
+        {"exactly the width", -111.99f, -111.99f, 200, 100, {"-111.99", "-111.99", "200", "100", "-0.56"}},
+        {"the whole market", -17395.98f, -5581.38f, 1234567, 7654321, {"-17395.98", "-5581.38", "1234567", "7654321", "-0.01"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SymbolTestResult r;
+        r.outcome = SymbolTestResult::Outcome::Traded;
+        r.total = row.total;
+        r.average = row.average;
+        r.tradeCount = row.trades;
+        r.stopCount = row.stops;
+        BackTester tester;
+        tester.add(r);
+        EXPECT_EQ(fields(tester.text2()).mid(0, 5), row.text2);
+        EXPECT_TRUE(tester.text2().endsWith(QLatin1String(" avg %gain overall")));
+    }
+    EXPECT_EQ(columnText(QStringLiteral("1.00"), 7), QStringLiteral("   1.00"));
+    EXPECT_EQ(columnText(QStringLiteral("1234.56"), 7), QStringLiteral(" 1234.56"));
+
+    // Prices a thousand times the usual: buy, sell, stop and the positions' prices are
+    // wider than their columns.
+    for (int holdDays : {1, 3}) {
+        SCOPED_TRACE(holdDays);
+        const TradingDays usual = twoBreakouts(10.95f, 10.0f).days();
+        QVector<DailyBar> newestFirst;
+        for (int d = 0; d <= usual.last(); ++d) {
+            DailyBar b = usual.at(d);
+            b.Open *= 1000, b.High *= 1000, b.Low *= 1000, b.Close *= 1000;
+            newestFirst << b;
+        }
+        TradingDays days;
+        days.assign(newestFirst);
+        const SymbolTestResult r = testTradingDays("TEST", days, openParams(holdDays), 20040315);
+        if (holdDays == 1) {
+            ASSERT_EQ(r.outcome, SymbolTestResult::Outcome::Traded);
+            EXPECT_EQ(fields(r.list2[0]), (QStringList{"20040121", "11000.00", "10000.00", "-2.15", "10845.77", "Yes", "0"}));
+            EXPECT_EQ(fields(r.list3Row), (QStringList{"TEST", "-2.15", "-2.15", "1", "1"}));
+        } else {
+            ASSERT_FALSE(r.positions.isEmpty());
+            for (const QString& position : r.positions) {
+                SCOPED_TRACE(position.toStdString());
+                const QStringList f = fields(position);
+                ASSERT_GE(f.size(), 5);
+                EXPECT_EQ(f[1], QStringLiteral("TEST"));
+                EXPECT_EQ(f[3], QStringLiteral("11000.00"));
+            }
+        }
+    }
+}

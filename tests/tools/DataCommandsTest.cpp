@@ -100,7 +100,7 @@ TEST_F(DataCommands, FailuresExitWithTheReason)
     const Row rows[] = {
         {"no price file", {"export-csv", "NONE"}, 1, "NONE has no price file"},
         {"no symbol", {"export-csv"}, 2, ""},
-        {"no valid row", {"import-csv", bad}, 1, "1 row skipped (line 2)"},
+        {"no valid row", {"import-csv", bad}, 1, "1 row skipped (line 2: not a date)"},
         {"missing file", {"import-csv", m_empty.path() + "/missing.csv"}, 1, "nothing was imported"},
         {"symbol refused", {"import-csv", bad, "--symbol", "../x"}, 1, ""},
     };

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DailyBar.h"
 #include "Dialogs.h"
+#include "RunWait.h"
 #include "TradingDays.h"
 
 #include <QDate>
@@ -33,6 +34,7 @@ private:
 
 qint32 julianOf(const QDate& d);
 
+
 // Two breakouts: B1 on 12 Jan 2004 (bought at 10.10), then B2 on 21 Jan 2004 (bought at
 // 11.00, its stop 10.9 / 1.005 = 10.85), exit X2 the day after, then one flat day.
 Series twoBreakouts(float b2Low, float x2Low);
@@ -53,6 +55,11 @@ protected:
     // Stores the series as the symbol's price file.
     void writeSymbol(const QString& symbol, const Series& s);
     void writeList(const QString& name, const QStringList& lines);
+    // A synthetic market: `count` symbols ("A000", "A001" ... "B000" ..., four
+    // characters, so that every tool tests them), each a price file of `days` weekdays
+    // ending Friday 12 March 2004, a random walk from a fixed seed with about one
+    // holiday in fifty. Returns the symbols in order.
+    QStringList writeMarket(int count, int days);
     // The bars of the symbol's price file, slot 0 first.
     QVector<DailyBar> storedBars(const QString& symbol) const;
 

@@ -70,6 +70,7 @@ TEST_F(MiningWindowsTest, BackTesterRunsTheListPlotsAndChartsPositions)
     setText(&form, "txtBars", "0");
 
     QTest::mouseClick(child<QPushButton>(&form, "Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(form.listRun()));
     EXPECT_EQ(items(child<QListWidget>(&form, "List3")),
               (QStringList{"     A    -2.15  -2.15      1     1", "     B    -9.84  -9.84      1     0"}));
     EXPECT_EQ(child<QLineEdit>(&form, "Text2")->text(), " -11.99 -11.99      2      1     -6 avg %gain overall");
@@ -91,6 +92,7 @@ TEST_F(MiningWindowsTest, BackTesterRunsTheListPlotsAndChartsPositions)
     setText(&form, "txtHoldDays", "3");
     child<QListWidget>(&form, "List1")->setCurrentRow(2);
     QTest::mouseClick(child<QPushButton>(&form, "Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(form.listRun()));
     QListWidget* list4 = child<QListWidget>(&form, "List4");
     ASSERT_EQ(list4->count(), 2);
     QTest::mouseClick(list4->viewport(), Qt::LeftButton, {}, list4->visualItemRect(list4->item(1)).center());
@@ -107,6 +109,7 @@ TEST_F(MiningWindowsTest, MoveFinderListsTheMovesOfTheList)
     RecordingHost host;
     ChartGen window(&host);
     QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(window.listRun()));
     EXPECT_EQ(items(child<QListWidget>(&window, "List5")), QStringList{"20040108 0.2 MOV"});
     EXPECT_EQ(items(child<QListWidget>(&window, "List2")), (QStringList{QString(), " *** No Data to Trade on NONE***"}));
 
@@ -151,6 +154,7 @@ TEST_F(MiningWindowsTest, SentimentRunFeedsTheDensityMapAndStoresTheListsBar)
     ScatterChart map;
     MiningForm5 form(&host, &map);
     QTest::mouseClick(child<QPushButton>(&form, "Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(form.listRun()));
     EXPECT_EQ(child<QLineEdit>(&form, "txtBulls")->text(), "0.00");
     EXPECT_EQ(child<QLineEdit>(&form, "txtSentiment")->text(), "0.00");
     const QVector<DailyBar> bars = storedBars("MKT");
@@ -167,6 +171,7 @@ TEST_F(MiningWindowsTest, SentimentRunFeedsTheDensityMapAndStoresTheListsBar)
 
     // One step back: the run is made and "Days Back" moves on by one.
     QTest::mouseClick(child<QPushButton>(&form, "Command1"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(form.listRun()));
     EXPECT_EQ(child<QLineEdit>(&form, "txtDaysBack")->text(), "1");
 }
 
@@ -182,6 +187,7 @@ TEST_F(MiningWindowsTest, SentimentWalkEndsWhereTheHistoryEnds)
     setText(&form, "txtDaysBack", "60");
     child<QCheckBox>(&form, "Check1")->setChecked(true);
     QTest::mouseClick(child<QPushButton>(&form, "Command1"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(form.listRun()));
 
     const int stoppedAt = child<QLineEdit>(&form, "txtDaysBack")->text().toInt();
     // The last run was the first day back for which JMP's history is used up.
@@ -254,6 +260,7 @@ TEST_F(MiningWindowsTest, DensityMapTestPointsAndClear)
     RecordingHost host;
     MiningForm5 form(&host, &map);
     QTest::mouseClick(child<QPushButton>(&form, "Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(form.listRun()));
     EXPECT_EQ(map.picture(2)->surface().point(4, 20), ColorValue(0));
 }
 

@@ -97,6 +97,7 @@ TEST_F(ToolLayout, BackTesterListsShowEveryColumn)
     child<QLineEdit>(&form, "txtBarsOver")->setText("100");
     child<QLineEdit>(&form, "txtBars")->setText("0");
     QTest::mouseClick(child<QPushButton>(&form, "Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(form.listRun()));
     ASSERT_GT(child<QListWidget>(&form, "List3")->count(), 0);
     showAsOpened(&form);
     const struct {
@@ -156,10 +157,12 @@ TEST_F(ToolLayout, EveryToolWindowOpensShowingItsControls)
 {
     MiningForm5 sentiment(&host, nullptr);
     QTest::mouseClick(child<QPushButton>(&sentiment, "Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(sentiment.listRun()));
     writeSymbol("MOV", Series().day(50, 50, 50, 50).day(80, 80, 80, 80).flat(3, 100));
     ChartGen moves(&host);
     moves.list1()->addItem("MOV");
     QTest::mouseClick(child<QPushButton>(&moves, "Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(moves.listRun()));
     ASSERT_GT(child<QListWidget>(&moves, "List5")->count(), 0);
     for (const char* unused : {"txtBarsUnder", "txtHoldDays", "Text2"})
         EXPECT_TRUE(child<QWidget>(&moves, unused)->isHidden()) << unused;

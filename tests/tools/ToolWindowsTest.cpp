@@ -90,6 +90,8 @@ TEST_F(ToolWindows, CandleScannerListsTheSameLinesAsTheEngineAndDrawsTheCandle)
     EXPECT_EQ(rows(list1), (QStringList{"MSFT", "NOQUOTE", "AAPL", "ZERO", "DOWN"}));
 
     QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
+    EXPECT_FALSE(child<QPushButton>(&window, "Command2")->isEnabled());
+    ASSERT_TRUE(waitForRun(window.listRun()));
     auto* list2 = child<QListWidget>(&window, "List2");
     const QStringList expected = candleScanLines(quoteIndex(), rows(list1));
     EXPECT_EQ(rows(list2), expected);
@@ -173,6 +175,7 @@ TEST_F(GapWindow, ScanListsGapsByModeAndChartsAndSavesThem)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Gap Scanner"));
     child<QRadioButton>(&window, "optPreMarket_2")->click();
     QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(window.listRun()));
 
     const GapScanResult engine = scanGaps(quoteIndex(), {"UP", "FLAT", "DOWN", "NONE"}, GapMode::Today, today());
     EXPECT_EQ(rows(child<QListWidget>(&window, "lstGapUp")), engine.up);
@@ -195,6 +198,7 @@ TEST_F(GapWindow, ScanListsGapsByModeAndChartsAndSavesThem)
 
     // A new scan starts from empty lists; after-market compares the extended price with today's bar.
     QTest::mouseClick(child<QPushButton>(&window, "Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(window.listRun()));
     EXPECT_EQ(rows(child<QListWidget>(&window, "lstGapUp")), QStringList{"00.9 UP"});
     EXPECT_EQ(rows(child<QListWidget>(&window, "lstGapDn")), QStringList());
 }
@@ -217,6 +221,9 @@ TEST_F(GapWindow, Command4ChartsEverySymbolWithItsLines)
     window.setChartPauseMs(0);
     window.LoadSector(QStringLiteral("Gaps.txt"));
     QTest::mouseClick(child<QPushButton>(&window, "Command4"), Qt::LeftButton);
+    // The first at once, the others one after the other as the window's timer runs.
+    EXPECT_EQ(host.charted, QStringList{"UP"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.charted.size() == 4; }));
     EXPECT_EQ(host.charted, (QStringList{"UP", "FLAT", "DOWN", "NONE"}));
     EXPECT_EQ(host.wrenLines, 4);
 }
@@ -240,10 +247,12 @@ TEST_F(ToolWindows, FilterSplitsEverySymbolAndSavesTheKeptOnes)
     EXPECT_EQ(child<QLineEdit>(&window, "txtSaveName")->text(), QStringLiteral("Filter"));
 
     QTest::mouseClick(child<QPushButton>(&window, "Command1"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(window.listRun()));
     EXPECT_EQ(rows(child<QListWidget>(&window, "List1")), (QStringList{"ABCDE", "CHEAP", "IBM", "THIN", "ZZZ", "^DJI"}));
     EXPECT_EQ(child<QLabel>(&window, "lblCount_1")->text(), QStringLiteral("6"));
 
     QTest::mouseClick(child<QPushButton>(&window, "Command3"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(window.listRun()));
     EXPECT_EQ(rows(child<QListWidget>(&window, "List2")), (QStringList{"IBM", "ZZZ"}));
     EXPECT_EQ(rows(child<QListWidget>(&window, "List3")), (QStringList{"ABCDE", "CHEAP", "THIN", "^DJI"}));
     EXPECT_EQ(child<QLabel>(&window, "lblCount_2")->text(), QStringLiteral("2"));
@@ -252,6 +261,7 @@ TEST_F(ToolWindows, FilterSplitsEverySymbolAndSavesTheKeptOnes)
     // Unchecking one rule lifts that rule only.
     child<QCheckBox>(&window, "chkValueOn_0")->setChecked(false);
     QTest::mouseClick(child<QPushButton>(&window, "Command3"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(window.listRun()));
     EXPECT_EQ(rows(child<QListWidget>(&window, "List2")), (QStringList{"ABCDE", "IBM", "ZZZ"}));
 
     // An empty name saves nothing; a name saves the kept symbols and reloads the sectors.

@@ -8,6 +8,7 @@
 #include "PriceFile.h"
 #include "QuoteIndex.h"
 #include "QuoteRecord.h"
+#include "RunWait.h"
 #include "TestBars.h"
 #include "ToolsTestSupport.h"
 

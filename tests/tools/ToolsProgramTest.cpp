@@ -11,6 +11,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <sys/resource.h>
+
+#include <functional>
+
 namespace {
 
 struct Outcome {
@@ -21,9 +25,13 @@ struct Outcome {
 
 class ToolsProgram : public ToolsFixture {
 protected:
-    Outcome tools(const QStringList& args, const QString& home = QString())
+    // `childSetup` runs in the child process before the program starts.
+    Outcome tools(const QStringList& args, const QString& home = QString(),
+                  const std::function<void()>& childSetup = {})
     {
         QProcess p;
+        if (childSetup)
+            p.setChildProcessModifier(childSetup);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("TARNBECK_HOME"));
         if (!home.isEmpty())
@@ -215,6 +223,61 @@ TEST_F(ToolsProgram, WritingCommandsRefuseARootAnotherProgramHoldsAndReadersGoOn
     const Outcome imported = tools({"import-csv", csv}, m_dir.path());
     EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folders.data + QStringLiteral("N/NEW.std")));
+}
+
+// Under a file-size limit (ulimit -f) a write fails instead of ending the command: the
+// import is undone whole, says why and exits 1; the price file keeps what it held.
+TEST_F(ToolsProgram, ImportUnderAFileSizeLimitChangesNothingAndSaysWhy)
+{
+    std::vector<DailyBar> bars;
+    for (int back = 2; back >= 0; --back)
+        bars.push_back(testBar(AddWeekdaysJulian(20040312, -back), 10, 9));
+    ASSERT_TRUE(writePriceFile(QStringLiteral("OLD"), bars));
+    const QString oldPath = folders.data + QStringLiteral("O/OLD.std");
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const QByteArray before = bytesOf(oldPath);
+    ASSERT_NE(before, QByteArray("<missing>"));
+
+    // 300 weekdays: a price file of 11 232 bytes, over the limit of 8 192.
+    QByteArray text = "Date,Open,High,Low,Close,Volume\n";
+    for (int back = 300; back >= 1; --back)
+        text += QByteArray::number(AddWeekdaysJulian(20040309, -back)) + ",1,2,1,1.5,100\n";
+    const QString csv = m_dir.filePath(QStringLiteral("history.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    const auto limitFileSize = [] {
+        const rlimit limit{8192, 8192};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    struct Row {
+        const char* symbol;
+        const char* kept;
+    };
+    for (const Row& row : {Row{"OLD", "the price file was left as it was"}, Row{"NEW", "no price file was made"}}) {
+        SCOPED_TRACE(row.symbol);
+        const QString symbol = QString::fromLatin1(row.symbol);
+        const Outcome r = tools({QStringLiteral("import-csv"), csv, QStringLiteral("--symbol"), symbol}, m_dir.path(),
+                                limitFileSize);
+        EXPECT_EQ(r.status, 1) << "ended by a signal: " << (r.status == -1);
+        EXPECT_EQ(r.out, QString());
+        EXPECT_TRUE(r.err.contains(QStringLiteral("the file is larger than the system allows; %1, none of the 300 bars")
+                                       .arg(QLatin1String(row.kept))))
+            << r.err.toStdString();
+        const QString path = folders.data + symbol.left(1) + u'/' + symbol + QStringLiteral(".std");
+        EXPECT_EQ(bytesOf(path), symbol == u"OLD" ? before : QByteArray("<missing>"));
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".tmp")));
+    }
+    // Without the limit the same import goes through.
+    const Outcome free = tools({QStringLiteral("import-csv"), csv, QStringLiteral("--symbol"), QStringLiteral("OLD")},
+                               m_dir.path());
+    EXPECT_EQ(free.status, 0) << free.err.toStdString();
+    EXPECT_EQ(free.out, QStringLiteral("300 bars merged into OLD\n"));
 }
 
 TEST_F(ToolsProgram, EveryCommandHasHelp)

@@ -5,8 +5,9 @@ add_executable(test_mining
   ${CMAKE_CURRENT_LIST_DIR}/SentimentTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DensityMoveTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MiningCommandsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PooledRunsTest.cpp
 )
-target_link_libraries(test_mining PRIVATE tools_cli tools_core Qt6::Test GTest::gtest_main)
+target_link_libraries(test_mining PRIVATE tools_cli tools_core synthetic_market test_support Qt6::Test GTest::gtest_main)
 target_compile_definitions(test_mining PRIVATE TARNBECK_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
                                                TARNBECK_TOOLS_PROGRAM="$<TARGET_FILE:tarnbeck-tools>")
 add_dependencies(test_mining tarnbeck-tools)
@@ -16,7 +17,8 @@ gtest_discover_tests(test_mining PROPERTIES ENVIRONMENT "${TARNBECK_TEST_ENV}" D
 add_executable(test_mining_windows
   ${CMAKE_CURRENT_LIST_DIR}/MiningTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/MiningTestSupport.h
   ${CMAKE_CURRENT_LIST_DIR}/MiningWindowsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MiningRunTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolLayoutTest.cpp
 )
-target_link_libraries(test_mining_windows PRIVATE tools_gui Qt6::Test GTest::gtest)
+target_link_libraries(test_mining_windows PRIVATE tools_gui test_support Qt6::Test GTest::gtest)
 gtest_discover_tests(test_mining_windows PROPERTIES ENVIRONMENT "${TARNBECK_TEST_ENV}" DISCOVERY_TIMEOUT 60)

@@ -21,8 +21,7 @@ int runBackTest(ToolRun& run)
 
     BackTester tester;
     const qint32 today = DateToJulian(Today());
-    for (const QString& symbol : symbols)
-        tester.testSymbol(symbol, params, today);
+    tester.testSymbols(symbols, params, today, toolThreads());
 
     if (run.args().isSet("trades")) {
         for (const QString& row : tester.list5())

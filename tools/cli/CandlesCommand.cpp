@@ -1,6 +1,7 @@
 // tarnbeck-tools candles LIST [--all]: the candle scanner's results.
 
 #include "CandleRules.h"
+#include "ListPool.h"
 #include "MiningCommandSupport.h"
 #include "QuoteIndex.h"
 #include "ToolCommands.h"
@@ -15,7 +16,7 @@ int runCandles(ToolRun& run)
         return status;
 
     if (!run.args().isSet(QStringLiteral("all"))) {
-        for (const QString& line : candleScanLines(quoteIndex(), symbols))
+        for (const QString& line : candleScanLines(quoteIndex(), symbols, toolThreads()))
             run.out() << line << '\n';
         return int(ToolExit::Ok);
     }
@@ -27,7 +28,7 @@ int runCandles(ToolRun& run)
         else
             run.out() << "\t\t\t\t";
         run.out() << '\n';
-    });
+    }, toolThreads());
     return int(ToolExit::Ok);
 }
 

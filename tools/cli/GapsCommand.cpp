@@ -2,6 +2,7 @@
 
 #include "Dates.h"
 #include "GapRules.h"
+#include "ListPool.h"
 #include "MiningCommandSupport.h"
 #include "QuoteIndex.h"
 #include "ToolCommands.h"
@@ -24,7 +25,7 @@ int runGaps(ToolRun& run)
         return status;
     QString error;
 
-    const GapScanResult result = scanGaps(quoteIndex(), symbols, mode, Today());
+    const GapScanResult result = scanGaps(quoteIndex(), symbols, mode, Today(), toolThreads());
     for (const QString& line : result.up)
         run.out() << "up " << line << '\n';
     for (const QString& line : result.down)

@@ -25,9 +25,13 @@ ToolCommand importCsvCommand()
     c.description = QStringLiteral(
         "Reads a header naming Date, Open, High, Low, Close and optionally Volume (any order\n"
         "and case; Adj Close and other columns ignored), separated by commas or semicolons,\n"
-        "dates as yyyy-mm-dd, mm/dd/yy, mm/dd/yyyy, yyyymmdd or d-Mon-yy, oldest or newest\n"
-        "first. The rows are merged as final bars, as downloaded history is. Rows that do not\n"
-        "read are skipped and counted. Prints \"N bars merged into SYMBOL\".");
+        "dates as yyyy-mm-dd (a time after it ignored), mm/dd/yy, mm/dd/yyyy, yyyymmdd or\n"
+        "d-Mon-yy, oldest or newest first; quoted fields, \"1,234,567\" and a UTF-8 byte-order\n"
+        "mark are read. The rows are merged as final bars, as downloaded history is. Rows that\n"
+        "do not read or that the price file cannot hold (weekend, future or duplicate dates,\n"
+        "values that are not finite, out of range or negative) are skipped with their line\n"
+        "and reason. Prints \"N bars merged into SYMBOL\" and the skipped rows; a failed write\n"
+        "leaves the price file as it was and exits 1.");
     c.options = {{QStringLiteral("symbol"), QStringLiteral("S"),
                   QStringLiteral("the symbol to store under (default: the file's name)")}};
     c.minArguments = 1;

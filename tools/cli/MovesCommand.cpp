@@ -10,15 +10,13 @@ int runMoves(ToolRun& run)
     int status = 0;
     if (!readCommandList(run, symbols, listFile, status))
         return status;
-    TradingDays scratch;
     QStringList problems;
-    for (const QString& symbol : symbols) {
-        const MoveScan scan = scanMoves(symbol, scratch);
+    scanMovesList(symbols, [&run, &problems](int, const MoveScan& scan) {
         for (const QString& line : scan.lines)
             run.out() << line << '\n';
         if (!scan.problem.isEmpty())
             problems << scan.problem.simplified();
-    }
+    }, toolThreads());
     if (!problems.isEmpty())
         return run.dataError(problems.join(QStringLiteral("; ")));
     return int(ToolExit::Ok);

@@ -21,11 +21,10 @@ int runSentiment(ToolRun& run)
     QStringList problems;
     for (int step = 0; step < std::max(walk, 1); ++step, ++daysBack) {
         tester.reset();
-        for (const QString& symbol : symbols) {
-            const SentimentResult r = tester.testSymbol(symbol, daysBack, nullptr);
+        tester.testSymbols(symbols, daysBack, nullptr, toolThreads(), [&problems](int, const SentimentResult& r) {
             if (r.outcome == SentimentResult::Outcome::Unreadable || r.outcome == SentimentResult::Outcome::ZeroOpen)
                 problems << r.list2.last().simplified();
-        }
+        });
         if (walking)
             run.out() << "Days back " << std::max(daysBack, 0) << '\n';
         run.out() << "Bulls " << tester.bulls() << '\n'

@@ -1,0 +1,211 @@
+// The list-wide tools at the limit of their data: a synthetic whole market in a
+// temporary data root (files in the page cache), read file by file into a buffer as
+// cat to /dev/null does, and each engine's run over the same list. Every engine
+// reports cat_ratio, its time per run divided by the read's, from the same program run
+// (the read is measured first), and cat_cpu_ratio, the same for the processor time of
+// all the process's threads.
+//
+// TARNBECK_BENCH_MARKET_SYMBOLS (default 8148) and TARNBECK_BENCH_MARKET_SLOTS (default
+// 6000) make the market smaller for quick runs. The run needs about 1.4 GB of temporary
+// disk at the defaults.
+
+#include "BackTest.h"
+#include "BenchData.h"
+#include "CandleRules.h"
+#include "Dates.h"
+#include "GapRules.h"
+#include "ListPool.h"
+#include "MoveFinder.h"
+#include "PriceFile.h"
+#include "QuoteIndex.h"
+#include "Sentiment.h"
+#include "SyntheticMarket.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint32 kNewest = 20141231;
+
+int envCount(const char* name, int fallback)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(name, &ok);
+    return ok && n > 0 ? n : fallback;
+}
+
+struct MarketSetup {
+    BenchDataRoot root{QDateTime(QDate(2014, 12, 31), QTime(15, 0), Qt::UTC)};
+    SyntheticMarket market;
+    QStringList symbols;
+    std::vector<QByteArray> paths;
+    bool ready = false;
+
+    MarketSetup()
+    {
+        market.symbols = envCount("TARNBECK_BENCH_MARKET_SYMBOLS", 8148);
+        market.days = envCount("TARNBECK_BENCH_MARKET_SLOTS", 6000);
+        market.newest = kNewest;
+        if (!root.openQuoteIndex())
+            return;
+        QString error;
+        const auto start = std::chrono::steady_clock::now();
+        if (!market.write(&error)) {
+            std::fprintf(stderr, "the market was not written: %s\n", qPrintable(error));
+            return;
+        }
+        std::fprintf(stderr, "market: %d symbols x %d slots, %.1f MB of price files, written in %.1f s\n",
+                     market.symbols, market.days, double(market.fileBytes()) / 1e6,
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        symbols = market.symbolList();
+        for (const QString& s : symbols)
+            paths.push_back(QFile::encodeName(PriceFileName(s)));
+        ready = true;
+    }
+};
+
+MarketSetup& setup()
+{
+    static MarketSetup s;
+    return s;
+}
+
+double g_catSeconds = 0;     // one read of every file, from BM_CatEveryPriceFile
+double g_catCpuSeconds = 0;  // the processor time it took
+
+// Processor time of the whole process, every thread of it, in seconds.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Times the loop body itself and reports the time per run against the read's.
+template <typename Body>
+void timedRuns(benchmark::State& state, Body body)
+{
+    MarketSetup& s = setup();
+    if (!dataReady(state, s.ready))
+        return;
+    double seconds = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        const double cpuStart = processCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        body(s);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += processCpuSeconds() - cpuStart;
+    }
+    const double perRun = seconds / double(state.iterations());
+    if (g_catSeconds > 0) {
+        state.counters["cat_ratio"] = perRun / g_catSeconds;
+        // The processor time of every thread against the read's: what the ratio would be
+        // on cores of one's own, when other work shares the machine.
+        state.counters["cat_cpu_ratio"] = cpu / double(state.iterations()) / g_catCpuSeconds;
+    }
+    state.counters["symbols"] = double(s.symbols.size());
+    state.SetBytesProcessed(state.iterations() * s.market.fileBytes());
+}
+
+// What cat FILES > /dev/null does: every file opened, read through in 128 KiB reads,
+// closed.
+void BM_CatEveryPriceFile(benchmark::State& state)
+{
+    MarketSetup& s = setup();
+    if (!dataReady(state, s.ready))
+        return;
+    std::vector<char> buffer(128 * 1024);
+    double seconds = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        const double cpuStart = processCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        qint64 total = 0;
+        for (const QByteArray& path : s.paths) {
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+                total += n;
+            ::close(fd);
+        }
+        benchmark::DoNotOptimize(total);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += processCpuSeconds() - cpuStart;
+    }
+    g_catSeconds = seconds / double(state.iterations());
+    g_catCpuSeconds = cpu / double(state.iterations());
+    state.counters["symbols"] = double(s.symbols.size());
+    state.SetBytesProcessed(state.iterations() * s.market.fileBytes());
+}
+BENCHMARK(BM_CatEveryPriceFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int threadsOf(const benchmark::State& state) { return state.range(0) == 0 ? toolThreads() : int(state.range(0)); }
+
+void BM_BackTest(benchmark::State& state)
+{
+    const int threads = threadsOf(state);
+    timedRuns(state, [threads](MarketSetup& s) {
+        BackTester tester;
+        tester.testSymbols(s.symbols, BackTestParams(), kNewest, threads);
+        benchmark::DoNotOptimize(tester.list3().size());
+    });
+}
+
+void BM_Moves(benchmark::State& state)
+{
+    const int threads = threadsOf(state);
+    timedRuns(state, [threads](MarketSetup& s) {
+        qsizetype lines = 0;
+        scanMovesList(s.symbols, [&lines](int, const MoveScan& scan) { lines += scan.lines.size(); }, threads);
+        benchmark::DoNotOptimize(lines);
+    });
+}
+
+void BM_Sentiment(benchmark::State& state)
+{
+    const int threads = threadsOf(state);
+    timedRuns(state, [threads](MarketSetup& s) {
+        SentimentTester tester;
+        tester.testSymbols(s.symbols, 0, nullptr, threads);
+        benchmark::DoNotOptimize(tester.sentiment().size());
+    });
+}
+
+void BM_Candles(benchmark::State& state)
+{
+    const int threads = threadsOf(state);
+    timedRuns(state, [threads](MarketSetup& s) {
+        benchmark::DoNotOptimize(candleScanLines(quoteIndex(), s.symbols, threads).size());
+    });
+}
+
+void BM_Gaps(benchmark::State& state)
+{
+    const int threads = threadsOf(state);
+    timedRuns(state, [threads](MarketSetup& s) {
+        benchmark::DoNotOptimize(scanGaps(quoteIndex(), s.symbols, GapMode::Today, Today(), threads).all.size());
+    });
+}
+
+// Argument 0: the pool of toolThreads(); 1: the calling thread alone.
+BENCHMARK(BM_BackTest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Moves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sentiment)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Candles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gaps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

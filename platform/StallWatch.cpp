@@ -1,0 +1,151 @@
+#include "StallWatch.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaEnum>
+
+#include <cstdio>
+
+namespace {
+
+const QEvent::Type kHeartbeat = QEvent::Type(QEvent::registerEventType());
+
+QString eventText(QObject* receiver, QEvent* event)
+{
+    const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    QString text = type ? QString::fromLatin1(type) : QStringLiteral("event %1").arg(int(event->type()));
+    text += QStringLiteral(" to ") + QString::fromLatin1(receiver->metaObject()->className());
+    if (!receiver->objectName().isEmpty())
+        text += QStringLiteral(" \"%1\"").arg(receiver->objectName());
+    return text;
+}
+
+} // namespace
+
+StallWatch::StallWatch(int thresholdMs, Report report, QObject* parent)
+    : QObject(parent), m_thresholdMs(std::max(thresholdMs, 1)), m_report(report)
+{
+    m_haveCpuClock = pthread_getcpuclockid(pthread_self(), &m_cpuClock) == 0;
+    m_answeredAt = Clock::now();
+    QCoreApplication::instance()->installEventFilter(this);
+    m_watcher = std::thread([this] { watch(); });
+}
+
+StallWatch::~StallWatch()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    m_watcher.join();
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+QList<StallRecord> StallWatch::records() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_records;
+}
+
+quint64 StallWatch::beatsChecked() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_checked;
+}
+
+QList<StallRecord> StallWatch::busyLongerThan(qint64 cpuMs) const
+{
+    QList<StallRecord> busy;
+    for (const StallRecord& r : records())
+        if (r.cpuMs > cpuMs)
+            busy << r;
+    return busy;
+}
+
+QString StallWatch::describe(const StallRecord& r)
+{
+    return QStringLiteral("stall: the window thread was away from its event loop for %1 ms (%2 ms of it working); "
+                          "first event: %3")
+        .arg(r.ms)
+        .arg(r.cpuMs)
+        .arg(r.what.isEmpty() ? QStringLiteral("unknown") : r.what);
+}
+
+std::unique_ptr<StallWatch> StallWatch::fromEnvironment()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("TARNBECK_STALL_MS", &ok);
+    if (!ok || ms <= 0)
+        return nullptr;
+    return std::make_unique<StallWatch>(ms, Report::StandardError);
+}
+
+bool StallWatch::event(QEvent* event)
+{
+    if (event->type() != kHeartbeat)
+        return QObject::event(event);
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_answered;
+        m_answeredAt = Clock::now();
+        m_answeredFirst = m_firstEvent;
+        m_firstEvent.clear();
+    }
+    m_noteNext.store(true, std::memory_order_relaxed);
+    m_wake.notify_all();
+    return true;
+}
+
+bool StallWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only the first event after an answer is noted: the one cost here is a flag test.
+    if (m_noteNext.load(std::memory_order_relaxed) && event->type() != kHeartbeat) {
+        m_noteNext.store(false, std::memory_order_relaxed);
+        const QString text = eventText(watched, event);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_firstEvent = text;
+    }
+    return false;
+}
+
+qint64 StallWatch::windowThreadCpuMs() const
+{
+    timespec t{};
+    if (!m_haveCpuClock || clock_gettime(m_cpuClock, &t) != 0)
+        return 0;
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void StallWatch::watch()
+{
+    // A beat every fifth of the threshold: a stall is seen to within that.
+    const auto pause = std::chrono::milliseconds(std::max(m_thresholdMs / 5, 1));
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_quit) {
+        const quint64 beat = m_answered + 1;
+        const Clock::time_point sent = Clock::now();
+        const qint64 cpuBefore = windowThreadCpuMs();
+        lock.unlock();
+        QCoreApplication::postEvent(this, new QEvent(kHeartbeat));
+        lock.lock();
+        m_wake.wait(lock, [&] { return m_quit || m_answered >= beat; });
+        if (m_quit)
+            break;
+        const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(m_answeredAt - sent).count();
+        if (ms > m_thresholdMs) {
+            StallRecord r;
+            r.ms = ms;
+            r.cpuMs = windowThreadCpuMs() - cpuBefore;
+            r.what = m_answeredFirst;
+            m_records << r;
+            if (m_report == Report::StandardError) {
+                std::fprintf(stderr, "%s\n", describe(r).toLocal8Bit().constData());
+                std::fflush(stderr);
+            }
+        }
+        ++m_checked;
+        m_wake.wait_for(lock, pause, [&] { return m_quit; });
+    }
+}

@@ -1,0 +1,87 @@
+#include "StallCheck.h"
+#include "StallWatch.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+namespace {
+
+qint64 threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Keeps the thread working, away from its event loop, for `ms` of its own time (not of
+// the clock's: on a loaded machine it takes longer).
+void workFor(qint64 ms)
+{
+    const qint64 start = threadCpuMs();
+    volatile quint64 sink = 0;
+    while (threadCpuMs() - start < ms)
+        sink = sink + 1;
+}
+
+TEST(StallWatch, RecordsAStretchAwayFromTheEventLoopAndWhatRan)
+{
+    StallWatch watch(30);
+    QObject busy;
+    busy.setObjectName(QStringLiteral("busyObject"));
+    // A timer's handler that holds the thread: the watch's heartbeat waits behind it.
+    QTimer::singleShot(0, &busy, [] { workFor(200); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.records().isEmpty(); }, 10000));
+    const QList<StallRecord> records = watch.records();
+    ASSERT_FALSE(records.isEmpty());
+    const StallRecord& r = records.first();
+    EXPECT_GE(r.ms, 100);
+    EXPECT_GE(r.cpuMs, 100);
+    EXPECT_FALSE(busyStalls(watch).isEmpty());
+    // The first event of the stretch was the timer's.
+    EXPECT_TRUE(r.what.contains(QLatin1String("Timer")) || r.what.contains(QLatin1String("MetaCall"))) << r.what.toStdString();
+    EXPECT_TRUE(StallWatch::describe(r).startsWith(QLatin1String("stall: the window thread was away from its event loop for ")));
+}
+
+TEST(StallWatch, AnEventLoopThatAnswersRecordsNothing)
+{
+    StallWatch watch(50);
+    // Many short handlers, each far under the threshold.
+    int left = 200;
+    QEventLoop loop;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        workFor(1);
+        if (--left == 0)
+            loop.quit();
+    });
+    ticks.start(0);
+    loop.exec();
+    ticks.stop();
+    EXPECT_EQ(busyStalls(watch), QString());
+}
+
+TEST(StallWatch, TakesItsThresholdFromTheEnvironment)
+{
+    struct Row {
+        const char* value;
+        bool watching;
+    } rows[] = {{"", false}, {"0", false}, {"-5", false}, {"abc", false}, {"75", true}};
+    const QByteArray saved = qgetenv("TARNBECK_STALL_MS");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value);
+        qputenv("TARNBECK_STALL_MS", row.value);
+        EXPECT_EQ(StallWatch::fromEnvironment() != nullptr, row.watching);
+    }
+    if (saved.isNull())
+        qunsetenv("TARNBECK_STALL_MS");
+    else
+        qputenv("TARNBECK_STALL_MS", saved);
+}
+
+} // namespace

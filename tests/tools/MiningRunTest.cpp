@@ -1,0 +1,208 @@
+// The list-wide tool windows over a whole synthetic market: the runs go on a worker, the
+// window thread stays free, Stop and closing the window end a run, and the windows show
+// what the engines (and so the commands) give.
+
+#include "ChartGen.h"
+#include "Dates.h"
+#include "MiningForm.h"
+#include "MiningForm5.h"
+#include "MiningTestSupport.h"
+#include "MoveFinder.h"
+#include "StallCheck.h"
+#include "ToolHost.h"
+#include "ToolsTestSupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+constexpr int kMarket = 3387;
+constexpr int kDays = 260;
+
+class NoHost final : public ToolHost {
+public:
+    void chartSymbol(const QString&) override {}
+    void saveSymbolList(const QStringList&, const QString&) override {}
+    void reloadSectors() override {}
+    bool pressWrenLines() override { return false; }
+};
+
+QStringList items(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; list && i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+template <typename T>
+T* child(QWidget* w, const char* name)
+{
+    return w->findChild<T*>(QString::fromLatin1(name));
+}
+
+class MiningRun : public MiningTest {
+protected:
+    // The market written and listed as "Market", the only list.
+    void writeListedMarket()
+    {
+        m_symbols = writeMarket(kMarket, kDays);
+        writeList("Market", m_symbols);
+    }
+
+    // Clicks "Trade List" and waits for the run; the window thread's stalls meanwhile.
+    QString runWatched(QWidget* window, ListRun* run)
+    {
+        StallWatch watch(50);
+        QTest::mouseClick(child<QPushButton>(window, "Command2"), Qt::LeftButton);
+        if (!waitForRun(run))
+            return QStringLiteral("the run did not finish");
+        return busyStalls(watch);
+    }
+
+    QStringList m_symbols;
+    NoHost m_host;
+};
+
+TEST_F(MiningRun, WholeMarketRunsKeepTheWindowFreeAndShowWhatTheEnginesGive)
+{
+    writeListedMarket();
+    const qint32 today = DateToJulian(Today());
+    {
+        SCOPED_TRACE("back tester");
+        BackTester engine;
+        for (const QString& symbol : m_symbols)
+            engine.testSymbol(symbol, BackTestParams(), today);
+        ASSERT_GT(engine.list5().size(), 100);
+
+        MiningForm form(&m_host);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_EQ(runWatched(&form, form.listRun()), QString());
+        EXPECT_EQ(items(child<QListWidget>(&form, "List3")), engine.list3());
+        EXPECT_EQ(child<QLineEdit>(&form, "Text2")->text(), engine.text2());
+        EXPECT_EQ(items(child<QListWidget>(&form, "List4")), engine.list4());
+        EXPECT_EQ(items(child<QListWidget>(&form, "List5")), engine.list5());
+        EXPECT_EQ(form.tester().totalTrades(), engine.totalTrades());
+        EXPECT_EQ(child<QProgressBar>(&form, "prgRun")->text(), QStringLiteral("3387 of 3387 symbols"));
+        EXPECT_FALSE(child<QPushButton>(&form, "cmdStop")->isEnabled());
+        EXPECT_EQ(form.list1()->currentRow(), kMarket - 1);
+    }
+    {
+        SCOPED_TRACE("move finder");
+        QStringList lines;
+        TradingDays scratch;
+        for (const QString& symbol : m_symbols)
+            lines << scanMoves(symbol, scratch).lines;
+        ASSERT_FALSE(lines.isEmpty());
+
+        ChartGen window(&m_host);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(runWatched(&window, window.listRun()), QString());
+        EXPECT_EQ(items(child<QListWidget>(&window, "List5")), lines);
+    }
+    {
+        SCOPED_TRACE("sentiment");
+        SentimentTester engine;
+        for (const QString& symbol : m_symbols)
+            engine.testSymbol(symbol, 0, nullptr);
+        ASSERT_GT(engine.counted(), 100);
+
+        MiningForm5 form(&m_host, nullptr);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_EQ(runWatched(&form, form.listRun()), QString());
+        EXPECT_EQ(child<QLineEdit>(&form, "txtBulls")->text(), engine.bulls());
+        EXPECT_EQ(child<QLineEdit>(&form, "txtBears")->text(), engine.bears());
+        EXPECT_EQ(child<QLineEdit>(&form, "txtSentiment")->text(), engine.sentiment());
+        EXPECT_EQ(form.tester().counted(), engine.counted());
+    }
+}
+
+// Stop ends the run after the symbol at hand: the window shows the results of the
+// symbols tested so far, exactly, and takes the next run.
+TEST_F(MiningRun, StopEndsTheRunWithTheResultsOfTheSymbolsTested)
+{
+    writeListedMarket();
+    MiningForm form(&m_host);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QSignalSpy finished(form.listRun(), &ListRun::finished);
+    QTest::mouseClick(child<QPushButton>(&form, "Command2"), Qt::LeftButton);
+    EXPECT_FALSE(child<QPushButton>(&form, "Command2")->isEnabled());
+    ASSERT_TRUE(child<QPushButton>(&form, "cmdStop")->isEnabled());
+    QTest::mouseClick(child<QPushButton>(&form, "cmdStop"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait());
+    EXPECT_TRUE(finished.first().first().toBool());
+    const int done = form.listRun()->done();
+    ASSERT_LT(done, kMarket);
+
+    BackTester engine;
+    for (const QString& symbol : m_symbols.mid(0, done))
+        engine.testSymbol(symbol, BackTestParams(), DateToJulian(Today()));
+    EXPECT_EQ(items(child<QListWidget>(&form, "List3")), engine.list3());
+    EXPECT_EQ(items(child<QListWidget>(&form, "List5")), engine.list5());
+    EXPECT_EQ(child<QProgressBar>(&form, "prgRun")->text(), QStringLiteral("%1 of 3387 symbols").arg(done));
+    EXPECT_TRUE(child<QPushButton>(&form, "Command2")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(&form, "cmdStop")->isEnabled());
+
+    // The next run starts where the selection is: from the first symbol, the whole list.
+    form.list1()->setCurrentRow(0);
+    QTest::mouseClick(child<QPushButton>(&form, "Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(form.listRun()));
+    EXPECT_EQ(form.listRun()->done(), kMarket);
+}
+
+// Closing a window in the middle of a run stops the worker and waits for it; what it
+// sent after that never reaches the window.
+TEST_F(MiningRun, ClosingTheWindowMidRunEndsTheRun)
+{
+    writeListedMarket();
+    for (const char* kind : {"back tester", "move finder", "sentiment"}) {
+        SCOPED_TRACE(kind);
+        MiningWindow* window = nullptr;
+        if (kind == std::string("back tester"))
+            window = new MiningForm(&m_host);
+        else if (kind == std::string("move finder"))
+            window = new ChartGen(&m_host);
+        else
+            window = new MiningForm5(&m_host, nullptr);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        const QPointer<MiningWindow> alive(window);
+        QSignalSpy progress(window->listRun(), &ListRun::progress);
+        QTest::mouseClick(child<QPushButton>(window, "Command2"), Qt::LeftButton);
+        ASSERT_TRUE(progress.wait());
+        window->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
+    }
+}
+
+// A list of 20,000 symbols loads without holding the window.
+TEST_F(MiningRun, ALongListLoadsWithoutStalling)
+{
+    writeList("Pair", {"A000", "A001"});
+    QStringList many;
+    for (int i = 0; i < 20000; ++i)
+        many << QStringLiteral("Z%1").arg(i, 5, 10, QLatin1Char('0'));
+    writeList("Many", many);
+    MiningForm form(&m_host);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    StallWatch watch(50);
+    QComboBox* combo = form.combo1();
+    QMetaObject::invokeMethod(
+        combo, [combo] { emit combo->textActivated(QStringLiteral("Many.txt")); }, Qt::QueuedConnection);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.list1()->count() == 20000; }));
+    EXPECT_EQ(busyStalls(watch), QString());
+    EXPECT_EQ(form.list1()->item(19999)->text(), QStringLiteral("Z19999"));
+}
+
+} // namespace

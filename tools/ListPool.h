@@ -1,0 +1,83 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// List-wide runs on a small pool of threads: the symbols of a list are handed out one
+// at a time to the threads, and their results come back to the calling thread in list
+// order, so a run prints and adds up exactly what a run on one thread does. No event
+// loop is involved; the calling thread works too while it waits for the next result.
+
+// Threads a list-wide run uses: TARNBECK_TOOL_THREADS when set to a number of at least
+// 1 (1 runs on the calling thread alone), else the machine's cores, at most 4.
+int toolThreads();
+
+// Calls work(thread, i) for every i in 0..count-1 on `threads` threads (`thread` is the
+// worker's number, 0..threads-1, for per-thread scratch; 0 is the calling thread), and
+// deliver(i, result) on the calling thread for i = 0, 1, 2 ... in turn. `work` must
+// touch nothing shared but what it only reads; `deliver` may touch anything the
+// calling thread owns. With threads <= 1 everything runs on the calling thread.
+template <typename Result, typename Work, typename Deliver>
+void runInListOrder(int count, int threads, Work&& work, Deliver&& deliver)
+{
+    threads = std::clamp(threads, 1, std::max(count, 1));
+    if (threads <= 1) {
+        for (int i = 0; i < count; ++i)
+            deliver(i, work(0, i));
+        return;
+    }
+    std::vector<std::optional<Result>> results(static_cast<size_t>(count));
+    std::atomic<int> next{0};
+    std::mutex lock;
+    std::condition_variable arrived;
+    // Each finished result goes into its place; the calling thread is woken when the
+    // one it waits for has come.
+    const auto runOne = [&](int thread) {
+        const int i = next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= count)
+            return false;
+        Result r = work(thread, i);
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            results[size_t(i)].emplace(std::move(r));
+        }
+        arrived.notify_one();
+        return true;
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(size_t(threads - 1));
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back([&runOne, t] {
+            while (runOne(t)) {
+            }
+        });
+    for (int i = 0; i < count; ++i) {
+        std::optional<Result> r;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> held(lock);
+                if (results[size_t(i)]) {
+                    r = std::move(results[size_t(i)]);
+                    results[size_t(i)].reset();
+                    break;
+                }
+                // With nothing left to hand out, wait for the threads that hold the rest.
+                if (next.load(std::memory_order_relaxed) >= count) {
+                    arrived.wait(held, [&] { return results[size_t(i)].has_value(); });
+                    r = std::move(results[size_t(i)]);
+                    results[size_t(i)].reset();
+                    break;
+                }
+            }
+            runOne(0);
+        }
+        deliver(i, std::move(*r));
+    }
+    for (std::thread& t : pool)
+        t.join();
+}

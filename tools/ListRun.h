@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QThread;
+class ListRun;
+
+// What the worker of a ListRun sees: whether it was asked to stop, and the way its
+// results reach the window thread. Only the worker calls it.
+class ListRunContext {
+public:
+    // True once Stop was pressed or the window is going away; the worker then returns.
+    bool stopRequested() const { return m_stop->load(std::memory_order_relaxed); }
+    // True when a batch has been collecting long enough to be delivered (about 25 ms of
+    // the worker's time), so that the window shows progress without drowning in updates.
+    bool batchDue() const { return m_since.elapsed() >= kBatchMs; }
+    // Runs `apply` on the window thread after every batch delivered before it; by then
+    // `done` of the run's items are finished.
+    void deliver(int done, std::function<void()> apply);
+    // The number of items, when the worker learns it only after starting.
+    void setTotal(int total);
+
+    static constexpr int kBatchMs = 25;
+
+private:
+    friend class ListRun;
+    ListRunContext(ListRun* run, std::shared_ptr<std::atomic<bool>> stop) : m_run(run), m_stop(std::move(stop))
+    {
+        m_since.start();
+    }
+
+    ListRun* m_run;
+    std::shared_ptr<std::atomic<bool>> m_stop;
+    QElapsedTimer m_since;
+};
+
+// A tool's run over a list on a worker thread. The work gets copies of everything it
+// reads (the symbols, the settings), never touches a widget and sends its results to
+// the window thread in batches, in order; the window thread only shows them, so it
+// stays free to draw and answer. Batches that pile up while the window thread is busy
+// are shown a slice of about 15 ms at a time, the thread going back to its event loop
+// between slices. Stop ends the run after the item at hand. Destroying the run
+// (closing its window) stops the worker and waits for it; a batch it sent and the
+// window has not yet shown is dropped.
+class ListRun : public QObject {
+    Q_OBJECT
+public:
+    using Work = std::function<void(ListRunContext&)>;
+
+    explicit ListRun(QObject* parent = nullptr);
+    ~ListRun() override;
+
+    // Starts `work` on a worker over `total` items. False (nothing started) while a run
+    // is under way.
+    bool start(int total, Work work);
+    // Asks the worker to stop; finished(true) follows once it has.
+    void stop();
+    bool isRunning() const { return m_thread != nullptr; }
+    int done() const { return m_done; }
+    int total() const { return m_total; }
+
+    static constexpr int kSliceMs = 15;
+
+signals:
+    void started(int total);
+    // After each batch was shown.
+    void progress(int done, int total);
+    // After the last batch; `stopped` when Stop ended the run early.
+    void finished(bool stopped);
+
+private:
+    friend class ListRunContext;
+    // Queues `call` for the window thread (from the worker).
+    void post(std::function<void()> call);
+    // Runs queued calls on the window thread for up to a slice.
+    void drain();
+    void end();
+
+    QThread* m_thread = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_stop;
+    int m_done = 0;
+    int m_total = 0;
+
+    std::mutex m_queueLock;
+    std::deque<std::function<void()>> m_queue;
+    bool m_drainPosted = false;
+};
