@@ -101,6 +101,15 @@ bool RecordFile::write(qint64 n, const QByteArray& data)
     return writeAt(m_recordLength * (n - 1), data);
 }
 
+bool RecordFile::writeRecords(qint64 n, const QByteArray& data)
+{
+    if (!m_file.isOpen() || n < 1 || data.isEmpty() || data.size() % m_recordLength != 0) {
+        setError(QStringLiteral("bad write of records from %1 (%2 bytes)").arg(n).arg(data.size()));
+        return false;
+    }
+    return writeAt(m_recordLength * (n - 1), data);
+}
+
 bool RecordFile::writeAt(qint64 offset, const QByteArray& data)
 {
     if (!m_file.isOpen() || m_file.openMode() == QIODevice::ReadOnly) {

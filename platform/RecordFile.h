@@ -37,6 +37,8 @@ public:
     // Writes `data` (exactly one record) as record n (n >= 1), straight to the operating
     // system (the file is unbuffered). False on an I/O error.
     virtual bool write(qint64 n, const QByteArray& data);
+    // Writes `data` (one or more whole records) as records n onward, in one call.
+    bool writeRecords(qint64 n, const QByteArray& data);
     // Cuts the file to `records` whole records.
     bool truncate(qint64 records);
 

@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
-// Writes `bar` into slot 0 of `path`, creating the file when missing. On failure
-// the file is put back as it was (removed again when this call created it).
-StoreResult writeFirstSlot(const QString& path, const DailyBar& bar)
+// Writes `bytes` (whole slots) from slot 0 of `path` on, creating the file when missing.
+// On failure the file is put back as it was (removed again when this call created it).
+StoreResult writeFirstSlots(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo before(path);
     const bool existed = before.isFile();
@@ -23,7 +25,7 @@ StoreResult writeFirstSlot(const QString& path, const DailyBar& bar)
     auto file = OpenPriceFile(path, &cause);
     if (!file)
         return pricefile::ioFailure(path, cause);
-    if (file->write(kFirstSlotRecord, encodeBar(bar))) {
+    if (file->writeRecords(kFirstSlotRecord, bytes)) {
         file->close();
         return {};
     }
@@ -63,7 +65,30 @@ StoreResult StoreHistory(const QString& symbol, QVector<DailyBar> bars)
     PriceFileInfo info = GetFileInfo(ticker);
     qsizetype next = 0;
     if (info.Error.isEmpty() && info.Count < 1) {
-        if (StoreResult first = writeFirstSlot(path, bars.first()); !first)
+        // A file without bars whose bars all fall on or after the first takes them in one
+        // write, slot for slot as merging them one by one leaves it: a later bar for a
+        // slot replaces an earlier one, a slot without a bar stays empty. A back-fill of
+        // years is then one write rather than a read and a write per bar.
+        const qint32 anchor = bars.first().Date;
+        int lastSlot = 0;
+        bool onOrAfterFirst = true;
+        for (const DailyBar& bar : std::as_const(bars)) {
+            const int slot = SlotOffset(anchor, bar.Date);
+            if (slot < 0) {
+                onOrAfterFirst = false;
+                break;
+            }
+            lastSlot = std::max(lastSlot, slot);
+        }
+        if (onOrAfterFirst) {
+            QByteArray bytes(qsizetype(lastSlot + 1) * kDailyBarSize, '\0');
+            for (const DailyBar& bar : std::as_const(bars))
+                encodeBar(bar, bytes.data() + qsizetype(SlotOffset(anchor, bar.Date)) * kDailyBarSize);
+            if (StoreResult written = writeFirstSlots(path, bytes); !written)
+                return written;
+            return WriteHeader(path);
+        }
+        if (StoreResult first = writeFirstSlots(path, encodeBar(bars.first())); !first)
             return first;
         info = GetFileInfo(ticker);
         next = 1;
@@ -111,7 +136,7 @@ StoreResult StoreQuoteBar(QuoteRecord& quote)
         QString path;
         if (StoreResult made = MakePriceFileName(ticker, path); !made)
             return made;
-        return writeFirstSlot(path, bar);
+        return writeFirstSlots(path, encodeBar(bar));
     }
     StoreResult merged = MergeBar(info, bar);
     ClosePriceFile(info);

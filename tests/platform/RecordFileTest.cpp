@@ -45,5 +45,20 @@ TEST(RecordFile, RejectsWrongSizedWritesAndRecordZero)
     ASSERT_TRUE(f.open(dir.filePath(QStringLiteral("r.dat")), 4));
     EXPECT_FALSE(f.write(1, QByteArrayLiteral("abc")));
     EXPECT_FALSE(f.write(0, QByteArrayLiteral("abcd")));
+    EXPECT_FALSE(f.writeRecords(1, QByteArrayLiteral("abcdefg")));
+    EXPECT_FALSE(f.writeRecords(1, QByteArray()));
+    EXPECT_FALSE(f.writeRecords(0, QByteArrayLiteral("abcd")));
     EXPECT_EQ(f.size(), 0);
+}
+
+TEST(RecordFile, SeveralRecordsInOneWrite)
+{
+    QTemporaryDir dir;
+    RecordFile f;
+    ASSERT_TRUE(f.open(dir.filePath(QStringLiteral("r.dat")), 4));
+    ASSERT_TRUE(f.writeRecords(2, QByteArrayLiteral("abcdefghijkl")));
+    EXPECT_EQ(f.recordCount(), 4);
+    EXPECT_EQ(f.read(1), QByteArray(4, '\0'));
+    EXPECT_EQ(f.read(2), QByteArrayLiteral("abcd"));
+    EXPECT_EQ(f.read(4), QByteArrayLiteral("ijkl"));
 }

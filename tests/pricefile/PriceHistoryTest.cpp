@@ -100,6 +100,30 @@ TEST_F(PriceFileTest, BackFillInBlocksGivesTheSameFileAsOneDownload)
     EXPECT_TRUE(QDir(appFolders().data + "O").entryList({QStringLiteral("*.tmp")}).isEmpty());
 }
 
+TEST_F(PriceFileTest, NewFileFromOneReplyMatchesBarByBarMerging)
+{
+    // A reply stored into a new file is written whole; the file must be the one that
+    // merging its bars one at a time gives: a missing weekday stays an empty slot, and
+    // the later of two bars for one day wins.
+    QVector<DailyBar> bars = marketBars(QStringLiteral("ORCL"), 20040101, 20040331);
+    ASSERT_GT(bars.size(), 20);
+    bars.removeAt(10);
+    DailyBar again = bars[5];
+    again.Close += 1;
+    bars.insert(8, again);
+    ASSERT_TRUE(StoreHistory(QStringLiteral("ORCL"), bars));
+    for (const DailyBar& bar : std::as_const(bars))
+        ASSERT_TRUE(StoreHistory(QStringLiteral("OR"), {bar}));
+    EXPECT_EQ(fileBytes(PriceFileName(QStringLiteral("ORCL"))), fileBytes(PriceFileName(QStringLiteral("OR"))));
+    QVector<DailyBar> stored;
+    ASSERT_TRUE(LoadBars(QStringLiteral("ORCL"), stored));
+    bool foundAgain = false;
+    for (const DailyBar& bar : std::as_const(stored))
+        if (bar.Date == again.Date)
+            foundAgain = bar.Close == again.Close;
+    EXPECT_TRUE(foundAgain) << "the later bar for the day is kept";
+}
+
 TEST_F(PriceFileTest, ThreeDayFileMatchesItsDocumentedBytes)
 {
     m_clock.setUtc(QDateTime(QDate(2004, 3, 15), QTime(22, 0), Qt::UTC));
