@@ -47,7 +47,7 @@ constexpr int kSlots = 4000;
 class NoHost final : public ToolHost {
 public:
     void chartSymbol(const QString&) override {}
-    void saveSymbolList(const QStringList&, const QString&) override {}
+    void saveToolList(const QStringList&, const QString&) override {}
     void reloadSectors() override {}
     bool pressWrenLines() override { return false; }
 };

@@ -34,7 +34,7 @@ constexpr qint32 kToday = 20040316;
 class NoHost final : public ToolHost {
 public:
     void chartSymbol(const QString&) override {}
-    void saveSymbolList(const QStringList&, const QString&) override {}
+    void saveToolList(const QStringList&, const QString&) override {}
     void reloadSectors() override {}
     bool pressWrenLines() override { return false; }
 };

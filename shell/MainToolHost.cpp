@@ -84,7 +84,7 @@ void MainToolHost::connectMiningTools()
 
 void MainToolHost::chartSymbol(const QString& symbol) { m_main.chartSymbol(symbol); }
 
-void MainToolHost::saveSymbolList(const QStringList& symbols, const QString& name)
+void MainToolHost::saveToolList(const QStringList& symbols, const QString& name)
 {
     m_lists->SaveSymbolList(symbols, name);
 }

@@ -27,7 +27,7 @@ public:
 
     // ToolHost
     void chartSymbol(const QString& symbol) override;
-    void saveSymbolList(const QStringList& symbols, const QString& name) override;
+    void saveToolList(const QStringList& symbols, const QString& name) override;
     void reloadSectors() override;
     bool pressWrenLines() override;
 

@@ -240,7 +240,7 @@ void GapScanWindow::saveGaps()
     QStringList symbols;
     for (int i = 0; i < m_allGaps->count(); ++i)
         symbols << m_allGaps->item(i)->text();
-    m_host.saveSymbolList(symbols, gapModeRule(mode()).listName);
+    m_host.saveToolList(symbols, gapModeRule(mode()).listName);
 }
 
 void GapScanWindow::chartEverySymbol()

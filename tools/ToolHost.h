@@ -14,7 +14,7 @@ public:
     virtual void chartSymbol(const QString& symbol) = 0;
     // Writes `symbols` as the list `name` in the lists folder and reloads the sector
     // list (SaveSymbolList). Nothing happens for a blank name or no symbols.
-    virtual void saveSymbolList(const QStringList& symbols, const QString& name) = 0;
+    virtual void saveToolList(const QStringList& symbols, const QString& name) = 0;
     // Reloads the sector list from the lists folder (LoadGridSector) and redraws it.
     virtual void reloadSectors() = 0;
     // Presses the WrenLines button (cmdWrenLines) for the current chart. False when the

@@ -25,7 +25,7 @@ namespace {
 class RecordingHost final : public ToolHost {
 public:
     void chartSymbol(const QString& symbol) override { charted << symbol; }
-    void saveSymbolList(const QStringList&, const QString&) override {}
+    void saveToolList(const QStringList&, const QString&) override {}
     void reloadSectors() override {}
     bool pressWrenLines() override { return false; }
     QStringList charted;

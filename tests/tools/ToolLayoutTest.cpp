@@ -24,7 +24,7 @@ namespace {
 class QuietHost final : public ToolHost {
 public:
     void chartSymbol(const QString&) override {}
-    void saveSymbolList(const QStringList&, const QString&) override {}
+    void saveToolList(const QStringList&, const QString&) override {}
     void reloadSectors() override {}
     bool pressWrenLines() override { return false; }
 };

@@ -30,7 +30,7 @@ public:
     int wrenLines = 0;
 
     void chartSymbol(const QString& symbol) override { charted << symbol; }
-    void saveSymbolList(const QStringList& symbols, const QString& name) override { saved.append({symbols, name}); }
+    void saveToolList(const QStringList& symbols, const QString& name) override { saved.append({symbols, name}); }
     void reloadSectors() override { ++reloads; }
     bool pressWrenLines() override { return ++wrenLines, true; }
 };
