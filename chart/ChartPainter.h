@@ -45,8 +45,8 @@ private:
     void drawOverlays(const ChartModel& model, DrawingSurface& s);
     void drawStudyPanes(const ChartModel& model, DrawingSurface& s);
     void drawStudyPane(const ChartModel& model, DrawingSurface& s, int pane, const SlotStudy& study);
-    // The study over the model's bars, computed once per bars and spec.
-    const SlotStudy& studyOf(const ChartModel& model, const StudyChoice& spec);
+    // The study over the model's bars, computed once per bars and choice.
+    const SlotStudy& studyOf(const ChartModel& model, const StudyChoice& choice);
     // Draws m_points as one line, cut to the rows from top to bottom.
     void polylineWithin(DrawingSurface& s, int top, int bottom, int right);
 
@@ -55,7 +55,7 @@ private:
     QList<QPoint> m_points;
     std::vector<AveragePoint> m_average;
     struct CachedStudy {
-        StudyChoice spec;
+        StudyChoice choice;
         SlotStudy study;
     };
     std::vector<CachedStudy> m_studies;

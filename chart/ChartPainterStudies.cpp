@@ -91,7 +91,7 @@ void ChartPainter::drawTrendlines(const ChartModel& model, DrawingSurface& s)
     s.setLineWidth(1);
 }
 
-const SlotStudy& ChartPainter::studyOf(const ChartModel& model, const StudyChoice& spec)
+const SlotStudy& ChartPainter::studyOf(const ChartModel& model, const StudyChoice& choice)
 {
     if (m_studyBars != model.bars.constData() || m_studyCount != model.bars.size() || m_studyVersion != model.barsVersion) {
         m_studies.clear();
@@ -100,14 +100,14 @@ const SlotStudy& ChartPainter::studyOf(const ChartModel& model, const StudyChoic
         m_studyVersion = model.barsVersion;
     }
     for (const CachedStudy& c : m_studies) {
-        if (c.spec == spec)
+        if (c.choice == choice)
             return c.study;
     }
     // Parameters edited over and over would pile up: keep the last few.
     if (m_studies.size() >= 16)
         m_studies.erase(m_studies.begin());
-    m_studies.push_back({spec, {}});
-    computeSlotStudy(spec, model.series(), m_studies.back().study);
+    m_studies.push_back({choice, {}});
+    computeSlotStudy(choice, model.series(), m_studies.back().study);
     return m_studies.back().study;
 }
 
@@ -161,8 +161,8 @@ void ChartPainter::drawOverlays(const ChartModel& model, DrawingSurface& s)
     const int top = roundEven(v.paneEdge[0]);
     const int bottom = roundEven(v.paneEdge[1]) - 1;
     s.setLineWidth(1);
-    for (const StudyChoice& spec : model.overlays) {
-        const SlotStudy& study = studyOf(model, spec);
+    for (const StudyChoice& choice : model.overlays) {
+        const SlotStudy& study = studyOf(model, choice);
         for (size_t line = 0; line < study.lines.size(); ++line) {
             m_points.clear();
             const std::vector<double>& values = study.lines[line];
@@ -170,7 +170,7 @@ void ChartPainter::drawOverlays(const ChartModel& model, DrawingSurface& s)
                 if (!std::isnan(values[size_t(i)]))
                     m_points << QPoint(barX(v, i), priceY(model.scale, values[size_t(i)]));
             }
-            s.setForeColor(studyLineColour(spec.kind, line));
+            s.setForeColor(studyLineColour(choice.kind, line));
             polylineWithin(s, top, bottom, v.plotRight);
         }
     }
@@ -179,8 +179,8 @@ void ChartPainter::drawOverlays(const ChartModel& model, DrawingSurface& s)
 void ChartPainter::drawStudyPanes(const ChartModel& model, DrawingSurface& s)
 {
     for (int pane = 2; pane <= model.view.studyCount; ++pane) {
-        if (const std::optional<StudyChoice>& spec = model.paneStudies[size_t(pane)])
-            drawStudyPane(model, s, pane, studyOf(model, *spec));
+        if (const std::optional<StudyChoice>& choice = model.paneStudies[size_t(pane)])
+            drawStudyPane(model, s, pane, studyOf(model, *choice));
     }
 }
 
@@ -190,13 +190,13 @@ void ChartPainter::drawStudyPane(const ChartModel& model, DrawingSurface& s, int
     const int paneTop = roundEven(v.paneEdge[pane]) + 3;
     const int paneBottom = roundEven(v.paneEdge[pane + 1]) - 1;
     s.setForeColor(ChartColour::kLabel);
-    s.drawText(PixelRect{4, paneTop, v.plotRight, paneTop + v.textHeight + 2}, studySpecText(study.spec), 7);
+    s.drawText(PixelRect{4, paneTop, v.plotRight, paneTop + v.textHeight + 2}, studyChoiceText(study.choice), 7);
 
     StudyPaneScale scale;
     if (!studyPaneScale(v, pane, study, scale))
         return;
     if (model.gridShown()) {
-        for (double level : studyLevels(study.spec.kind)) {
+        for (double level : studyLevels(study.choice.kind)) {
             const int y = scale.y(level);
             s.setLineStyle(LineStyle::Dot);
             s.line(0, y, v.plotRight - 1, y, ChartColour::kGrid);
@@ -208,7 +208,7 @@ void ChartPainter::drawStudyPane(const ChartModel& model, DrawingSurface& s, int
     s.setLineWidth(1);
     for (size_t line = 0; line < study.lines.size(); ++line) {
         const std::vector<double>& values = study.lines[line];
-        if (study.spec.kind == StudyKind::Macd && line == 2) {
+        if (study.choice.kind == StudyKind::Macd && line == 2) {
             const int zero = scale.y(0);
             for (int i = from; i >= to; --i) {
                 if (!std::isnan(values[size_t(i)]))
@@ -221,7 +221,7 @@ void ChartPainter::drawStudyPane(const ChartModel& model, DrawingSurface& s, int
             if (!std::isnan(values[size_t(i)]))
                 m_points << QPoint(barX(v, i), scale.y(values[size_t(i)]));
         }
-        s.setForeColor(studyLineColour(study.spec.kind, line));
+        s.setForeColor(studyLineColour(study.choice.kind, line));
         if (m_points.size() == 1)
             s.setPoint(m_points.front().x(), m_points.front().y());
         polylineWithin(s, paneTop, paneBottom, v.plotRight);

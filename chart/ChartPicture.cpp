@@ -42,16 +42,16 @@ bool drawChartPicture(const QString& symbol, const ChartPictureOptions& options,
     model.logScale = options.log;
     model.maLength = options.maLength;
     v.studyCount = 1;
-    for (const StudyChoice& spec : options.studies) {
-        if (isOverlay(spec.kind)) {
-            model.overlays.push_back(spec);
+    for (const StudyChoice& choice : options.studies) {
+        if (isOverlay(choice.kind)) {
+            model.overlays.push_back(choice);
             continue;
         }
         if (v.studyCount >= ChartView::kMaxStudies) {
             why = QStringLiteral("at most %1 study panes besides the volume").arg(maxPictureStudyPanes());
             return false;
         }
-        model.paneStudies[size_t(++v.studyCount)] = spec;
+        model.paneStudies[size_t(++v.studyCount)] = choice;
     }
 
     DrawingSurface surface(options.size.width(), options.size.height());

@@ -26,14 +26,14 @@ double SlotStudy::at(int line, int slot) const
     return lines[line][slot];
 }
 
-void computeSlotStudy(const StudyChoice& spec, const BarSeries& bars, SlotStudy& out)
+void computeSlotStudy(const StudyChoice& choice, const BarSeries& bars, SlotStudy& out)
 {
     StudyDays days;
     std::vector<int> dayOfSlot;
     studyDaysOf(bars, days, dayOfSlot);
     StudyLines daily;
-    computeStudy(spec, days, daily);
-    out.spec = spec;
+    computeStudy(choice, days, daily);
+    out.choice = choice;
     out.lines.resize(daily.lines.size());
     for (size_t k = 0; k < daily.lines.size(); ++k) {
         out.lines[k].assign(size_t(std::max(bars.count, 0)), std::numeric_limits<double>::quiet_NaN());
@@ -68,7 +68,7 @@ bool studyPaneScale(const ChartView& view, int pane, const SlotStudy& study, Stu
     scale.bottom = view.paneEdge[pane + 1] - 3;
     if (scale.bottom <= scale.top)
         scale.bottom = scale.top + 1;
-    if (study.spec.kind == StudyKind::Rsi || study.spec.kind == StudyKind::Stoch) {
+    if (study.choice.kind == StudyKind::Rsi || study.choice.kind == StudyKind::Stoch) {
         scale.low = 0;
         scale.high = 100;
         return true;
@@ -88,7 +88,7 @@ bool studyPaneScale(const ChartView& view, int pane, const SlotStudy& study, Stu
     }
     if (low > high)
         return false;
-    if (study.spec.kind == StudyKind::Macd) {
+    if (study.choice.kind == StudyKind::Macd) {
         low = std::min(low, 0.0);
         high = std::max(high, 0.0);
     }

@@ -14,12 +14,12 @@ void studyDaysOf(const BarSeries& bars, StudyDays& days, std::vector<int>& slotO
 // A study laid on the chart's slots: lines[k][i] is line k at slot i, NaN on an empty
 // slot and where the study is not yet defined.
 struct SlotStudy {
-    StudyChoice spec;
+    StudyChoice choice;
     std::vector<std::vector<double>> lines;
 
     double at(int line, int slot) const;
 };
-void computeSlotStudy(const StudyChoice& spec, const BarSeries& bars, SlotStudy& out);
+void computeSlotStudy(const StudyChoice& choice, const BarSeries& bars, SlotStudy& out);
 
 // The vertical mapping of one study pane: the values from `low` to `high` fill the
 // pane between `top` and `bottom` with a few pixels to spare.

@@ -62,7 +62,7 @@ public:
 
     // Adds a study: over the prices, or in a new pane (after the volume pane, which is
     // added first when there is none). "too many studies" at seven panes.
-    void addStudy(const StudyChoice& spec);
+    void addStudy(const StudyChoice& choice);
     // Removes study pane `pane` (1..studyCount); the panes below move up.
     void removePane(int pane);
     // Removes the k-th study over the prices (0 the first added).
@@ -130,10 +130,10 @@ private:
     void addLine(const TrendLine& line);
     void surfaceResized(int width, int height);
     // Studies (NetChartStudies.cpp).
-    void addPane(const std::optional<StudyChoice>& spec);
+    void addPane(const std::optional<StudyChoice>& choice);
     void rightPressed(QPointF pos);
-    // Asks for new parameters of `spec`; false when cancelled or refused (with a message).
-    bool editStudy(StudyChoice& spec);
+    // Asks for new parameters of `choice`; false when cancelled or refused (with a message).
+    bool editStudy(StudyChoice& choice);
 
     ChartModel m_model;
     ChartPainter m_painter;

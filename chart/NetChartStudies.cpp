@@ -9,9 +9,9 @@
 
 namespace {
 
-QString studyMenuText(const StudyChoice& spec)
+QString studyMenuText(const StudyChoice& choice)
 {
-    return studyTitle(spec.kind) + QStringLiteral(" (") + studySpecText(spec) + QLatin1Char(')');
+    return studyTitle(choice.kind) + QStringLiteral(" (") + studyChoiceText(choice) + QLatin1Char(')');
 }
 
 } // namespace
@@ -41,10 +41,10 @@ void NetChart::StudyAdd()
     addStudy(defaultStudy(kinds[size_t(pick)]));
 }
 
-void NetChart::addStudy(const StudyChoice& spec)
+void NetChart::addStudy(const StudyChoice& choice)
 {
-    if (isOverlay(spec.kind)) {
-        m_model.overlays.push_back(spec);
+    if (isOverlay(choice.kind)) {
+        m_model.overlays.push_back(choice);
         ChartRedraw();
         return;
     }
@@ -54,13 +54,13 @@ void NetChart::addStudy(const StudyChoice& spec)
         dialogs().message(QStringLiteral("too many studies"), QString(), MessageIcon::Information);
         return;
     }
-    addPane(spec);
+    addPane(choice);
 }
 
-void NetChart::addPane(const std::optional<StudyChoice>& spec)
+void NetChart::addPane(const std::optional<StudyChoice>& choice)
 {
     ++m_model.view.studyCount;
-    m_model.paneStudies[size_t(m_model.view.studyCount)] = spec;
+    m_model.paneStudies[size_t(m_model.view.studyCount)] = choice;
     layoutPanes();
     ChartRedraw();
 }
@@ -96,19 +96,19 @@ void NetChart::removeOverlay(int k)
     ChartRedraw();
 }
 
-bool NetChart::editStudy(StudyChoice& spec)
+bool NetChart::editStudy(StudyChoice& choice)
 {
-    const QString prompt = QStringLiteral("Parameters of %1 (%2):").arg(studyTitle(spec.kind), studyParamsText(defaultStudy(spec.kind)));
-    const QString text = dialogs().input(prompt, studyTitle(spec.kind), studyParamsText(spec));
+    const QString prompt = QStringLiteral("Parameters of %1 (%2):").arg(studyTitle(choice.kind), studyParamsText(defaultStudy(choice.kind)));
+    const QString text = dialogs().input(prompt, studyTitle(choice.kind), studyParamsText(choice));
     if (text.trimmed().isEmpty())
         return false;
     StudyChoice edited;
     QString why;
-    if (!parseStudyChoice(studyName(spec.kind) + QLatin1Char(':') + text, edited, &why)) {
-        dialogs().message(why, studyTitle(spec.kind), MessageIcon::Exclamation);
+    if (!parseStudyChoice(studyName(choice.kind) + QLatin1Char(':') + text, edited, &why)) {
+        dialogs().message(why, studyTitle(choice.kind), MessageIcon::Exclamation);
         return false;
     }
-    spec = edited;
+    choice = edited;
     return true;
 }
 

@@ -228,7 +228,7 @@ QStringList studyLineNames(StudyKind kind)
     return names;
 }
 
-bool parseStudyChoice(const QString& text, StudyChoice& spec, QString* error)
+bool parseStudyChoice(const QString& text, StudyChoice& choice, QString* error)
 {
     const auto fail = [error](const QString& why) {
         if (error)
@@ -270,22 +270,22 @@ bool parseStudyChoice(const QString& text, StudyChoice& spec, QString* error)
             }
         }
     }
-    spec = out;
+    choice = out;
     return true;
 }
 
-QString studyParamsText(const StudyChoice& spec)
+QString studyParamsText(const StudyChoice& choice)
 {
     QStringList parts;
-    for (double p : spec.params)
+    for (double p : choice.params)
         parts << QString::number(p, 'g', 10);
     return parts.join(QLatin1Char(','));
 }
 
-QString studySpecText(const StudyChoice& spec)
+QString studyChoiceText(const StudyChoice& choice)
 {
-    const QString params = studyParamsText(spec);
-    return params.isEmpty() ? studyName(spec.kind) : studyName(spec.kind) + QLatin1Char(':') + params;
+    const QString params = studyParamsText(choice);
+    return params.isEmpty() ? studyName(choice.kind) : studyName(choice.kind) + QLatin1Char(':') + params;
 }
 
 void StudyDays::clear()
@@ -306,19 +306,19 @@ void StudyDays::add(qint32 date, double h, double l, double c, double v)
     volume.push_back(v);
 }
 
-void computeStudy(const StudyChoice& spec, const StudyDays& days, StudyLines& out)
+void computeStudy(const StudyChoice& choice, const StudyDays& days, StudyLines& out)
 {
-    const int lineCount = int(infoOf(spec.kind).lines.size());
+    const int lineCount = int(infoOf(choice.kind).lines.size());
     out.lines.resize(lineCount);
     for (Line& line : out.lines)
         line.assign(days.count(), kNaN);
-    const auto param = [&spec](size_t k) {
-        const double fallback = k < infoOf(spec.kind).defaults.size() ? infoOf(spec.kind).defaults[k] : 1;
-        return k < spec.params.size() ? spec.params[k] : fallback;
+    const auto param = [&choice](size_t k) {
+        const double fallback = k < infoOf(choice.kind).defaults.size() ? infoOf(choice.kind).defaults[k] : 1;
+        return k < choice.params.size() ? choice.params[k] : fallback;
     };
     const auto period = [&param](size_t k) { return std::clamp(int(param(k)), 1, kMaxPeriod); };
 
-    switch (spec.kind) {
+    switch (choice.kind) {
     case StudyKind::Sma: simpleAverage(days.close, 0, period(0), out.lines[0]); break;
     case StudyKind::Ema: exponentialAverage(days.close, 0, period(0), out.lines[0]); break;
     case StudyKind::Bollinger: bollinger(days.close, period(0), param(1), out); break;

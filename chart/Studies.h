@@ -27,7 +27,7 @@ struct StudyChoice {
     friend bool operator==(const StudyChoice& a, const StudyChoice& b) { return a.kind == b.kind && a.params == b.params; }
 };
 
-// The name in a spec ("bollinger"), and the kinds in the order the chart offers them.
+// The name in a choice ("bollinger"), and the kinds in the order the chart offers them.
 QString studyName(StudyKind kind);
 const std::vector<StudyKind>& studyKinds();
 // The caption of a study in menus: "RSI", "Bollinger bands", ...
@@ -45,11 +45,11 @@ QStringList studyLineNames(StudyKind kind);
 // the parts); parameters left out take their defaults. False, with the reason in
 // `error`, for an unknown name, too many or malformed parameters, a period below 1 or
 // above 5000, or a Bollinger width that is not a positive number.
-bool parseStudyChoice(const QString& text, StudyChoice& spec, QString* error = nullptr);
-// "rsi:14", "bollinger:20,2", "obv": what parseStudyChoice reads back to the same spec.
-QString studySpecText(const StudyChoice& spec);
+bool parseStudyChoice(const QString& text, StudyChoice& choice, QString* error = nullptr);
+// "rsi:14", "bollinger:20,2", "obv": what parseStudyChoice reads back to the same choice.
+QString studyChoiceText(const StudyChoice& choice);
 // The parameters alone, "12,26,9": what the pane menu offers for editing.
-QString studyParamsText(const StudyChoice& spec);
+QString studyParamsText(const StudyChoice& choice);
 
 // The days a study reads, oldest first.
 struct StudyDays {
@@ -69,7 +69,7 @@ struct StudyLines {
     std::vector<std::vector<double>> lines;
 };
 
-void computeStudy(const StudyChoice& spec, const StudyDays& days, StudyLines& out);
+void computeStudy(const StudyChoice& choice, const StudyDays& days, StudyLines& out);
 
 // A value as the study command prints it: up to six decimals, trailing zeros dropped
 // ("52.3", "0.001234", "-3"), "." as the decimal point.

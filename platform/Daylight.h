@@ -30,5 +30,5 @@ bool isNewYorkDaylightDay(const QDate& date);
 // -5 hours in standard time.
 int newYorkUtcOffsetSeconds(bool daylight);
 // The New York wall-clock date and time at the instant `utc`, daylight time or not as
-// `daylight` says; the result carries UTC as its time spec, its fields are New York's.
+// `daylight` says; the result carries UTC as its time zone, its fields are New York's.
 QDateTime newYorkWallClock(const QDateTime& utc, bool daylight);

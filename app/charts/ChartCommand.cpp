@@ -54,11 +54,11 @@ int runChart(ToolRun& run)
     if (!number("bars", 1, 10000, options.bars))
         return run.usageError(QStringLiteral("--bars needs a whole number from 1 to 10000"));
     for (const QString& text : args.values(QStringLiteral("study"))) {
-        StudyChoice spec;
+        StudyChoice choice;
         QString why;
-        if (!parseStudyChoice(text, spec, &why))
+        if (!parseStudyChoice(text, choice, &why))
             return run.usageError(why);
-        options.studies.push_back(spec);
+        options.studies.push_back(choice);
     }
 
     const QString index = run.folders().data + QStringLiteral("Index4.dat");

@@ -11,9 +11,9 @@ namespace {
 int runStudy(ToolRun& run)
 {
     const QString symbol = run.args().positional().at(0).trimmed().toUpper();
-    StudyChoice spec;
+    StudyChoice choice;
     QString why;
-    if (!parseStudyChoice(run.args().positional().at(1), spec, &why))
+    if (!parseStudyChoice(run.args().positional().at(1), choice, &why))
         return run.usageError(why);
     BarPeriod period = BarPeriod::Daily;
     if (run.args().isSet(QStringLiteral("period")) && !parsePeriod(run.args().value(QStringLiteral("period")), period))
@@ -30,7 +30,7 @@ int runStudy(ToolRun& run)
     if (!chartBarsOf(symbol, period, bars, why))
         return run.dataError(why);
     SlotStudy study;
-    computeSlotStudy(spec, BarSeries{bars.constData(), int(bars.size())}, study);
+    computeSlotStudy(choice, BarSeries{bars.constData(), int(bars.size())}, study);
 
     QStringList rows;
     for (int i = int(bars.size()) - 1; i >= 0; --i) {

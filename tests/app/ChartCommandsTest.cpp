@@ -43,10 +43,10 @@ TEST_F(ChartCommands, StudyPrintsThePanesValues)
     StudyDays days;
     for (const DailyBar& b : bars)
         days.add(b.Date, b.High, b.Low, b.Close, b.Volume);
-    StudyChoice spec;
-    ASSERT_TRUE(parseStudyChoice(QStringLiteral("macd"), spec));
+    StudyChoice choice;
+    ASSERT_TRUE(parseStudyChoice(QStringLiteral("macd"), choice));
     StudyLines lines;
-    computeStudy(spec, days, lines);
+    computeStudy(choice, days, lines);
 
     const ToolOutput r = tools({QStringLiteral("study"), QStringLiteral("orcl"), QStringLiteral("macd"), QStringLiteral("--last"),
                          QStringLiteral("3")});

@@ -38,7 +38,7 @@ StudyDays closesOf(const std::vector<double>& closes)
     return daysOf(list);
 }
 
-StudyChoice spec(const char* text)
+StudyChoice choice(const char* text)
 {
     StudyChoice s;
     EXPECT_TRUE(parseStudyChoice(QString::fromLatin1(text), s)) << text;
@@ -66,7 +66,7 @@ TEST(StudyEngine, SmallSeriesMatchHandComputation)
     const double third = 1.0 / 3;
     struct Row {
         const char* name;
-        const char* spec;
+        const char* choice;
         StudyDays days;
         std::vector<std::vector<double>> lines;
     };
@@ -109,10 +109,10 @@ TEST(StudyEngine, SmallSeriesMatchHandComputation)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         StudyLines out;
-        computeStudy(spec(row.spec), row.days, out);
+        computeStudy(choice(row.choice), row.days, out);
         ASSERT_EQ(out.lines.size(), row.lines.size());
         for (size_t k = 0; k < row.lines.size(); ++k)
-            expectLine(out.lines[k], row.lines[k], studyLineNames(spec(row.spec).kind).value(int(k)).toLatin1().constData());
+            expectLine(out.lines[k], row.lines[k], studyLineNames(choice(row.choice).kind).value(int(k)).toLatin1().constData());
     }
 }
 
@@ -147,7 +147,7 @@ TEST(StudyEngine, SpecsReadWithDefaultsAndRefuseNonsense)
         const bool ok = parseStudyChoice(QString::fromLatin1(row.text), s, &error);
         EXPECT_EQ(ok, row.read != nullptr);
         if (ok)
-            EXPECT_EQ(studySpecText(s), QString::fromLatin1(row.read));
+            EXPECT_EQ(studyChoiceText(s), QString::fromLatin1(row.read));
         else
             EXPECT_FALSE(error.isEmpty());
     }
@@ -161,7 +161,7 @@ TEST(StudyEngine, EmptySlotsAreSkippedNotReadAsZeros)
     bars.add(20040312, 0, 15, 13, 14).add(20040310, 0, 13, 11, 12).add(20040309, 0, 11, 9, 10);
     ASSERT_TRUE(bars.days[1].isEmpty());
     SlotStudy study;
-    computeSlotStudy(spec("sma:2"), bars.series(), study);
+    computeSlotStudy(choice("sma:2"), bars.series(), study);
     ASSERT_EQ(study.lines.size(), 1u);
     EXPECT_DOUBLE_EQ(study.at(0, 0), 13);  // 14 and 12, across the holiday
     EXPECT_TRUE(std::isnan(study.at(0, 1)));
@@ -242,10 +242,10 @@ TEST_F(StudyEngineMarket, RealHistoryMatchesReference)
     }
     const size_t n = c.size();
 
-    const auto check = [&](const char* specText, const std::vector<std::vector<LD>>& reference) {
-        SCOPED_TRACE(specText);
+    const auto check = [&](const char* choiceText, const std::vector<std::vector<LD>>& reference) {
+        SCOPED_TRACE(choiceText);
         StudyLines out;
-        computeStudy(spec(specText), days, out);
+        computeStudy(choice(choiceText), days, out);
         ASSERT_EQ(out.lines.size(), reference.size());
         for (size_t k = 0; k < reference.size(); ++k) {
             int defined = 0;

@@ -66,10 +66,10 @@ protected:
     }
     SlotStudy studyOf(const char* text) const
     {
-        StudyChoice spec;
-        EXPECT_TRUE(parseStudyChoice(QString::fromLatin1(text), spec));
+        StudyChoice choice;
+        EXPECT_TRUE(parseStudyChoice(QString::fromLatin1(text), choice));
         SlotStudy study;
-        computeSlotStudy(spec, model().series(), study);
+        computeSlotStudy(choice, model().series(), study);
         return study;
     }
     QAction* action(QMenu* menu, const QString& startsWith) const
@@ -95,7 +95,7 @@ TEST_F(StudyPanesWindow, AddStudyAsksAndDrawsTheStudyInItsPane)
     m_chart->StudyAdd();
     ASSERT_EQ(model().view.studyCount, 2);
     ASSERT_TRUE(model().paneStudies[2].has_value());
-    EXPECT_EQ(studySpecText(*model().paneStudies[2]), QStringLiteral("rsi:14"));
+    EXPECT_EQ(studyChoiceText(*model().paneStudies[2]), QStringLiteral("rsi:14"));
     ASSERT_EQ(m_dialogs.entries().size(), 1);
     EXPECT_EQ(m_dialogs.entries().front().kind, ScriptedDialogs::Kind::Choose);
 
@@ -158,12 +158,12 @@ TEST_F(StudyPanesWindow, ParametersAreEditedFromThePanesMenu)
     ASSERT_NE(menu, nullptr);
     m_dialogs.queueInput(QStringLiteral("0"));
     action(menu.get(), QStringLiteral("Parameters"))->trigger();
-    EXPECT_EQ(studySpecText(*model().paneStudies[2]), QStringLiteral("rsi:14"));
+    EXPECT_EQ(studyChoiceText(*model().paneStudies[2]), QStringLiteral("rsi:14"));
     ASSERT_EQ(m_dialogs.messages().size(), 1);
 
     m_dialogs.queueInput(QStringLiteral("7"));
     action(menu.get(), QStringLiteral("Parameters"))->trigger();
-    EXPECT_EQ(studySpecText(*model().paneStudies[2]), QStringLiteral("rsi:7"));
+    EXPECT_EQ(studyChoiceText(*model().paneStudies[2]), QStringLiteral("rsi:7"));
     const SlotStudy rsi7 = studyOf("rsi:7");
     EXPECT_EQ(pixel(paneAt(2, rsi7, 0, 2)), qbColor(PaletteIndex::Aqua));
 
@@ -187,7 +187,7 @@ TEST_F(StudyPanesWindow, OverlayParametersFromThePricePaneMenu)
     m_dialogs.queueInput(QStringLiteral("10, 1.5"));
     action(menu.get(), QStringLiteral("Parameters"))->trigger();
     ASSERT_EQ(model().overlays.size(), 1u);
-    EXPECT_EQ(studySpecText(model().overlays[0]), QStringLiteral("bollinger:10,1.5"));
+    EXPECT_EQ(studyChoiceText(model().overlays[0]), QStringLiteral("bollinger:10,1.5"));
     action(menu.get(), QStringLiteral("Remove"))->trigger();
     EXPECT_TRUE(model().overlays.empty());
 }

@@ -25,7 +25,7 @@ struct Item {
     bool checkable = false;
 };
 
-struct MenuSpec {
+struct MenuShape {
     const char* name;
     const char* caption;
     std::vector<Item> items;  // a submenu's items follow its own entry, indented by its name
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(MainWindow, MenuBarHoldsEveryMenuAndItemInOrder)
 {
-    const std::vector<MenuSpec> menus = {
+    const std::vector<MenuShape> menus = {
         {"mnuFile", "&File ",
          {{"mnuExportCsv", "Export CSV"}, {"mnuImportCsv", "Import CSV\u2026"}, {"mnuNew", "New"}, {"mnuNewBarChart", "Bar Chart"},
           {"mnuNewDetails", "New Info Grid"}, {"mnuNewGrid", "Data Grid"}, {"mnuExit", "Exit"}}},
@@ -119,7 +119,7 @@ TEST_F(MainWindow, MenuBarHoldsEveryMenuAndItemInOrder)
 
 TEST_F(MainWindow, PopupMenusAreNotOnTheMenuBar)
 {
-    const std::vector<MenuSpec> popups = {
+    const std::vector<MenuShape> popups = {
         {"mnuTicker", "Ticker Menu",
          {{"mnuTickerActions_0", "&Insert"}, {"mnuTickerActions_1", "&Delete"}, {"mnuTickerActions_2", "Rename"},
           {"mnuTickerActions_3", "News"}, {"mnuTickerActions_4", "Upgrades"}, {"mnuTickerActions_5", "Profile"},
@@ -130,7 +130,7 @@ TEST_F(MainWindow, PopupMenusAreNotOnTheMenuBar)
          {{"mnuSectorInsert", "&Add"}, {"mnuSectorDelete", "&Delete"}, {"mnuSectorRename", "Rename"},
           {"mnuScanCandles", "Scan Candles"}, {"mnuScanGaps", "Scan for Gaps"}}},
     };
-    for (const MenuSpec& popup : popups) {
+    for (const MenuShape& popup : popups) {
         SCOPED_TRACE(popup.name);
         auto* menu = m_window->findChild<QMenu*>(popup.name);
         ASSERT_NE(menu, nullptr);
