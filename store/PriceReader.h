@@ -66,6 +66,9 @@ public:
     }
     // The file last read or looked for; empty for a refused symbol.
     const QString& path() const { return m_path; }
+    // The bytes of the file last read from slot 0 on: slotCount() slots of kDailyBarSize
+    // bytes each, the last one padded with zeros. Only while slotCount() > 0.
+    const char* slotBytes() const { return m_bytes.data() + kHeaderAreaSize; }
 
 private:
     QString m_folder;

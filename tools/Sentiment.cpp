@@ -31,8 +31,69 @@ int wholePoint(double v)
     return int(roundHalfEven(std::clamp(v, -1000.0, 1000.0)));
 }
 
+// The days the leg search reads, all of a symbol's stored days: day d lies within its
+// history up to the oldest bar.
+struct AllDays {
+    const TradingDays& days;
+    int oldest;
+    const DailyBar& at(int d) const { return days.at(d); }
+    bool within(int d) const { return d <= oldest; }
+};
+
+// The newest days of a file taken so far (TradingDays::loadNewest): the same days as
+// AllDays of the whole file as far as they reach. A look past them, while the file holds
+// older days, marks the search as needing more.
+class NewestDays {
+public:
+    explicit NewestDays(const TradingDays& days) : m_days(days) { }
+    const DailyBar& at(int d) const
+    {
+        if (d >= m_days.size())
+            m_needsMore = m_needsMore || m_days.hasOlder();
+        return m_days.at(d);
+    }
+    bool within(int d) const
+    {
+        if (d < m_days.size())
+            return true;
+        m_needsMore = m_needsMore || m_days.hasOlder();
+        return false;
+    }
+    bool needsMore() const { return m_needsMore; }
+
+private:
+    const TradingDays& m_days;
+    mutable bool m_needsMore = false;
+};
+
+// Days taken at first from a file: enough, with a symbol's usual legs, for the day asked for.
+constexpr int kFirstTake = 128;
+
+template <typename Days>
+float movingAverage(const Days& days, int d)
+{
+    float sum = 0;
+    for (int k = 0; k < kAverageDays; ++k)
+        sum += days.at(d + k).Open;
+    return sum / kAverageDays;
+}
+
+template <typename Days>
+int maCross(const Days& days, int tA, int MA, bool tLong)
+{
+    // The average of day k reaches back to day k + MA - 1; a day past the oldest bar is no day.
+    for (int k = tA + 1; days.within(k + MA - 1); ++k) {
+        const float average = movingAverage(days, k);
+        const float open = days.at(k).Open;
+        if (tLong ? average > open : average < open)
+            return k - 1;
+    }
+    return -1;
+}
+
 // Fills `leg` from its start and end. False when its start day's open is 0.
-bool fillLeg(Leg& leg, const TradingDays& days, int start, int end, bool isLong)
+template <typename Days>
+bool fillLeg(Leg& leg, const Days& days, int start, int end, bool isLong)
 {
     leg.start = start;
     leg.end = end;
@@ -52,27 +113,17 @@ bool fillLeg(Leg& leg, const TradingDays& days, int start, int end, bool isLong)
 
 } // namespace
 
-float MovingAverage5(const TradingDays& days, int d)
-{
-    float sum = 0;
-    for (int k = 0; k < kAverageDays; ++k)
-        sum += days.at(d + k).Open;
-    return sum / kAverageDays;
-}
+float MovingAverage5(const TradingDays& days, int d) { return movingAverage(AllDays{days, days.last()}, d); }
 
 int CalcMaCross(const TradingDays& days, int oldest, int tA, int MA, bool tLong)
 {
-    // The average of day k reaches back to day k + MA - 1; a day past the oldest bar is no day.
-    for (int k = tA + 1; k + MA - 1 <= oldest; ++k) {
-        const float average = MovingAverage5(days, k);
-        const float open = days.at(k).Open;
-        if (tLong ? average > open : average < open)
-            return k - 1;
-    }
-    return -1;
+    return maCross(AllDays{days, oldest}, tA, MA, tLong);
 }
 
-SentimentResult testSentimentDays(const QString& symbol, const TradingDays& days, int daysBack)
+namespace {
+
+template <typename Days>
+SentimentResult testDays(const QString& symbol, const Days& days, int daysBack)
 {
     using Outcome = SentimentResult::Outcome;
     SentimentResult r;
@@ -82,8 +133,7 @@ SentimentResult testSentimentDays(const QString& symbol, const TradingDays& days
         return r;
     }
     const int first = std::max(daysBack, 0);
-    const int oldest = days.last();
-    if (first + kAverageDays - 1 > oldest) {
+    if (!days.within(first + kAverageDays - 1)) {
         // The day asked for, or the days its average needs, lie before the first bar.
         r.outcome = Outcome::ShortHistory;
         r.list2 = {QString(), QStringLiteral(" *** %1: no history %2 days back***").arg(symbol).arg(first)};
@@ -98,9 +148,9 @@ SentimentResult testSentimentDays(const QString& symbol, const TradingDays& days
     };
 
     const int p = first;
-    bool isLong = MovingAverage5(days, p) < days.at(p).Open;
+    bool isLong = movingAverage(days, p) < days.at(p).Open;
     Leg& current = r.legs[4];
-    const int currentStart = CalcMaCross(days, oldest, p, kAverageDays, isLong);
+    const int currentStart = maCross(days, p, kAverageDays, isLong);
     if (currentStart < 0) {
         r.outcome = Outcome::NoLegs;
         return r;
@@ -110,7 +160,7 @@ SentimentResult testSentimentDays(const QString& symbol, const TradingDays& days
     isLong = !isLong;
     for (int n = 3; n >= 0; --n) {
         const int end = r.legs[n + 1].start;
-        const int start = CalcMaCross(days, oldest, end, kAverageDays, isLong);
+        const int start = maCross(days, end, kAverageDays, isLong);
         if (start <= 0) {
             r.outcome = Outcome::NoLegs;
             return r;
@@ -143,6 +193,13 @@ SentimentResult testSentimentDays(const QString& symbol, const TradingDays& days
     return r;
 }
 
+} // namespace
+
+SentimentResult testSentimentDays(const QString& symbol, const TradingDays& days, int daysBack)
+{
+    return testDays(symbol, AllDays{days, days.last()}, daysBack);
+}
+
 void SentimentTester::reset()
 {
     m_sumLong = m_sumShort = 0;
@@ -158,7 +215,8 @@ SentimentResult testSentimentFile(const QString& symbol, int daysBack, TradingDa
                                   const QString& dataFolder)
 {
     SentimentResult r;
-    switch (scratch.load(symbol, dataFolder)) {
+    int take = std::max(daysBack, 0) + kFirstTake;
+    switch (scratch.loadNewest(symbol, dataFolder, take)) {
     case TradingDays::Load::NoFile:
         r.list2 = {QString(), noDataLine(symbol)};
         return r;
@@ -169,7 +227,15 @@ SentimentResult testSentimentFile(const QString& symbol, int daysBack, TradingDa
     case TradingDays::Load::Loaded:
         break;
     }
-    return testSentimentDays(symbol, scratch, daysBack);
+    // The legs need only the newest days: older ones are taken when the search reaches them.
+    for (;;) {
+        const NewestDays days(scratch);
+        r = testDays(symbol, days, daysBack);
+        if (!days.needsMore())
+            return r;
+        take *= 2;
+        scratch.keepNewest(take);
+    }
 }
 
 SentimentResult SentimentTester::testSymbol(const QString& symbol, int daysBack, DensityGrid* map)

@@ -4,8 +4,11 @@
 #include "PriceFile.h"
 
 #include <QDir>
+#include <QtEndian>
 
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 
 TradingDays::Load TradingDays::load(const QString& symbol)
@@ -25,6 +28,7 @@ bool notFinite(float v)
 
 TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFolder)
 {
+    m_olderSlot = -1;
     m_size = 0;
     m_error.clear();
     if (m_reader.dataFolder() != dataFolder)
@@ -102,6 +106,7 @@ DailyBar* TradingDays::room(int count)
 
 void TradingDays::assign(const QVector<DailyBar>& newestFirst)
 {
+    m_olderSlot = -1;
     const int count = int(newestFirst.size());
     DailyBar* to = room(count);
     int kept = 0;
@@ -112,6 +117,119 @@ void TradingDays::assign(const QVector<DailyBar>& newestFirst)
         to[kept++] = newestFirst[k];
     }
     m_size = kept;
+}
+
+namespace {
+
+// The last day of the month of the valid date `date`, as yyyymmdd.
+qint32 monthEnd(qint32 date)
+{
+    static constexpr int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int year = date / 10000;
+    const int month = date / 100 % 100;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return date - date % 100 + kLength[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// A price is not a finite number when its exponent bits are all set: adding the lowest
+// exponent bit to the masked bits then carries into the top bit.
+constexpr quint32 kExponent = 0x7f800000u;
+constexpr quint32 kExponentLow = 0x00800000u;
+constexpr quint32 kCarry = 0x80000000u;
+
+// True when no 32-bit word of `bytes` bytes from `p` (a whole number of words, stored
+// little-endian) has its float exponent bits all set. Four words at a time, unaligned.
+bool noWordNotFinite(const char* p, qsizetype bytes)
+{
+    quint32 any = 0;
+    qsizetype i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        using Words = quint32 __attribute__((vector_size(16)));
+        constexpr qsizetype kStep = 4 * sizeof(Words);
+        Words a = {}, b = {}, c = {}, d = {};
+        const auto price = [](const char* at) {
+            Words w;
+            std::memcpy(&w, at, sizeof w);
+            return (w & kExponent) + kExponentLow;
+        };
+        for (; i + kStep <= bytes; i += kStep) {
+            a |= price(p + i);
+            b |= price(p + i + 16);
+            c |= price(p + i + 32);
+            d |= price(p + i + 48);
+        }
+        const Words all = a | b | c | d;
+        any = all[0] | all[1] | all[2] | all[3];
+    }
+    for (; i + 4 <= bytes; i += 4)
+        any |= (qFromLittleEndian<quint32>(p + i) & kExponent) + kExponentLow;
+    return (any & kCarry) == 0;
+}
+
+// True when each of the `count` slots from `slot0` passes the rules load() checks them
+// by (checkBars()'s): every slot but an empty one holds a real date after the dates of
+// the slots before it, a stored status and prices that are finite numbers. In file
+// order over the bytes, nothing copied.
+bool soundSlots(const char* slot0, int count)
+{
+    // Every word of every slot finite (the usual file: dates, statuses and the zeros of
+    // the spare fields are) leaves only the dates and statuses to look at.
+    const bool allFinite = noWordNotFinite(slot0, qsizetype(count) * kDailyBarSize);
+    quint32 prices = 0;
+    qint32 older = std::numeric_limits<qint32>::min();        // the date of the last bar passed
+    qint32 olderMonthEnd = std::numeric_limits<qint32>::min();  // the last day of its month
+    for (int k = 0; k < count; ++k) {
+        const char* p = slot0 + qsizetype(k) * kDailyBarSize;
+        const qint32 date = qFromLittleEndian<qint32>(p);
+        const qint32 status = qFromLittleEndian<qint32>(p + offsetof(DailyBar, Status));
+        if (date == 0 && status == qToUnderlying(BarStatus::Empty))
+            continue;
+        // A later day of the month just passed needs no calendar.
+        if (!(date > older && date <= olderMonthEnd)) {
+            if (!(date > older) || !isValidBarDate(date))
+                return false;
+            olderMonthEnd = monthEnd(date);
+        }
+        if (quint32(status) > quint32(qToUnderlying(BarStatus::Provisional)))
+            return false;
+        if (!allFinite)
+            for (size_t field = offsetof(DailyBar, Open); field <= offsetof(DailyBar, Volume); field += sizeof(float))
+                prices |= (qFromLittleEndian<quint32>(p + field) & kExponent) + kExponentLow;
+        older = date;
+    }
+    return (prices & kCarry) == 0;
+}
+
+} // namespace
+
+TradingDays::Load TradingDays::loadNewest(const QString& symbol, const QString& dataFolder, int days)
+{
+    m_olderSlot = -1;
+    m_size = 0;
+    m_error.clear();
+    if (m_reader.dataFolder() != dataFolder)
+        m_reader.setDataFolder(dataFolder);
+    const StoreResult result = m_reader.read(symbol);
+    const int count = m_reader.slotCount();
+    if ((result.code() != StoreCode::Ok && result.code() != StoreCode::Kept)
+        || (count > 0 && !soundSlots(m_reader.slotBytes(), count))) {
+        // A file that cannot be used is rare: load() reads it again and words why.
+        return load(symbol, dataFolder);
+    }
+    room(count);
+    m_olderSlot = count - 1;
+    keepNewest(days);
+    return Load::Loaded;
+}
+
+void TradingDays::keepNewest(int days)
+{
+    DailyBar* to = m_days.data();
+    for (; m_size < days && m_olderSlot >= 0; --m_olderSlot) {
+        const DailyBar b = m_reader.slotAt(m_olderSlot);
+        if (b.Close != 0 || m_olderSlot == 0)
+            to[m_size++] = b;
+    }
 }
 
 bool isSkippedToolSymbol(const QString& symbol)

@@ -38,6 +38,18 @@ public:
     int size() const { return m_size; }
     const QString& error() const { return m_error; }
 
+    // Reads and checks the whole file as load() does, with the same outcome and error(),
+    // but takes only its newest days: at least `days` of them (fewer only when the file
+    // holds fewer), so size() and last() count the days taken so far, not the file's.
+    // Older days follow by keepNewest() from the bytes already read.
+    Load loadNewest(const QString& symbol, const QString& dataFolder, int days);
+    // Takes older days of the file last read by loadNewest() until at least `days` are
+    // taken or the file has no more.
+    void keepNewest(int days);
+    // The file read last holds days older than those taken (after load() and assign(),
+    // never).
+    bool hasOlder() const { return m_olderSlot >= 0; }
+
 private:
     // Makes room for `count` days, keeping the storage from file to file.
     DailyBar* room(int count);
@@ -47,6 +59,9 @@ private:
     QString m_error;
     PriceReader m_reader{QStringLiteral("/")};
     QVector<DailyBar> m_fileBars;  // the file's slots, newest first (kept for its capacity)
+    // The next slot of the file last read by loadNewest() to take, going back in time; -1
+    // once slot 0 is taken, and after load() and assign().
+    int m_olderSlot = -1;
 };
 
 // A symbol the list-wide tools pass over without a word: longer than 4 characters or

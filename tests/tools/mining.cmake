@@ -3,6 +3,7 @@ add_executable(test_mining
   ${CMAKE_CURRENT_LIST_DIR}/MiningTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/MiningTestSupport.h
   ${CMAKE_CURRENT_LIST_DIR}/BackTestTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SentimentTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SentimentNewestTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DensityMoveTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MiningCommandsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PooledRunsTest.cpp
