@@ -6,7 +6,9 @@
 #include "SymbolRule.h"
 
 #include <QFile>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -187,4 +189,30 @@ DailyBar PriceSlotFile::slot(int k) const
         got += n;
     }
     return decodeBar(bytes);
+}
+
+void PriceSlotFile::slotRun(int first, int count, DailyBar* out) const
+{
+    if (count <= 0)
+        return;
+    // Slots before slot 0 are all-zero bars, and so is the whole run on a read error.
+    const int skipped = std::clamp(-first, 0, count);
+    QVarLengthArray<char, 16 * kDailyBarSize> bytes(qsizetype(count - skipped) * kDailyBarSize);
+    std::memset(bytes.data(), 0, size_t(bytes.size()));
+    const off_t at = off_t(kHeaderAreaSize) + off_t(first + skipped) * kDailyBarSize;
+    qint64 got = 0;
+    while (m_fd >= 0 && got < bytes.size()) {
+        const ssize_t n = ::pread(m_fd, bytes.data() + got, size_t(bytes.size() - got), at + off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            std::memset(bytes.data(), 0, size_t(bytes.size()));
+            break;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    for (int i = 0; i < count; ++i)
+        out[i] = i < skipped ? DailyBar{} : decodeBar(bytes.data() + qsizetype(i - skipped) * kDailyBarSize);
 }

@@ -96,6 +96,9 @@ public:
     // Slot k (0 is the anchor); an all-zero bar outside the file or on a read error, and
     // a slot cut short reads as if padded with zeros.
     DailyBar slot(int k) const;
+    // Slots `first` to `first + count - 1` into `out`, each as slot() would give it, in
+    // one read.
+    void slotRun(int first, int count, DailyBar* out) const;
 
 private:
     int m_fd = -1;

@@ -210,6 +210,46 @@ bool QuoteIndex::readBytes(qint32 n, QByteArray& out)
     return true;
 }
 
+std::vector<QuoteRecord> QuoteIndex::read(const std::vector<qint32>& numbers)
+{
+    std::vector<QuoteRecord> out(numbers.size());
+    if (numbers.empty() || !syncWithFile())
+        return out;
+    const auto [lowest, highest] = std::minmax_element(numbers.begin(), numbers.end());
+    const qint32 first = std::max(*lowest, 1);
+    const qint32 last = std::min(*highest, m_count);
+    QByteArray run;
+    // One read is worth it when the records asked for fill at least an eighth of the run.
+    if (last >= first && qint64(last - first + 1) <= 8 * qint64(numbers.size())) {
+        run.fill('\0', qsizetype(last - first + 1) * kRecord);
+        qint64 done = 0;
+        while (done < run.size()) {
+            const ssize_t got = ::pread(m_file.handle(), run.data() + done, size_t(run.size() - done),
+                                        recordOffset(first) + done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                run.clear();  // each record is read on its own, and a failure told as read() tells it
+                break;
+            }
+            if (got == 0)
+                break;  // the rest of a short last record reads as zeros
+            done += got;
+        }
+    }
+    QByteArray bytes;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const qint32 n = numbers[i];
+        if (n < 1 || n > m_count)
+            continue;
+        if (!run.isEmpty())
+            out[i] = decodeQuote(QByteArray::fromRawData(run.constData() + recordOffset(n - first + 1), kRecord));
+        else if (readBytes(n, bytes))
+            out[i] = decodeQuote(bytes);
+    }
+    return out;
+}
+
 bool QuoteIndex::writeRecord(qint32 n, const QByteArray& bytes)
 {
     Q_ASSERT(bytes.size() == kRecord);

@@ -8,6 +8,7 @@
 #include "QuoteIndex.h"
 #include "QuoteRecord.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -52,17 +53,32 @@ bool referenceRange(const QString& symbol, qint32 referenceDay, double& high, do
     if (slotCount < 1)
         return false;
     // The anchor is slot 0's date, or worked out from slot 1 or 2 when slot 0 is empty.
+    DailyBar head[3];
+    const int headCount = std::min(3, slotCount);
+    file.slotRun(0, headCount, head);
     qint32 firstDate = 0;
-    for (int slot = 0; slot < 3 && slot < slotCount && firstDate == 0; ++slot)
-        if (const qint32 date = file.slot(slot).Date; date != 0)
+    for (int slot = 0; slot < headCount && firstDate == 0; ++slot)
+        if (const qint32 date = head[slot].Date; date != 0)
             firstDate = slot == 0 ? date : AddWeekdaysJulian(date, -slot);
-    const qint32 lastDate = file.slot(slotCount - 1).Date;
-    if (firstDate == 0 || referenceDay <= firstDate || referenceDay > lastDate)
+    if (firstDate == 0 || referenceDay <= firstDate)
         return false;
+    // The reference slot, the one before it and the last slot: in a file kept up to date
+    // they lie together at its end, and one read takes them.
     const int slot = JulianWeekdayOffset(firstDate, referenceDay);
-    DailyBar bar = file.slot(slot);
+    const int last = slotCount - 1;
+    constexpr int kTogether = 8;
+    DailyBar run[kTogether];
+    const int from = std::min(slot - 1, last);
+    const int to = std::max(slot, last);
+    const bool together = to - from < kTogether;
+    if (together)
+        file.slotRun(from, to - from + 1, run);
+    const auto slotBar = [&](int k) { return together ? run[k - from] : file.slot(k); };
+    if (referenceDay > slotBar(last).Date)
+        return false;
+    DailyBar bar = slotBar(slot);
     if (bar.Close == 0)
-        bar = file.slot(slot - 1);
+        bar = slotBar(slot - 1);
     if (bar.Date == 0)
         return false;
     high = bar.High;
@@ -129,11 +145,12 @@ GapScanResult scanGaps(QuoteIndex& index, const QStringList& symbols, GapMode mo
 GapScanResult scanGaps(QuoteIndex& index, const QStringList& symbols, GapMode mode, DateSerial today, int threads)
 {
     const QString folder = appFolders().data;
-    std::vector<QuoteRecord> quotes;
-    quotes.reserve(size_t(symbols.size()));
+    std::vector<qint32> found;
+    found.reserve(size_t(symbols.size()));
     for (const QString& symbol : symbols)
         if (const qint32 n = index.find(symbol); n != 0)
-            quotes.push_back(index.read(n));
+            found.push_back(n);
+    const std::vector<QuoteRecord> quotes = index.read(found);
     GapScanResult result;
     runInListOrder<QList<GapHit>>(
         int(quotes.size()), threads,

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -61,6 +62,43 @@ TEST_F(PriceFileTest, ReaderGivesWhatLoadBarsGivesFileAfterFile)
             EXPECT_EQ(reader.path(), PriceFileName(c.symbol));
         }
     }
+}
+
+// A run of slots read at once gives what the slots read one by one give: all-zero bars
+// before slot 0 and past the file, a slot cut short padded with zeros.
+TEST_F(PriceFileTest, SlotRunGivesWhatSlotGives)
+{
+    const QString abc = QStringLiteral("ABC");
+    writeFile(abc, {barOn(20040315), DailyBar(), barOn(20040317), barOn(20040318), barOn(20040319)});
+    ASSERT_TRUE(writeBytes(pathOf(abc), fileBytes(pathOf(abc)).left(432 + 4 * 36 + 20)));
+    const struct Row {
+        const char* name;
+        int first, count;
+    } rows[] = {
+        {"every slot", 0, 5},
+        {"from before slot 0", -2, 4},
+        {"wholly before slot 0", -3, 2},
+        {"past the end", 3, 6},
+        {"wholly past the end", 9, 3},
+        {"one slot", 2, 1},
+        {"none", 1, 0},
+        {"longer than a short run", 0, 40},
+    };
+    PriceSlotFile file;
+    ASSERT_TRUE(file.open(pathOf(abc)));
+    PriceSlotFile closed;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<DailyBar> run(size_t(row.count) + 1, barOn(20000103));
+        file.slotRun(row.first, row.count, run.data());
+        for (int i = 0; i < row.count; ++i)
+            EXPECT_EQ(run[size_t(i)], file.slot(row.first + i)) << i;
+        EXPECT_EQ(run.back(), barOn(20000103)) << "nothing written past the run";
+        closed.slotRun(row.first, row.count, run.data());
+        for (int i = 0; i < row.count; ++i)
+            EXPECT_EQ(run[size_t(i)], DailyBar()) << i;
+    }
+    EXPECT_EQ(file.slot(4).Date, 20040319) << "the cut slot keeps its date";
 }
 
 TEST_F(PriceFileTest, ReaderReadsTheFolderItWasGiven)

@@ -532,6 +532,45 @@ TEST_F(QuoteIndexTest, FileOfPartRecordsIsReadButNeverWritten)
     }
 }
 
+// Records read many at a time are the records read one at a time, whatever the numbers
+// asked for: in any order, repeated, outside the file, few in a long file, or in a file
+// whose last record is cut short.
+TEST_F(QuoteIndexTest, RecordsReadTogetherAreTheRecordsReadOneByOne)
+{
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(store(QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')), float(i + 1)));
+    const auto check = [this](const std::vector<qint32>& numbers) {
+        const std::vector<QuoteRecord> together = index.read(numbers);
+        ASSERT_EQ(together.size(), numbers.size());
+        for (size_t i = 0; i < numbers.size(); ++i)
+            EXPECT_EQ(encodeQuote(together[i]), encodeQuote(index.read(numbers[i]))) << numbers[i];
+    };
+    std::vector<qint32> all;
+    for (qint32 n = 1; n <= 60; ++n)
+        all.push_back(n);
+    const struct Row {
+        const char* name;
+        std::vector<qint32> numbers;
+    } rows[] = {
+        {"every record", all},
+        {"backwards and repeated", {60, 7, 7, 31, 1, 60}},
+        {"outside the file", {0, -4, 61, 5000, 3}},
+        {"few of a long file", {2, 59}},
+        {"none", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        check(row.numbers);
+    }
+    EXPECT_FLOAT_EQ(index.read(std::vector<qint32>{1, 60})[1].LastPrice, index.read(60).LastPrice);
+
+    index.close();
+    writeWholeFile(path, readWholeFile(path).left(59 * kQuoteRecordLength + 300));
+    ASSERT_TRUE(index.open(path));
+    SCOPED_TRACE("the last record cut short");
+    check(all);
+}
+
 TEST_F(QuoteIndexTest, FailedGrowthLeavesTheFileAsItWas)
 {
     for (const char* t : {"AA", "BB", "CC"})

@@ -104,6 +104,42 @@ TEST_F(GapRules, AHolidayReferenceSlotUsesTheSlotBeforeIt)
     EXPECT_EQ(lines(dayQuote("HOL", 10.06f, 10.5f), GapMode::Today), QStringList{"up 05.9 HOL"});
 }
 
+// The reference day's range comes from the slot the file's anchor gives it, wherever
+// that slot lies: at the file's end, with the last slot, or far before it.
+TEST_F(GapRules, ReferenceRangeTakesTheSlotOfTheDay)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::tuple<qint32, float, float>> overrides;
+        std::vector<qint32> empty;
+        qint32 until;
+        qint32 day;
+        bool found;
+        double high, low;
+    };
+    const Row rows[] = {
+        {"the day before the last", {{20040315, 12, 11}}, {}, 20040316, 20040315, true, 12, 11},
+        {"the last day", {{20040316, 13, 12}}, {}, 20040316, 20040316, true, 13, 12},
+        {"far before the last day", {{20040315, 12, 11}}, {}, 20040331, 20040315, true, 12, 11},
+        {"a holiday far before the last day", {{20040312, 9.5f, 9}}, {20040315}, 20040331, 20040315, true, 9.5, 9},
+        {"the first slot empty", {{20040315, 12, 11}}, {20040301}, 20040316, 20040315, true, 12, 11},
+        {"the first two slots empty", {{20040315, 12, 11}}, {20040301, 20040302}, 20040331, 20040315, true, 12, 11},
+        {"the second day", {{20040302, 12, 11}}, {}, 20040316, 20040302, true, 12, 11},
+        {"the first day", {}, {}, 20040316, 20040301, false, 0, 0},
+        {"after the last day", {}, {}, 20040312, 20040315, false, 0, 0},
+        {"the day and the one before it empty", {}, {20040312, 20040315}, 20040331, 20040315, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(writeMarch("REF", row.overrides, row.empty, row.until));
+        double high = -1;
+        double low = -1;
+        EXPECT_EQ(referenceRange("REF", row.day, high, low), row.found);
+        EXPECT_EQ(high, row.high);
+        EXPECT_EQ(low, row.low);
+    }
+}
+
 TEST_F(GapRules, ModesSaveUnderTheirOwnNames)
 {
     EXPECT_EQ(gapModeRule(GapMode::PreMarket).listName, QStringLiteral("GapsPreM"));
