@@ -113,11 +113,12 @@ void scanCandles(QuoteIndex& index, const QStringList& symbols,
 void scanCandles(QuoteIndex& index, const QStringList& symbols,
                  const std::function<void(const QuoteRecord&, const CandleResult&)>& each, int threads)
 {
-    std::vector<QuoteRecord> quotes;
-    quotes.reserve(size_t(symbols.size()));
+    std::vector<qint32> found;
+    found.reserve(size_t(symbols.size()));
     for (const QString& symbol : symbols)
         if (const qint32 n = index.find(symbol); n != 0)
-            quotes.push_back(index.read(n));
+            found.push_back(n);
+    const std::vector<QuoteRecord> quotes = index.read(found);
     runInListOrder<CandleResult>(
         int(quotes.size()), threads, [&](int, int i) { return classifyCandle(quotes[size_t(i)]); },
         [&](int i, CandleResult&& r) { each(quotes[size_t(i)], r); });
