@@ -138,28 +138,33 @@ constexpr quint32 kExponentLow = 0x00800000u;
 constexpr quint32 kCarry = 0x80000000u;
 
 // True when no 32-bit word of `bytes` bytes from `p` (a whole number of words, stored
-// little-endian) has its float exponent bits all set. Four words at a time, unaligned.
+// little-endian) has its float exponent bits all set. Eight words at a time, unaligned;
+// on x86-64 in the widest registers the processor has.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 bool noWordNotFinite(const char* p, qsizetype bytes)
 {
     quint32 any = 0;
     qsizetype i = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        using Words = quint32 __attribute__((vector_size(16)));
+        using Words = quint32 __attribute__((vector_size(32)));
         constexpr qsizetype kStep = 4 * sizeof(Words);
         Words a = {}, b = {}, c = {}, d = {};
-        const auto price = [](const char* at) {
-            Words w;
-            std::memcpy(&w, at, sizeof w);
-            return (w & kExponent) + kExponentLow;
-        };
+        Words w;
         for (; i + kStep <= bytes; i += kStep) {
-            a |= price(p + i);
-            b |= price(p + i + 16);
-            c |= price(p + i + 32);
-            d |= price(p + i + 48);
+            std::memcpy(&w, p + i, sizeof w);
+            a |= (w & kExponent) + kExponentLow;
+            std::memcpy(&w, p + i + 32, sizeof w);
+            b |= (w & kExponent) + kExponentLow;
+            std::memcpy(&w, p + i + 64, sizeof w);
+            c |= (w & kExponent) + kExponentLow;
+            std::memcpy(&w, p + i + 96, sizeof w);
+            d |= (w & kExponent) + kExponentLow;
         }
         const Words all = a | b | c | d;
-        any = all[0] | all[1] | all[2] | all[3];
+        for (int k = 0; k < 8; ++k)
+            any |= all[k];
     }
     for (; i + 4 <= bytes; i += 4)
         any |= (qFromLittleEndian<quint32>(p + i) & kExponent) + kExponentLow;
