@@ -224,4 +224,49 @@ TEST_F(SentimentNewest, DaysTakenNewestFirstAreTheWholeFilesDays)
     EXPECT_EQ(newest.size(), 300);
 }
 
+// Dates are checked by the calendar whether the whole file is loaded or only its newest
+// days are taken: month ends, leap days, the turn of a year, the last day a bar may have.
+TEST_F(SentimentNewest, DatesPassOrFailTheSameWayBothWays)
+{
+    const struct Row {
+        const char* name;
+        std::vector<qint32> dates;
+        bool sound;
+    } rows[] = {
+        {"month ends", {20040130, 20040202, 20040227, 20040301, 20040430, 20040503}, true},
+        {"a leap day", {20040227, 20040229, 20040301}, true},
+        {"no leap day in 2005", {20050228, 20050229}, false},
+        {"no leap day in 2100", {21000228, 21000229}, false},
+        {"a leap day in 2000", {20000228, 20000229}, true},
+        {"the turn of a year", {20041231, 20050103}, true},
+        {"day 32 after the turn of a year", {20041231, 20050132}, false},
+        {"day 32", {20040131, 20040132}, false},
+        {"day 0 of the next month", {20040131, 20040200}, false},
+        {"day 31 of a month of 30", {20040415, 20040431}, false},
+        {"a month skipped", {20040115, 20040301}, true},
+        {"February 30 after a month skipped", {20040115, 20040230}, false},
+        {"month 13", {20041215, 20041301}, false},
+        {"the last day a bar may have", {99991130, 99991231}, true},
+        {"past it", {99991231, 100000101}, false},
+        {"the same day twice", {20040105, 20040105}, false},
+        {"a day before the one before it", {20040106, 20040105}, false},
+        {"the first date bad", {20040000, 20040105}, false},
+        {"negative", {-20040105, 20040105}, false},
+    };
+    const QString folder = appFolders().data;
+    TradingDays newest;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QVector<DailyBar> bars;
+        for (const qint32 date : row.dates)
+            bars << bar(date, 10);
+        writeSlots("SYM", bars);
+        TradingDays whole;
+        const TradingDays::Load wholeLoad = whole.load("SYM", folder);
+        EXPECT_EQ(wholeLoad, row.sound ? TradingDays::Load::Loaded : TradingDays::Load::ReadError);
+        EXPECT_EQ(newest.loadNewest("SYM", folder, 1), wholeLoad);
+        EXPECT_EQ(newest.error(), whole.error());
+    }
+}
+
 } // namespace
