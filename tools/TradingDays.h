@@ -39,12 +39,13 @@ public:
     const QString& error() const { return m_error; }
 
     // Reads and checks the whole file as load() does, with the same outcome and error(),
-    // but takes only its newest days: at least `days` of them (fewer only when the file
-    // holds fewer), so size() and last() count the days taken so far, not the file's.
-    // Older days follow by keepNewest() from the bytes already read.
+    // but takes only its newest `days` days (all when the file holds fewer), so size()
+    // and last() count the days taken so far, not the file's. Older days follow by
+    // keepNewest() from the bytes already read; the days taken are always the newest of
+    // the days load() would keep.
     Load loadNewest(const QString& symbol, const QString& dataFolder, int days);
-    // Takes older days of the file last read by loadNewest() until at least `days` are
-    // taken or the file has no more.
+    // Takes older days of the file last read by loadNewest() until `days` are taken or
+    // the file has no more.
     void keepNewest(int days);
     // The file read last holds days older than those taken (after load() and assign(),
     // never).
