@@ -183,10 +183,24 @@ bool soundSlots(const char* slot0, int count)
     quint32 prices = 0;
     qint32 older = std::numeric_limits<qint32>::min();        // the date of the last bar passed
     qint32 olderMonthEnd = std::numeric_limits<qint32>::min();  // the last day of its month
+    constexpr auto kStatusOffset = offsetof(DailyBar, Status);
+    constexpr auto kLastStatus = quint32(qToUnderlying(BarStatus::Provisional));
     for (int k = 0; k < count; ++k) {
         const char* p = slot0 + qsizetype(k) * kDailyBarSize;
         const qint32 date = qFromLittleEndian<qint32>(p);
-        const qint32 status = qFromLittleEndian<qint32>(p + offsetof(DailyBar, Status));
+        const qint32 status = qFromLittleEndian<qint32>(p + kStatusOffset);
+        if (allFinite && k + 1 < count) {
+            // Two bars of the month just passed, the later after the earlier, both with a
+            // stored status, pass at once: the usual pair, tested without a branch each.
+            const qint32 date2 = qFromLittleEndian<qint32>(p + kDailyBarSize);
+            const qint32 status2 = qFromLittleEndian<qint32>(p + kDailyBarSize + kStatusOffset);
+            if ((date > older) & (date2 > date) & (date2 <= olderMonthEnd) & (quint32(status) <= kLastStatus)
+                & (quint32(status2) <= kLastStatus)) {
+                older = date2;
+                ++k;
+                continue;
+            }
+        }
         if (date == 0 && status == qToUnderlying(BarStatus::Empty))
             continue;
         // A later day of the month just passed needs no calendar.
@@ -195,7 +209,7 @@ bool soundSlots(const char* slot0, int count)
                 return false;
             olderMonthEnd = monthEnd(date);
         }
-        if (quint32(status) > quint32(qToUnderlying(BarStatus::Provisional)))
+        if (quint32(status) > kLastStatus)
             return false;
         if (!allFinite)
             for (size_t field = offsetof(DailyBar, Open); field <= offsetof(DailyBar, Volume); field += sizeof(float))
