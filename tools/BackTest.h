@@ -92,9 +92,12 @@ public:
     // given, sees each symbol's place in the list and result once it has been added,
     // on the calling thread. The sorted trade rows (list5(), lastTradeRow()) are sorted
     // in once, when the run ends; the other lists and totals grow symbol by symbol.
+    // Once `stop` (when given) is set, no further symbol is added: the run holds the
+    // symbols of the list up to the last one `each` saw.
     void testSymbols(const QStringList& symbols, const BackTestParams& params, qint32 today,
                      int threads = toolThreads(),
-                     const std::function<void(int index, const SymbolTestResult&)>& each = {});
+                     const std::function<void(int index, const SymbolTestResult&)>& each = {},
+                     const std::atomic<bool>* stop = nullptr);
     // Adds the results of a test to the run (testSymbol does this itself).
     void add(const SymbolTestResult& result);
 

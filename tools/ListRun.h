@@ -18,6 +18,9 @@ class ListRunContext {
 public:
     // True once Stop was pressed or the window is going away; the worker then returns.
     bool stopRequested() const { return m_stop->load(std::memory_order_relaxed); }
+    // The flag behind stopRequested(), for a pooled engine run (runInListOrder) to end
+    // on.
+    const std::atomic<bool>* stopFlag() const { return m_stop.get(); }
     // True when a batch has been collecting long enough to be delivered (about 25 ms of
     // the worker's time), so that the window shows progress without drowning in updates.
     bool batchDue() const { return m_since.elapsed() >= kBatchMs; }
@@ -39,6 +42,45 @@ private:
     ListRun* m_run;
     std::shared_ptr<std::atomic<bool>> m_stop;
     QElapsedTimer m_since;
+};
+
+// A worker's results gathered into batches: the worker fills batch() item by item and
+// reports each item done; a batch goes to `show` on the window thread once it is due,
+// and finish() sends the rest. `show` runs on the window thread only.
+template <typename Batch>
+class RunBatches {
+public:
+    RunBatches(ListRunContext& run, std::function<void(const Batch&)> show) : m_run(run), m_show(std::move(show)) {}
+
+    // The batch being filled.
+    Batch& batch() { return m_batch; }
+    // The items up to the one at `place` are done, their results in the batch.
+    void done(int place)
+    {
+        m_done = place + 1;
+        if (m_run.batchDue())
+            send();
+    }
+    // Sends what is left: all `total` items done, or after Stop only those reported done.
+    void finish(int total)
+    {
+        if (!m_run.stopRequested())
+            m_done = total;
+        send();
+    }
+    int doneCount() const { return m_done; }
+
+private:
+    void send()
+    {
+        m_run.deliver(m_done, [show = m_show, b = std::move(m_batch)] { show(b); });
+        m_batch = Batch();
+    }
+
+    ListRunContext& m_run;
+    std::function<void(const Batch&)> m_show;
+    Batch m_batch;
+    int m_done = 0;
 };
 
 // A tool's run over a list on a worker thread. The work gets copies of everything it
