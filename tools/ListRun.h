@@ -90,7 +90,8 @@ private:
 // are shown a slice of about 15 ms at a time, the thread going back to its event loop
 // between slices. Stop ends the run after the item at hand. Destroying the run
 // (closing its window) stops the worker and waits for it; a batch it sent and the
-// window has not yet shown is dropped.
+// window has not yet shown is dropped. One worker thread serves the runs of a ListRun
+// one after the other.
 class ListRun : public QObject {
     Q_OBJECT
 public:
@@ -104,7 +105,7 @@ public:
     bool start(int total, Work work);
     // Asks the worker to stop; finished(true) follows once it has.
     void stop();
-    bool isRunning() const { return m_thread != nullptr; }
+    bool isRunning() const { return m_running; }
     int done() const { return m_done; }
     int total() const { return m_total; }
 
@@ -125,7 +126,12 @@ private:
     void drain();
     void end();
 
+    // The worker thread, started with the first run and kept for the next ones (a
+    // sleeping thread is woken sooner than a new one is scheduled), and an object of
+    // its own through which a run is handed to it.
     QThread* m_thread = nullptr;
+    QObject* m_worker = nullptr;
+    bool m_running = false;
     std::shared_ptr<std::atomic<bool>> m_stop;
     int m_done = 0;
     int m_total = 0;
