@@ -9,7 +9,9 @@
 #include "MiningTestSupport.h"
 #include "MoveFinder.h"
 #include "PriceFile.h"
+#include "QuoteIndexScope.h"
 #include "StallCheck.h"
+#include "SyntheticMarket.h"
 #include "ToolHost.h"
 #include "ToolsTestSupport.h"
 
@@ -53,11 +55,20 @@ T* child(QWidget* w, const char* name)
 
 class MiningRun : public MiningTest {
 protected:
-    // The market written and listed as "Market", the only list.
-    void writeListedMarket()
+    // The market written, quotes and all, and listed as "Market", the only list. False
+    // when something could not be written.
+    bool writeListedMarket()
     {
-        m_symbols = writeMarket(kMarket, kDays);
-        writeList("Market", m_symbols);
+        SyntheticMarket market;
+        market.symbols = kMarket;
+        market.days = kDays;
+        market.newest = 20040312;  // the Friday before the clock's Monday
+        market.listName = QStringLiteral("Market");
+        QString error;
+        const bool written = market.write(&error);
+        EXPECT_TRUE(written) << error.toStdString();
+        m_symbols = market.symbolList();
+        return written;
     }
 
     // Clicks "Trade List" and waits for the run; the window thread's stalls meanwhile.
@@ -70,13 +81,14 @@ protected:
         return busyStalls(watch);
     }
 
+    QuoteIndexScope m_index{appFolders().data + QStringLiteral("Index4.dat")};
     QStringList m_symbols;
     NoHost m_host;
 };
 
 TEST_F(MiningRun, WholeMarketRunsKeepTheWindowFreeAndShowWhatTheEnginesGive)
 {
-    writeListedMarket();
+    ASSERT_TRUE(writeListedMarket());
     const qint32 today = DateToJulian(Today());
     {
         SCOPED_TRACE("back tester");
@@ -127,6 +139,9 @@ TEST_F(MiningRun, WholeMarketRunsKeepTheWindowFreeAndShowWhatTheEnginesGive)
         EXPECT_EQ(child<QLineEdit>(&form, "txtBears")->text(), engine.bears());
         EXPECT_EQ(child<QLineEdit>(&form, "txtSentiment")->text(), engine.sentiment());
         EXPECT_EQ(form.tester().counted(), engine.counted());
+        // A whole run stores its figures as the list's bar (a stopped one does not).
+        ASSERT_NE(engine.dataDate(), 0);
+        EXPECT_FALSE(PriceFileName(QStringLiteral("MARKET")).isEmpty());
     }
 }
 
@@ -135,7 +150,7 @@ TEST_F(MiningRun, WholeMarketRunsKeepTheWindowFreeAndShowWhatTheEnginesGive)
 // rest (a stopped sentiment run stores no bar), and takes the next run.
 TEST_F(MiningRun, StopEndsTheRunWithTheResultsOfTheSymbolsTested)
 {
-    writeListedMarket();
+    ASSERT_TRUE(writeListedMarket());
     const qint32 today = DateToJulian(Today());
     struct Row {
         const char* name;
@@ -206,7 +221,7 @@ TEST_F(MiningRun, StopEndsTheRunWithTheResultsOfTheSymbolsTested)
 // sent after that never reaches the window.
 TEST_F(MiningRun, ClosingTheWindowMidRunEndsTheRun)
 {
-    writeListedMarket();
+    ASSERT_TRUE(writeListedMarket());
     for (const char* kind : {"back tester", "move finder", "sentiment"}) {
         SCOPED_TRACE(kind);
         MiningWindow* window = nullptr;
