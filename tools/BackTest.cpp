@@ -242,14 +242,12 @@ void BackTester::add(const SymbolTestResult& r)
     if (!r.problem.isEmpty())
         m_problems << r.problem;
     m_list4 << r.positions;
-    m_addedTradeRows.clear();
     if (m_pendingTrades) {
         *m_pendingTrades << r.trades;
     } else {
         for (const QString& row : r.trades) {
             const auto at = std::upper_bound(m_list5.begin(), m_list5.end(), row);
             m_lastTradeRow = int(at - m_list5.begin());
-            m_addedTradeRows << m_lastTradeRow;
             m_list5.insert(at, row);
         }
     }

@@ -110,9 +110,6 @@ public:
     const QString& text2() const { return m_text2; }
     // Row of List5 where the last added trade row went.
     int lastTradeRow() const { return m_lastTradeRow; }
-    // The rows of List5 where the last add() put its trade rows, one per row, in order:
-    // inserting each there in turn into the list as it stood gives list5().
-    const QList<int>& addedTradeRows() const { return m_addedTradeRows; }
 
     float totalGain() const { return m_totalGain; }
     float sumAvg() const { return m_sumAvg; }
@@ -131,7 +128,6 @@ private:
     QStringList m_problems;
     QList<TradePoint> m_plot;
     int m_lastTradeRow = -1;
-    QList<int> m_addedTradeRows;
     TradingDays m_days;
     // While testSymbols runs: trade rows not yet sorted into m_list5.
     QStringList* m_pendingTrades = nullptr;
