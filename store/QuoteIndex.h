@@ -53,8 +53,8 @@ public:
     // Record n; a zero record when n is not a record of the file.
     QuoteRecord read(qint32 n);
     // Records `numbers` in their order, each as read() gives it, after one look at the
-    // file's length and with as few reads as they need: the run of records from the
-    // lowest to the highest in one read when they are most of it.
+    // file's length and with as few reads as they need: records that lie close together
+    // in the file are read together.
     std::vector<QuoteRecord> read(const std::vector<qint32>& numbers);
     // Inserts or updates q (a quote, a history summary or details). Normalises
     // q.Ticker and sets q.OrderLink as stored. Nothing is written for a blank symbol or

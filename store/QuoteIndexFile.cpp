@@ -215,37 +215,47 @@ std::vector<QuoteRecord> QuoteIndex::read(const std::vector<qint32>& numbers)
     std::vector<QuoteRecord> out(numbers.size());
     if (numbers.empty() || !syncWithFile())
         return out;
-    const auto [lowest, highest] = std::minmax_element(numbers.begin(), numbers.end());
-    const qint32 first = std::max(*lowest, 1);
-    const qint32 last = std::min(*highest, m_count);
-    QByteArray run;
-    // One read is worth it when the records asked for fill at least an eighth of the run.
-    if (last >= first && qint64(last - first + 1) <= 8 * qint64(numbers.size())) {
-        run.fill('\0', qsizetype(last - first + 1) * kRecord);
+    // The places asked for in record order; records outside the file stay zero records.
+    std::vector<size_t> order;
+    order.reserve(numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i)
+        if (numbers[i] >= 1 && numbers[i] <= m_count)
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [&numbers](size_t a, size_t b) { return numbers[a] < numbers[b]; });
+
+    // Records asked for that lie close together are read in one run of at most kRun records.
+    constexpr qint32 kRun = 64;
+    QByteArray run(qsizetype(kRun) * kRecord, Qt::Uninitialized);
+    QByteArray bytes;
+    for (size_t j = 0; j < order.size();) {
+        const qint32 first = numbers[order[j]];
+        size_t k = j;
+        while (k + 1 < order.size() && numbers[order[k + 1]] < first + kRun)
+            ++k;
+        const qint64 length = qint64(numbers[order[k]] - first + 1) * kRecord;
         qint64 done = 0;
-        while (done < run.size()) {
-            const ssize_t got = ::pread(m_file.handle(), run.data() + done, size_t(run.size() - done),
-                                        recordOffset(first) + done);
+        bool readable = true;
+        while (done < length) {
+            const ssize_t got = ::pread(m_file.handle(), run.data() + done, size_t(length - done), recordOffset(first) + done);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
-                run.clear();  // each record is read on its own, and a failure told as read() tells it
+                readable = false;  // each record is read on its own, and a failure told as read() tells it
                 break;
             }
             if (got == 0)
                 break;  // the rest of a short last record reads as zeros
             done += got;
         }
-    }
-    QByteArray bytes;
-    for (size_t i = 0; i < numbers.size(); ++i) {
-        const qint32 n = numbers[i];
-        if (n < 1 || n > m_count)
-            continue;
-        if (!run.isEmpty())
-            out[i] = decodeQuote(QByteArray::fromRawData(run.constData() + recordOffset(n - first + 1), kRecord));
-        else if (readBytes(n, bytes))
-            out[i] = decodeQuote(bytes);
+        if (readable && done < length)
+            std::memset(run.data() + done, 0, size_t(length - done));
+        for (; j <= k; ++j) {
+            const size_t i = order[j];
+            if (readable)
+                out[i] = decodeQuote(QByteArray::fromRawData(run.constData() + recordOffset(numbers[i] - first + 1), kRecord));
+            else if (readBytes(numbers[i], bytes))
+                out[i] = decodeQuote(bytes);
+        }
     }
     return out;
 }
