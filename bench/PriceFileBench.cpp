@@ -95,6 +95,69 @@ void BM_StoreHistoryShiftedInFront(benchmark::State& state)
 }
 BENCHMARK(BM_StoreHistoryShiftedInFront)->Unit(benchmark::kMicrosecond);
 
+// The main window's back-fill: the quote's provisional bar arrives first, then a reply
+// of 4,567 bars (1 October 2008 on) grows the file at the front.
+class QuoteOnlyFile {
+public:
+    QuoteOnlyFile() : m_saved(appFolders())
+    {
+        setAppFolders(foldersUnder(m_root.path()));
+        QDir().mkpath(appFolders().data + "Q");
+        m_path = appFolders().data + "Q/QUOTE.std";
+        reply = weekdayBars(QDate(2008, 10, 1), 4567);
+        const QDate last(reply.last().Date / 10000, reply.last().Date / 100 % 100, reply.last().Date % 100);
+        DailyBar quote = weekdayBars(last.addDays(3), 1).first();
+        quote.Status = BarStatus::Provisional;
+        m_bytes = QByteArray(kHeaderAreaSize, '\0') + encodeBar(quote);
+    }
+    ~QuoteOnlyFile() { setAppFolders(m_saved); }
+    void restore() const
+    {
+        QFile f(m_path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(m_bytes);
+    }
+    QVector<DailyBar> reply;
+
+private:
+    const AppFolders m_saved;
+    QTemporaryDir m_root;
+    QString m_path;
+    QByteArray m_bytes;
+};
+
+// The reply merged in memory and written in one piece (StoreHistory).
+void BM_BackFillBehindAQuote(benchmark::State& state)
+{
+    QuoteOnlyFile file;
+    for (auto _ : state) {
+        state.PauseTiming();
+        file.restore();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(StoreHistory(QStringLiteral("QUOTE"), file.reply));
+    }
+    state.SetItemsProcessed(state.iterations() * file.reply.size());
+}
+BENCHMARK(BM_BackFillBehindAQuote)->Unit(benchmark::kMillisecond);
+
+// The same reply merged one bar at a time (MergeBar), as the store did before: the
+// figure to hold the one above against.
+void BM_BackFillBehindAQuoteBarByBar(benchmark::State& state)
+{
+    QuoteOnlyFile file;
+    for (auto _ : state) {
+        state.PauseTiming();
+        file.restore();
+        state.ResumeTiming();
+        PriceFileInfo info = GetFileInfo(QStringLiteral("QUOTE"));
+        for (const DailyBar& bar : std::as_const(file.reply))
+            benchmark::DoNotOptimize(MergeBar(info, bar));
+        ClosePriceFile(info);
+    }
+    state.SetItemsProcessed(state.iterations() * file.reply.size());
+}
+BENCHMARK(BM_BackFillBehindAQuoteBarByBar)->Unit(benchmark::kMillisecond);
+
 void BM_LoadBars(benchmark::State& state)
 {
     bigFile().restore();

@@ -74,10 +74,15 @@ int ConnSlots::IdleSlotPercent() const
 {
     if (m_slots.isEmpty())
         return 0;
+    return IdleSlotCount() * 100 / int(m_slots.size());
+}
+
+int ConnSlots::IdleSlotCount() const
+{
     int idle = 0;
     for (const Entry& e : m_slots)
         idle += e.slot.Status == SlotStatus::Idle;
-    return idle * 100 / int(m_slots.size());
+    return idle;
 }
 
 bool ConnSlots::StartFetch(const QString& url, int tReqN)

@@ -56,6 +56,8 @@ public:
     int FindFreeSlot();
     // The share of idle slots as a whole percentage, rounded down.
     int IdleSlotPercent() const;
+    // Slots that are idle.
+    int IdleSlotCount() const;
     // Hands `url` to a free slot on behalf of request `tReqN`; false when none is free.
     bool StartFetch(const QString& url, int tReqN);
     // Applies the time-out rules to every slot (see slotTimeout()).

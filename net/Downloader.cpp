@@ -12,6 +12,7 @@
 #include "QuoteParser.h"
 #include "UpdatePlanner.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -421,12 +422,22 @@ void Downloader::updateTick()
     const QStringList rows = m_shell.symbolRows();
     if (rows.isEmpty())
         return;
-    if (m_updateCursor >= rows.size())
-        m_updateCursor = 0;
     setProgressList(rows);
-    const QString symbol = rows[m_updateCursor].trimmed();
-    ++m_updateCursor;
-    UpdateTicker(symbol);
+    // Requests UpdateTicker may queue for one symbol: history, details, a quote and an
+    // older history block.
+    constexpr int kRequestsPerSymbol = 4;
+    // Every connection that no queued request waits for takes a symbol, while the table
+    // has room for the symbol's requests: a connection that finishes a fetch finds its
+    // next request queued, a list downloads as fast as the connections allow, and no
+    // queued request is overwritten.
+    const int free = int(std::min<qsizetype>(m_slots.SlotCount() - m_requests.queued(), rows.size()));
+    for (int planned = 0; planned < free && m_requests.hasRoomFor(kRequestsPerSymbol); ++planned) {
+        if (m_updateCursor >= rows.size())
+            m_updateCursor = 0;
+        const QString symbol = rows[m_updateCursor].trimmed();
+        ++m_updateCursor;
+        UpdateTicker(symbol);
+    }
 }
 
 void setDownloader(Downloader* d)

@@ -86,8 +86,10 @@ public:
     // Going off line: empties the request table and closes every connection.
     void GoOffLineCleanup();
     // One UpdateTimer tick: nothing while fewer than 10 % of the connections are idle;
-    // otherwise the shell's symbol at the tick's own row cursor (back to the first row
-    // after the last) goes to the update planner and the cursor moves on.
+    // otherwise each connection that no queued request waits for takes the shell's
+    // symbol at the tick's own row cursor (back to the first row after the last) to the
+    // update planner, and the cursor moves on, while the request table has room for a
+    // symbol's requests. The rows go in list order, at most one pass a tick.
     void updateTick();
     int updateCursor() const { return m_updateCursor; }
     // The list whose history progress the shell is shown (showProgress): a history

@@ -18,10 +18,12 @@ public:
     virtual bool debug() const = 0;
     // Seconds between two quotes of a symbol.
     virtual int updateInterval() const = 0;
-    // The symbols UpdateTimer walks through, one per tick: column 0 of the symbol grid.
+    // The symbols UpdateTimer walks through, in order (Downloader::updateTick): column 0
+    // of the symbol grid.
     virtual QStringList symbolRows() const = 0;
     // Connection slot `slot` (1-based) is now in `status`: its status box takes the
-    // colour slotStatusColor(status).
+    // colour slotStatusColor(status). A slot gone idle may take the next queued request
+    // (Downloader::tick) once the reply handling is over.
     virtual void showSlotStatus(int slot, SlotStatus status) = 0;
     // Stops all downloading after a failed connect. The window empties the request
     // table and closes the connections (Downloader::GoOffLineCleanup) and tells the user.

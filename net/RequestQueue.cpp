@@ -43,6 +43,25 @@ int RequestQueue::firstQueued() const
     return -1;
 }
 
+int RequestQueue::queued() const
+{
+    int n = 0;
+    for (const DownloadRequest& e : m_entries)
+        n += e.Status == RequestStatus::Queued;
+    return n;
+}
+
+bool RequestQueue::hasRoomFor(int n) const
+{
+    if (n > kSize)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        if (m_entries[std::size_t((m_nextReq + i) % kSize)].Status != RequestStatus::Free)
+            return false;
+    }
+    return true;
+}
+
 int RequestQueue::used() const
 {
     int n = 0;

@@ -35,6 +35,11 @@ public:
     int nextReq() const { return m_nextReq; }
     // Entries that are not free.
     int used() const;
+    // Entries queued and not yet started.
+    int queued() const;
+    // True when the `n` entries from NextReq on are free: `n` requests added now
+    // overwrite no request that is still queued.
+    bool hasRoomFor(int n) const;
 
 private:
     std::array<DownloadRequest, kSize> m_entries{};

@@ -60,26 +60,33 @@ qint64 RecordFile::recordCount() const
 
 bool RecordFile::read(qint64 n, QByteArray& out)
 {
-    out.fill('\0', m_recordLength);
     if (!m_file.isOpen() || n < 1) {
+        out.fill('\0', m_recordLength);
         setError(QStringLiteral("read of record %1 from a closed file or below 1").arg(n));
         return false;
     }
-    const qint64 offset = m_recordLength * (n - 1);
-    if (offset >= m_file.size())
-        return true;
+    return readBytes(m_recordLength * (n - 1), m_recordLength, out);
+}
+
+bool RecordFile::readBytes(qint64 offset, qint64 length, QByteArray& out)
+{
+    out.fill('\0', length);
+    if (!m_file.isOpen() || offset < 0 || length < 0) {
+        setError(QStringLiteral("read of %1 bytes at %2 from a closed file").arg(length).arg(offset));
+        return false;
+    }
     qint64 done = 0;
-    while (done < m_recordLength) {
-        const ssize_t got = ::pread(m_file.handle(), out.data() + done, size_t(m_recordLength - done), offset + done);
+    while (done < length) {
+        const ssize_t got = ::pread(m_file.handle(), out.data() + done, size_t(length - done), offset + done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             setSystemError(errno);
-            out.fill('\0', m_recordLength);
+            out.fill('\0', length);
             return false;
         }
         if (got == 0)
-            break; // the rest of a short last record reads as zeros
+            break; // the rest past the end reads as zeros
         done += got;
     }
     return true;

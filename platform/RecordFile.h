@@ -34,6 +34,9 @@ public:
     // wholly or partly past the end is filled with zeros. False on an I/O error.
     bool read(qint64 n, QByteArray& out);
     QByteArray read(qint64 n);
+    // Reads `length` bytes from byte `offset` on into `out` (resized to `length`) in one
+    // go; what lies past the end reads as zeros. False on an I/O error.
+    bool readBytes(qint64 offset, qint64 length, QByteArray& out);
     // Writes `data` (exactly one record) as record n (n >= 1), straight to the operating
     // system (the file is unbuffered). False on an I/O error.
     virtual bool write(qint64 n, const QByteArray& data);

@@ -114,6 +114,15 @@ void DownloaderLink::wentOnLine()
 
 void DownloaderLink::showSlotStatus(int slot, SlotStatus status)
 {
+    // A connection that finished a fetch takes the next queued request at once, from
+    // the event loop, rather than at the next dNetTimer tick.
+    if (status == SlotStatus::Idle && !m_startQueued) {
+        m_startQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_startQueued = false;
+            m_downloader.tick();
+        }, Qt::QueuedConnection);
+    }
     for (DownloaderBox* box : m_main.statusStrip()->connectionBoxes()) {
         if (box->slot() == slot)
             box->setColor(QColor::fromRgb(slotStatusColor(status)));

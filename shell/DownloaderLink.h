@@ -63,5 +63,6 @@ private:
     QPointer<FrmDo> m_report;
     int m_failures = 0;
     bool m_pausing = false;      // a pause for a store failure is on its way
+    bool m_startQueued = false;  // a downloader tick for a connection gone idle is on its way
     QStringList m_damagedAsked;  // symbols whose damaged file the user is being asked about
 };

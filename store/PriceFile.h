@@ -137,6 +137,20 @@ BarPlace ClassifyBar(PriceFileInfo& info, qint32 date);
 // date), Damaged (the file has no anchor: nothing is written, and the file is left for
 // the caller to deal with), IoError (the file keeps every bar it held before).
 StoreResult MergeBar(PriceFileInfo& info, const DailyBar& bar);
+// Places `bars`, in order, in the open file of `info` exactly as MergeBar placing them
+// one by one would leave it, with one read and one write: the slots the bars change are
+// written in one piece in place, or, when a bar lies before the anchor, the whole file
+// beside the old one and renamed over it (as ShiftBars). A bar that MergeBar would keep
+// out (a provisional bar against a final one, a slot of an unknown status) is left out
+// and the rest are placed. Results: Ok, Refused (a bar date that is not a date: nothing
+// is written), Damaged, NotFound or IoError as MergeBar's; a failed write leaves the
+// file with the length and every bar it held before (a write in place that fails
+// part-way may have replaced some of the slots it was replacing), and `info` describes
+// the file as it is.
+StoreResult MergeBars(PriceFileInfo& info, const QVector<DailyBar>& bars);
+// The slots (36 bytes each, slot 0 first) a file without slots gets when `bars` are
+// merged into it in order, the first bar making slot 0: the bytes MergeBar would leave.
+QByteArray SlotsOfNewFile(const QVector<DailyBar>& bars);
 // Moves every slot n places up and puts `front` into slot 0, leaving slots 1 to n - 1
 // empty. The new file is written beside the old one and renamed over it, so a
 // failure leaves the old file as it was. The file stays open.
@@ -144,9 +158,10 @@ StoreResult ShiftBars(PriceFileInfo& info, int n, const DailyBar& front);
 // Writes empty bars to records `from` to `to` inclusive (nothing when from > to).
 bool FillEmptyBars(qint64 from, qint64 to, RecordFile& file);
 
-// Stores bars from one history response, oldest first, as final bars, then rewrites
-// the header. A response without bars stores nothing. Fails when a bar could not be
-// stored; the bars stored before that stay.
+// Stores bars from one history response, oldest first, as final bars (MergeBars, or one
+// write of SlotsOfNewFile into a file without slots), then rewrites the header. A
+// response without bars stores nothing. Fails when the bars could not be stored; the
+// file then holds the bars it held before.
 StoreResult StoreHistory(const QString& symbol, QVector<DailyBar> bars);
 
 // Stores the provisional bar (status 2) of the quote's trading day: the date of

@@ -1,7 +1,6 @@
 #include "PriceFile.h"
 
 #include "Dates.h"
-#include "FileError.h"
 #include "FileReplace.h"
 #include "Format.h"
 #include "PriceFileInternal.h"
@@ -10,9 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -83,6 +82,93 @@ StoreResult mergeAfter(PriceFileInfo& info, const DailyBar& bar)
     info.LastIndex += added;
     info.LastDate = bar.Date;
     return {};
+}
+
+// The header area and the info.Count slots of the open file, in one read; a last slot
+// cut short reads as if padded with zeros.
+StoreResult readHeaderAndSlots(PriceFileInfo& info, QByteArray& bytes)
+{
+    if (!info.FileNumber->readBytes(0, kHeaderAreaSize + qint64(info.Count) * kDailyBarSize, bytes))
+        return failed(info, info.FileNumber->errorCause());
+    return {};
+}
+
+// Writes `image` (the header area and every slot) as the new content of info's file:
+// beside it, then renamed over it, so that a failure leaves the old file as it was.
+// The file is open again afterwards, anchored at `anchor`.
+StoreResult replaceFile(PriceFileInfo& info, const QByteArray& image, qint32 anchor)
+{
+    const QString tmpPath = FileReplace::temporaryPath(info.Path);
+    QString staleCause;
+    if (!pricefile::removeFile(tmpPath, &staleCause))
+        return failed(info, QStringLiteral("an old temporary copy cannot be removed: %1").arg(staleCause));
+    auto tmp = pricefile::newRecordFile();
+    if (!tmp->open(tmpPath, int(image.size())) || !tmp->write(1, image)) {
+        // Said of the price file itself: its new copy is the program's own business.
+        QString cause = tmp->errorCause();
+        tmp->close();
+        QString leftCause;
+        if (!pricefile::removeFile(tmpPath, &leftCause))
+            cause += QStringLiteral("; its temporary copy %1 stays: %2").arg(tmpPath, leftCause);
+        return failed(info, cause);
+    }
+    tmp->close();
+
+    info.FileNumber->close();
+    if (QString cause; !FileReplace::commit(tmpPath, info.Path, &cause)) {
+        info.FileNumber = OpenPriceFile(info.Path);
+        return failed(info, cause);
+    }
+    const int count = int((image.size() - kHeaderAreaSize) / kDailyBarSize);
+    info.Count = count;
+    info.LastIndex = count - 1;
+    info.FirstDate = anchor;
+    info.LastDate = decodeBar(image.constData() + image.size() - kDailyBarSize).Date;
+    QString cause;
+    info.FileNumber = OpenPriceFile(info.Path, &cause);
+    if (!info.FileNumber)
+        return failed(info, cause);
+    return {};
+}
+
+// The slots placeBars wrote, first to last; last < first when none.
+struct SlotWrites {
+    int first = std::numeric_limits<int>::max();
+    int last = -1;
+};
+
+// Places `bars`, in order, into `slots` (whole slots, slot 0 dated `anchor`, which
+// no bar lies before) by MergeBar's rules: a bar after the last slot appends empty
+// slots up to its own; into a slot that holds a bar, a final bar replaces a final or a
+// provisional one, a provisional bar replaces only a provisional one, and a slot of an
+// unknown status is left alone.
+SlotWrites placeBars(QByteArray& slotBytes, qint32 anchor, const QVector<DailyBar>& bars)
+{
+    SlotWrites writes;
+    for (const DailyBar& bar : bars) {
+        const int slot = SlotOffset(anchor, bar.Date);
+        const qsizetype at = qsizetype(slot) * kDailyBarSize;
+        if (at >= slotBytes.size()) {
+            writes.first = std::min(writes.first, int(slotBytes.size() / kDailyBarSize));
+            slotBytes.resize(at + kDailyBarSize, '\0');
+        } else {
+            switch (decodeBar(slotBytes.constData() + at).Status) {
+            case BarStatus::Empty:
+            case BarStatus::Provisional:
+                break;
+            case BarStatus::Final:
+                if (bar.Status == BarStatus::Provisional)
+                    continue;
+                break;
+            default:
+                continue;
+            }
+            writes.first = std::min(writes.first, slot);
+        }
+        writes.last = std::max(writes.last, slot);
+        encodeBar(bar, slotBytes.data() + at);
+    }
+    return writes;
 }
 
 } // namespace
@@ -180,55 +266,96 @@ StoreResult ShiftBars(PriceFileInfo& info, int n, const DailyBar& front)
         return failed(info, QStringLiteral("the file is not open"));
     if (n < 1)
         return StoreResult::failed(StoreCode::Refused, QStringLiteral("%1: no slot to shift by.").arg(info.Path), info.Path);
-    QFile old(info.Path);
-    errno = 0;
-    if (!old.open(QIODevice::ReadOnly))
-        return failed(info, FileError::cause(old, errno));
-    errno = 0;
-    const QByteArray bytes = old.read(kHeaderAreaSize + qint64(info.Count) * kDailyBarSize);
-    if (old.error() != QFileDevice::NoError)
-        return failed(info, FileError::cause(old, errno));
-    old.close();
+    QByteArray bytes;
+    if (StoreResult read = readHeaderAndSlots(info, bytes); !read)
+        return read;
 
     // The new file: the old header area, the front bar, n - 1 empty slots, the old slots.
     const qsizetype oldSlotBytes = qsizetype(info.Count) * kDailyBarSize;
     QByteArray image(kHeaderAreaSize + oldSlotBytes + qsizetype(n) * kDailyBarSize, '\0');
-    std::memcpy(image.data(), bytes.constData(), std::min<qsizetype>(bytes.size(), kHeaderAreaSize));
+    std::memcpy(image.data(), bytes.constData(), kHeaderAreaSize);
     encodeBar(front, image.data() + kHeaderAreaSize);
-    if (bytes.size() > kHeaderAreaSize)
-        std::memcpy(image.data() + kHeaderAreaSize + qsizetype(n) * kDailyBarSize,
-                    bytes.constData() + kHeaderAreaSize,
-                    std::min<qsizetype>(bytes.size() - kHeaderAreaSize, oldSlotBytes));
+    std::memcpy(image.data() + kHeaderAreaSize + qsizetype(n) * kDailyBarSize, bytes.constData() + kHeaderAreaSize,
+                oldSlotBytes);
+    return replaceFile(info, image, front.Date);
+}
 
-    const QString tmpPath = FileReplace::temporaryPath(info.Path);
-    QString staleCause;
-    if (!pricefile::removeFile(tmpPath, &staleCause))
-        return failed(info, QStringLiteral("an old temporary copy cannot be removed: %1").arg(staleCause));
-    auto tmp = pricefile::newRecordFile();
-    if (!tmp->open(tmpPath, int(image.size())) || !tmp->write(1, image)) {
-        // Said of the price file itself: its new copy is the program's own business.
-        QString cause = tmp->errorCause();
-        tmp->close();
-        QString leftCause;
-        if (!pricefile::removeFile(tmpPath, &leftCause))
-            cause += QStringLiteral("; its temporary copy %1 stays: %2").arg(tmpPath, leftCause);
-        return failed(info, cause);
-    }
-    tmp->close();
-
-    info.FileNumber->close();
-    if (QString cause; !FileReplace::commit(tmpPath, info.Path, &cause)) {
-        info.FileNumber = OpenPriceFile(info.Path);
-        return failed(info, cause);
-    }
-    info.LastIndex += n;
-    info.Count += n;
-    info.FirstDate = front.Date;
-    QString cause;
-    info.FileNumber = OpenPriceFile(info.Path, &cause);
+StoreResult MergeBars(PriceFileInfo& info, const QVector<DailyBar>& bars)
+{
+    if (info.Path.isEmpty())
+        return StoreResult::failed(StoreCode::NotFound, QStringLiteral("There is no price file to store the bars in."));
+    if (info.Damaged || (info.FileNumber && !isValidBarDate(info.FirstDate)))
+        return damagedFile(info);
     if (!info.FileNumber)
+        return failed(info, QStringLiteral("the file is not open"));
+    for (const DailyBar& bar : bars) {
+        if (!isValidBarDate(bar.Date))
+            return StoreResult::failed(StoreCode::Refused,
+                                       QStringLiteral("%1: the bar date %2 is not a date; no bar was stored.")
+                                           .arg(info.Path)
+                                           .arg(bar.Date),
+                                       info.Path);
+    }
+    if (bars.isEmpty())
+        return {};
+
+    QByteArray bytes;
+    if (StoreResult read = readHeaderAndSlots(info, bytes); !read)
+        return read;
+    // The anchor the bars leave: a bar before the anchor of its moment becomes the new
+    // anchor, as MergeBar's shift makes it.
+    qint32 anchor = info.FirstDate;
+    for (const DailyBar& bar : bars) {
+        if (SlotOffset(anchor, bar.Date) < 0)
+            anchor = bar.Date;
+    }
+    const int shift = SlotOffset(anchor, info.FirstDate);
+    QByteArray slotBytes(qsizetype(shift) * kDailyBarSize, '\0');
+    slotBytes.append(bytes.constData() + kHeaderAreaSize, qsizetype(info.Count) * kDailyBarSize);
+    const SlotWrites writes = placeBars(slotBytes, anchor, bars);
+
+    const int oldCount = info.Count;
+    const int count = int(slotBytes.size() / kDailyBarSize);
+    if (shift > 0) {
+        QByteArray image = bytes.left(kHeaderAreaSize);
+        image += slotBytes;
+        return replaceFile(info, image, anchor);
+    }
+    if (writes.last < writes.first)
+        return {};
+    RecordFile& file = *info.FileNumber;
+    const qint64 oldSize = file.size();
+    const QByteArray written = slotBytes.mid(qsizetype(writes.first) * kDailyBarSize,
+                                         qsizetype(writes.last - writes.first + 1) * kDailyBarSize);
+    if (!file.writeRecords(info.FirstRecord + writes.first, written)) {
+        QString cause = file.errorCause();
+        if (count > oldCount) {
+            // The file is cut back to its old length: no half-written slot stays past it.
+            ClosePriceFile(info);
+            if (!QFile::resize(info.Path, oldSize))
+                cause += QStringLiteral("; the file could not be cut back to its %1 bytes").arg(oldSize);
+        }
         return failed(info, cause);
+    }
+    info.Count = count;
+    info.LastIndex = count - 1;
+    info.LastDate = decodeBar(slotBytes.constData() + qsizetype(count - 1) * kDailyBarSize).Date;
     return {};
+}
+
+QByteArray SlotsOfNewFile(const QVector<DailyBar>& bars)
+{
+    if (bars.isEmpty())
+        return {};
+    qint32 anchor = bars.first().Date;
+    for (const DailyBar& bar : bars) {
+        if (SlotOffset(anchor, bar.Date) < 0)
+            anchor = bar.Date;
+    }
+    QByteArray slotBytes;
+    const SlotWrites writes = placeBars(slotBytes, anchor, bars);
+    Q_UNUSED(writes);
+    return slotBytes;
 }
 
 bool FillEmptyBars(qint64 from, qint64 to, RecordFile& file)

@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace {
 
 // Writes `bytes` (whole slots) from slot 0 of `path` on, creating the file when missing.
@@ -63,47 +61,21 @@ StoreResult StoreHistory(const QString& symbol, QVector<DailyBar> bars)
         return made;
 
     PriceFileInfo info = GetFileInfo(ticker);
-    qsizetype next = 0;
-    if (info.Error.isEmpty() && info.Count < 1) {
-        // A file without bars whose bars all fall on or after the first takes them in one
-        // write, slot for slot as merging them one by one leaves it: a later bar for a
-        // slot replaces an earlier one, a slot without a bar stays empty. A back-fill of
-        // years is then one write rather than a read and a write per bar.
-        const qint32 anchor = bars.first().Date;
-        int lastSlot = 0;
-        bool onOrAfterFirst = true;
-        for (const DailyBar& bar : std::as_const(bars)) {
-            const int slot = SlotOffset(anchor, bar.Date);
-            if (slot < 0) {
-                onOrAfterFirst = false;
-                break;
-            }
-            lastSlot = std::max(lastSlot, slot);
-        }
-        if (onOrAfterFirst) {
-            QByteArray bytes(qsizetype(lastSlot + 1) * kDailyBarSize, '\0');
-            for (const DailyBar& bar : std::as_const(bars))
-                encodeBar(bar, bytes.data() + qsizetype(SlotOffset(anchor, bar.Date)) * kDailyBarSize);
-            if (StoreResult written = writeFirstSlots(path, bytes); !written)
-                return written;
-            return WriteHeader(path);
-        }
-        if (StoreResult first = writeFirstSlots(path, encodeBar(bars.first())); !first)
-            return first;
-        info = GetFileInfo(ticker);
-        next = 1;
-    }
     if (!info.Error.isEmpty())
         return pricefile::ioFailure(path, info.Error);
-    for (; next < bars.size(); ++next) {
-        StoreResult merged = MergeBar(info, bars.at(next));
-        const StoreCode code = merged.code();
-        if (code == StoreCode::IoError || code == StoreCode::Damaged || code == StoreCode::NotFound) {
-            ClosePriceFile(info);
-            return merged;
-        }
+    if (info.Count < 1) {
+        // A file without bars takes the reply's slots in one write.
+        if (StoreResult written = writeFirstSlots(path, SlotsOfNewFile(bars)); !written)
+            return written;
+        return WriteHeader(path);
     }
+    // The reply is merged in memory, slot for slot as merging its bars one by one would
+    // leave the file, and written in one piece: a back-fill of years is then one read
+    // and one write rather than a read and a write per bar.
+    StoreResult merged = MergeBars(info, bars);
     ClosePriceFile(info);
+    if (!merged)
+        return merged;
     return WriteHeader(path);
 }
 

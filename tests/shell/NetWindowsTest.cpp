@@ -10,6 +10,7 @@
 #include "SymbolLists.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,30 +169,101 @@ TEST_F(NetWindows, StatusStripShowsTheListsProgress)
     EXPECT_TRUE(progress->isHidden());
 }
 
-TEST_F(NetWindows, UpdateTimerWalksTheSymbolRows)
+namespace {
+
+// The tickers of the table's entries that are not free, in index order.
+QStringList tableTickers(const Downloader& d)
+{
+    QStringList tickers;
+    for (int i = 0; i < RequestQueue::kSize; ++i)
+        if (d.requests().at(i).Status != RequestStatus::Free)
+            tickers << d.requests().at(i).Ticker;
+    return tickers;
+}
+
+} // namespace
+
+TEST_F(NetWindows, UpdateTimerGivesTheNextRowsToConnectionsNoRequestWaitsFor)
+{
+    shellSettings().connectionCount = 3;
+    DownloaderLink link(main, {"127.0.0.1:1", "127.0.0.1:1", "127.0.0.1:1"});
+    shellSettings().online = true;
+    link.setSymbolRows([] { return QStringList{" msft ", "  empty", "ORCL", "IBM", "AAPL"}; });
+    Downloader& d = link.downloader();
+    ConnSlots& conn = d.connections();
+    ASSERT_EQ(conn.SlotCount(), 3);
+
+    link.updateTick();   // three idle connections: three rows, the placeholder asking for nothing
+    EXPECT_EQ(link.updateCursor(), 3);
+    EXPECT_EQ(tableTickers(d), (QStringList{"MSFT", "MSFT", "ORCL", "ORCL"}));
+    link.updateTick();
+    EXPECT_EQ(link.updateCursor(), 3) << "four queued requests wait for the three connections: the tick plans nothing";
+
+    // Two connections busy, one request queued: the two connections no request waits
+    // for take a row each.
+    d.ClearRequests();
+    conn.SetSlotStatus(SlotStatus::Fetching, 1);
+    conn.SetSlotStatus(SlotStatus::Fetching, 2);
+    DownloadRequest waiting;
+    waiting.Type = DataKind::Quote;
+    waiting.Ticker = QStringLiteral("WAIT");
+    ASSERT_EQ(d.requests().add(waiting), RequestQueue::AddResult::Added);
+    link.updateTick();
+    EXPECT_EQ(link.updateCursor(), 5);
+    EXPECT_EQ(tableTickers(d).mid(1), (QStringList{"IBM", "IBM", "AAPL", "AAPL"}));
+
+    d.ClearRequests();
+    conn.SetSlotStatus(SlotStatus::Fetching, 3);
+    link.updateTick();
+    EXPECT_EQ(link.updateCursor(), 5) << "no idle connection: the tick does nothing";
+
+    // Requests that started hold the entries the next rows' requests would be written
+    // to: nothing is planned over them.
+    conn.ReleaseSlot(1);
+    conn.ReleaseSlot(2);
+    conn.ReleaseSlot(3);
+    for (int i = 0; i < RequestQueue::kSize - 2; ++i) {
+        DownloadRequest r;
+        r.Type = DataKind::Quote;
+        r.Ticker = QStringLiteral("S%1").arg(i);
+        const int entry = d.requests().nextReq();
+        ASSERT_EQ(d.requests().add(r), RequestQueue::AddResult::Added);
+        d.requests().at(entry).Status = RequestStatus::Started;
+    }
+    link.updateTick();
+    EXPECT_EQ(link.updateCursor(), 5) << "no room in the table";
+
+    d.ClearRequests();
+    link.updateTick();   // back to the first rows
+    EXPECT_EQ(link.updateCursor(), 3);
+    QStringList asked = tableTickers(d);
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{"MSFT", "MSFT", "ORCL", "ORCL"}));
+    EXPECT_EQ(d.requests().at(d.requests().firstQueued()).Ticker, "MSFT") << "in list order";
+}
+
+TEST_F(NetWindows, ConnectionGoneIdleTakesTheNextQueuedRequestWithoutWaitingForTheTimer)
 {
     DownloaderLink link(main, {"127.0.0.1:1", "127.0.0.1:1", "127.0.0.1:1"});
     shellSettings().online = true;
-    link.setSymbolRows([] { return QStringList{" msft ", "  empty", "ORCL"}; });
+    auto* netTimer = main.findChild<QTimer*>("dNetTimer");
+    ASSERT_TRUE(netTimer);
+    netTimer->stop();
     Downloader& d = link.downloader();
+    ConnSlots& conn = d.connections();
+    for (int slot = 1; slot <= conn.SlotCount(); ++slot)
+        conn.SetSlotStatus(SlotStatus::Fetching, slot);
+    QCoreApplication::processEvents();
+    DownloadRequest quote;
+    quote.Type = DataKind::Quote;
+    quote.Ticker = QStringLiteral("ORCL");
+    const int entry = d.requests().nextReq();
+    ASSERT_EQ(d.requests().add(quote), RequestQueue::AddResult::Added);
 
-    link.updateTick();
-    EXPECT_EQ(d.requests().at(0).Ticker, "MSFT");
-    link.updateTick();   // the placeholder row asks for nothing
-    EXPECT_EQ(d.requests().used(), 2);
-    link.updateTick();
-    EXPECT_EQ(d.requests().used(), 4);
-    EXPECT_EQ(link.updateCursor(), 3);
-
-    d.connections().SetSlotStatus(SlotStatus::Fetching, 1);
-    d.connections().SetSlotStatus(SlotStatus::Fetching, 2);
-    link.updateTick();
-    EXPECT_EQ(link.updateCursor(), 3) << "no idle connection: the tick does nothing";
-    d.connections().ReleaseSlot(1);
-    d.ClearRequests();
-    link.updateTick();
-    EXPECT_EQ(link.updateCursor(), 1) << "back to the first row after the last";
-    EXPECT_EQ(d.requests().at(d.requests().firstQueued()).Ticker, "MSFT");
+    conn.ReleaseSlot(1);
+    EXPECT_EQ(d.requests().at(entry).Status, RequestStatus::Queued) << "started from the event loop, not inside the release";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.requests().at(entry).Status != RequestStatus::Queued; }));
+    netTimer->start();
 }
 
 TEST_F(NetWindows, UpdateTimerTakesTheSymbolGridsRows)
