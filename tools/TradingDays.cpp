@@ -4,8 +4,10 @@
 #include "PriceFile.h"
 
 #include <QDir>
+#include <QtEndian>
 
-#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 
 TradingDays::Load TradingDays::load(const QString& symbol)
@@ -15,10 +17,32 @@ TradingDays::Load TradingDays::load(const QString& symbol)
 
 namespace {
 
-// A price slot's value that is not a finite number: all exponent bits set.
-bool notFinite(float v)
+// The little-endian field of type T at byte `offset` of a slot.
+template <typename T>
+T field(const char* slot, size_t offset)
 {
-    return (std::bit_cast<quint32>(v) & 0x7f800000u) == 0x7f800000u;
+    return qFromLittleEndian<T>(slot + offset);
+}
+
+// 1 when the slot's float at `offset` is not a finite number (all exponent bits set).
+int notFinite(const char* slot, size_t offset)
+{
+    return int((field<quint32>(slot, offset) & 0x7f800000u) == 0x7f800000u);
+}
+
+// Whether `date` is a valid day; when it is, its month becomes the one the next dates
+// are checked against (`monthBase` yyyymm00, `monthLength` its days).
+bool validMonth(qint32 date, qint32& monthBase, quint32& monthLength)
+{
+    if (!isValidBarDate(date))
+        return false;
+    const qint32 month = date / 100;
+    int last = 31;
+    while (last > 28 && !isValidBarDate(month * 100 + last))
+        --last;
+    monthBase = month * 100;
+    monthLength = quint32(last);
+    return true;
 }
 
 } // namespace
@@ -44,42 +68,46 @@ TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFo
     }
 
     // One pass, newest slot first: each slot is checked by the rules of checkBars()
-    // and kept unless its close is empty (the oldest slot is always kept).
+    // and kept unless its close is empty (the oldest slot is always kept). The checks of
+    // a slot are folded into one flag and tested once: a sound file takes no branch but
+    // the loop's own, and the date's day of month is checked against the month of the
+    // last date found valid, so that a date is taken apart only when its month changes.
     const int count = m_reader.slotCount();
-    DailyBar* to = room(count);
+    DailyBar* const to = room(count);
     int kept = 0;
     qint32 newer = std::numeric_limits<qint32>::max();
-    qint32 checkedMonth = -1;  // yyyymm of the last date found valid, and its length
-    int monthLength = 0;
+    qint32 monthBase = 0;     // yyyymm00 of the last date found valid
+    quint32 monthLength = 0;  // its month's days; 0 before the first
     bool damaged = false;
     for (int k = count - 1; k >= 0; --k) {
-        const DailyBar b = m_reader.slotAt(k);
-        if (b.Date != 0 || b.Status != BarStatus::Empty) {
-            const qint32 month = b.Date / 100;
-            const int day = b.Date - month * 100;
-            bool dated = false;
-            if (month == checkedMonth) {
-                dated = day >= 1 && day <= monthLength;
-            } else if (isValidBarDate(b.Date)) {
-                dated = true;
-                checkedMonth = month;
-                monthLength = 0;
-                for (int last = 31; last >= 28 && monthLength == 0; --last)
-                    if (isValidBarDate(month * 100 + last))
-                        monthLength = last;
-            }
-            const auto status = qToUnderlying(b.Status);
-            if (!(b.Date < newer) || !dated || status < 0 || status > qToUnderlying(BarStatus::Provisional)
-                || notFinite(b.Open) || notFinite(b.High) || notFinite(b.Low) || notFinite(b.Close)
-                || notFinite(b.Volume)) {
+        const char* const slot = m_reader.slotBytes(k);
+        const qint32 date = field<qint32>(slot, offsetof(DailyBar, Date));
+        const qint32 status = field<qint32>(slot, offsetof(DailyBar, Status));
+        if (date != 0 || status != qToUnderlying(BarStatus::Empty)) {
+            if (quint32(date) - quint32(monthBase) - 1u >= monthLength && !validMonth(date, monthBase, monthLength)) {
                 damaged = true;
                 break;
             }
-            newer = b.Date;
+            const int bad = int(date >= newer) | int(quint32(status) > quint32(BarStatus::Provisional))
+                            | notFinite(slot, offsetof(DailyBar, Open)) | notFinite(slot, offsetof(DailyBar, High))
+                            | notFinite(slot, offsetof(DailyBar, Low)) | notFinite(slot, offsetof(DailyBar, Close))
+                            | notFinite(slot, offsetof(DailyBar, Volume));
+            if (bad) {
+                damaged = true;
+                break;
+            }
+            newer = date;
         }
-        if (b.Close != 0 || k == 0)
-            to[kept++] = b;
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(static_cast<void*>(to + kept), slot, kDailyBarSize);
+        else
+            to[kept] = decodeBar(slot);
+        // A close of 0 (or -0) leaves the slot to be overwritten by the next one.
+        kept += int((field<quint32>(slot, offsetof(DailyBar, Close)) & 0x7fffffffu) != 0);
     }
+    // The oldest slot is kept even when its close is empty.
+    if (!damaged && count > 0 && (field<quint32>(m_reader.slotBytes(0), offsetof(DailyBar, Close)) & 0x7fffffffu) == 0)
+        ++kept;
     if (damaged) {
         // checkBars() words the fault, from the same slots.
         static_cast<void>(m_reader.load(symbol, m_fileBars));
