@@ -25,6 +25,9 @@ float changePct(float from, float to)
     return to == from ? 0.0f : (to - from) / from * 100.0f;
 }
 
+// std::max of two values, taken by value so that it can stay in registers.
+double larger(double a, double b) { return a < b ? b : a; }
+
 QString buyDayText(qint32 julian)
 {
     return formatDate(QDate(julian / 10000, julian / 100 % 100, julian % 100), QStringLiteral("   mmmdd/yy"));
@@ -48,78 +51,156 @@ TradePoint tradePoint(qint32 buyDay, float gain, qint32 today)
     return p;
 }
 
-SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days, const BackTestParams& params,
-                                 qint32 today)
-{
-    SymbolTestResult r;
-    if (days.at(0).Close < kMinLatestClose || days.at(0).Volume < kMinLatestVolume)
-        return r;
+namespace {
 
-    float total = 0;
-    int stops = 0;
-    bool lastWasWinner = false;
-    const DailyBar& latest = days.at(0);
-    for (int i = days.last() - params.bars; i >= 0; --i) {
-        if (days.at(i).Close == 0 && --i < 0)
-            break;
-        const DailyBar& day = days.at(i);
+// One symbol's run of the rule: the days, the parameters and what has been recorded.
+class RuleRun {
+public:
+    RuleRun(const QString& symbol, const TradingDays& days, const BackTestParams& params, qint32 today,
+            SymbolTestResult& r)
+        : m_symbol(symbol), m_days(days), m_bars(days.data()), m_last(days.last()), m_params(params),
+          m_today(today), m_r(r)
+    {
+    }
 
-        // Breakout: the day's high clears each of the four highs before it by 0.2 %.
-        // The four tests are made without a branch each: most days fail one of them
-        // at random, and missed branches cost more than the comparisons.
-        static_assert(kLookBack == 4);
-        const double high = day.High;
-        const double n1 = kBreakoutFactor * double(days.at(i + 1).High);
-        const double n2 = kBreakoutFactor * double(days.at(i + 2).High);
-        const double n3 = kBreakoutFactor * double(days.at(i + 3).High);
-        const double n4 = kBreakoutFactor * double(days.at(i + 4).High);
-        const int brokeOut = int(!(high < n1)) & int(!(high < n2)) & int(!(high < n3)) & int(!(high < n4));
-        if (!brokeOut)
-            continue;
-        const double level = std::max(std::max(std::max(n1, n2), n3), n4);
-        if (!(level < double(day.Open))) {
-            i -= kSkipAfterSignal;
-            continue;
+    // Replays the rule from the oldest day the under count can look back from to day 0.
+    void run()
+    {
+        int i = m_last - m_params.bars;
+        // Past the oldest day every bar is all zero: each step there skips five days.
+        if (i >= m_last + 2)
+            i -= (i - m_last + 3) / 5 * 5;
+        // From the oldest day on, a bar's close may be empty: the steps as written.
+        for (; i >= 0 && i >= m_last; --i) {
+            if (m_days.at(i).Close == 0 && --i < 0)
+                return;
+            if (brokeOut(i))
+                i = signal(i);
         }
+        // Newer days all have a close, and most do not break out: the breakouts of a
+        // stretch are found first, without a branch per day, and replayed in order. A
+        // breakout whose open does not clear the highs only skips the days after it.
+        static_assert(kLookBack == 4);
+        constexpr int kStretch = 256;
+        int found[kStretch];  // breakout days, newest last, times 2, plus 1 when the open clears
+        while (i >= 0) {
+            const int end = std::max(0, i - kStretch + 1);
+            double n1 = kBreakoutFactor * double(m_days.at(i + 1).High);
+            double n2 = kBreakoutFactor * double(m_days.at(i + 2).High);
+            double n3 = kBreakoutFactor * double(m_days.at(i + 3).High);
+            double n4 = kBreakoutFactor * double(m_days.at(i + 4).High);
+            int count = 0;
+            for (int d = i; d >= end; --d) {
+                const double high = m_bars[d].High;
+                const double level = larger(larger(larger(n1, n2), n3), n4);
+                found[count] = 2 * d + int(level < double(m_bars[d].Open));
+                count += int(!(high < n1)) & int(!(high < n2)) & int(!(high < n3)) & int(!(high < n4));
+                n4 = n3;
+                n3 = n2;
+                n2 = n1;
+                n1 = kBreakoutFactor * high;
+            }
+            for (int k = 0; k < count; ++k) {
+                const int d = found[k] >> 1;
+                if (d > i)
+                    continue;
+                i = (found[k] & 1 ? trade(d) : d - kSkipAfterSignal) - 1;
+            }
+            i = std::min(i, end - 1);
+        }
+    }
+
+private:
+    // Breakout: the day's high clears each of the four highs before it by 0.2 %.
+    bool brokeOut(int i) const
+    {
+        const double high = m_days.at(i).High;
+        return !(high < kBreakoutFactor * double(m_days.at(i + 1).High))
+               && !(high < kBreakoutFactor * double(m_days.at(i + 2).High))
+               && !(high < kBreakoutFactor * double(m_days.at(i + 3).High))
+               && !(high < kBreakoutFactor * double(m_days.at(i + 4).High));
+    }
+
+    // Days from i + 5 to i + 5 + bars whose low lies below `stop`, counted only as far as
+    // `enough`: a count that reaches it is as good as any larger one.
+    int underCount(int i, float stop, int enough) const
+    {
+        const qint64 first = qint64(i) + 5;
+        const qint64 lastDay = first + m_params.bars;
+        if (lastDay < first)
+            return 0;
+        int under = 0;
+        const qint64 known = std::min<qint64>(lastDay, m_last);
+        for (qint64 d = first; d <= known && under < enough; ++d)
+            under += int(m_bars[d].Low < stop);
+        // Past the oldest day a low reads as 0.
+        if (0.0f < stop && under < enough) {
+            const qint64 beyond = lastDay - std::max<qint64>(first, qint64(m_last) + 1) + 1;
+            if (beyond > 0)
+                under = int(std::min<qint64>(qint64(under) + beyond, qint64(enough)));
+        }
+        return under;
+    }
+
+    // The rule on day i, a breakout: the day before the one to look at next.
+    int signal(int i)
+    {
+        if (!openClears(i))
+            return i - kSkipAfterSignal;
+        return trade(i);
+    }
+
+    // Whether day i opens above the four highs before it, raised by 0.2 %.
+    bool openClears(int i) const
+    {
+        const double level = std::max(std::max(std::max(kBreakoutFactor * double(m_days.at(i + 1).High),
+                                                        kBreakoutFactor * double(m_days.at(i + 2).High)),
+                                               kBreakoutFactor * double(m_days.at(i + 3).High)),
+                                      kBreakoutFactor * double(m_days.at(i + 4).High));
+        return level < double(m_days.at(i).Open);
+    }
+
+    // The rule on day i, a breakout whose open clears the highs: the day before the one
+    // to look at next.
+    int trade(int i)
+    {
+        const DailyBar& day = m_days.at(i);
+        const DailyBar& latest = m_days.at(0);
         const float buy = day.Open;
         if (!(buy > 0))
-            continue;  // no percentage can be taken from a zero open
+            return i;  // no percentage can be taken from a zero open
 
-        float stop = days.at(i + kLookBack).Close;
+        float stop = m_days.at(i + kLookBack).Close;
         for (int k = 1; k <= kLookBack; ++k) {
-            const float low = days.at(i + k).Low;
+            const float low = m_days.at(i + k).Low;
             if (low != 0)
                 stop = std::min(stop, float(double(low) / kStopDivisor));
         }
-        int under = 0;
-        for (int k = 5; k <= 5 + params.bars; ++k)
-            if (days.at(i + k).Low < stop)
-                ++under;
-        if (!(params.barsUnder < under && under < params.barsOver))
-            continue;
+        // The count decides nothing once it reaches barsOver.
+        const int under = underCount(i, stop, std::max(m_params.barsOver, 0));
+        if (!(m_params.barsUnder < under && under < m_params.barsOver))
+            return i;
 
-        const int exitDay = i - params.holdDays;
+        const int exitDay = i - m_params.holdDays;
         if (exitDay == 0) {
-            r.positions << QStringLiteral(" Sold   ") + columnText(symbol, 6) + buyDayText(day.Date)
-                               + columnText(pctText(buy), 8) + columnText(pctText(latest.Open), 8)
-                               + columnText(pctText(changePct(buy, latest.Open)), 8);
-            i -= kSkipAfterSignal;
-            continue;
+            m_r.positions << QStringLiteral(" Sold   ") + columnText(m_symbol, 6) + buyDayText(day.Date)
+                                 + columnText(pctText(buy), 8) + columnText(pctText(latest.Open), 8)
+                                 + columnText(pctText(changePct(buy, latest.Open)), 8);
+            return i - kSkipAfterSignal;
         }
         if (exitDay < 0) {
-            r.positions << QStringLiteral(" Bought ") + columnText(symbol, 6) + buyDayText(day.Date)
-                               + columnText(pctText(buy), 8) + QString(8, u' ')
-                               + columnText(pctText(changePct(buy, latest.Close)), 8);
-            i -= 1;
-            continue;
+            m_r.positions << QStringLiteral(" Bought ") + columnText(m_symbol, 6) + buyDayText(day.Date)
+                                 + columnText(pctText(buy), 8) + QString(8, u' ')
+                                 + columnText(pctText(changePct(buy, latest.Close)), 8);
+            return i - 1;
         }
-        const float sell = days.at(exitDay).Close;
+        const float sell = m_days.at(exitDay).Close;
         if (sell == 0)
-            continue;
+            return i;
         float gain = changePct(buy, sell);
         bool stopped = false;
-        for (int k = 0; k <= params.holdDays; ++k) {
-            const float low = days.at(i - k).Low;
+        for (int k = 0; k <= m_params.holdDays; ++k) {
+            const float low = m_days.at(i - k).Low;
             if (low != 0 && low < stop) {
                 stopped = true;
                 gain = changePct(buy, stop);
@@ -130,26 +211,55 @@ SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days,
 
         // Only a trade that follows a winner is recorded.
         if (gain < kWinnerGain) {
-            if (!lastWasWinner)
-                continue;
-            lastWasWinner = false;
-        } else if (!lastWasWinner) {
-            lastWasWinner = true;
-            continue;
+            if (!m_lastWasWinner)
+                return i;
+            m_lastWasWinner = false;
+        } else if (!m_lastWasWinner) {
+            m_lastWasWinner = true;
+            return i;
         }
 
         if (stopped)
-            ++stops;
-        total += gain;
-        r.list2 << QString::number(day.Date) + QStringLiteral("   ") + columnText(pctText(buy), 7)
-                       + columnText(pctText(sell), 7) + columnText(pctText(gain), 7)
-                       + columnText(pctText(stop), 7) + (stopped ? QStringLiteral("  Yes") : QString())
-                       + u' ' + QString::number(under);
-        r.trades << QString::number(day.Date) + QStringLiteral("  ") + rightAligned(pctText(gain), 7)
-                        + QStringLiteral("   ") + symbol;
-        r.plot << tradePoint(day.Date, gain, today);
-        i -= kSkipAfterSignal;
+            ++m_stops;
+        m_total += gain;
+        m_r.list2 << QString::number(day.Date) + QStringLiteral("   ") + columnText(pctText(buy), 7)
+                         + columnText(pctText(sell), 7) + columnText(pctText(gain), 7)
+                         + columnText(pctText(stop), 7) + (stopped ? QStringLiteral("  Yes") : QString())
+                         + u' ' + QString::number(under);
+        m_r.trades << QString::number(day.Date) + QStringLiteral("  ") + rightAligned(pctText(gain), 7)
+                          + QStringLiteral("   ") + m_symbol;
+        m_r.plot << tradePoint(day.Date, gain, m_today);
+        return i - kSkipAfterSignal;
     }
+
+public:
+    float m_total = 0;
+    int m_stops = 0;
+
+private:
+    const QString& m_symbol;
+    const TradingDays& m_days;
+    const DailyBar* m_bars;  // the days, newest first, 0..m_last
+    int m_last;
+    const BackTestParams& m_params;
+    qint32 m_today;
+    SymbolTestResult& m_r;
+    bool m_lastWasWinner = false;
+};
+
+} // namespace
+
+SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days, const BackTestParams& params,
+                                 qint32 today)
+{
+    SymbolTestResult r;
+    if (days.at(0).Close < kMinLatestClose || days.at(0).Volume < kMinLatestVolume)
+        return r;
+
+    RuleRun run(symbol, days, params, today, r);
+    run.run();
+    const float total = run.m_total;
+    const int stops = run.m_stops;
 
     if (r.list2.isEmpty()) {
         r.outcome = SymbolTestResult::Outcome::NoTrades;

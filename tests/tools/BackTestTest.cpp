@@ -116,6 +116,42 @@ TEST(BackTestRule, CheapOrThinSymbolsAreNotTested)
     }
 }
 
+TEST(BackTestRule, LookBacksReachingFarPastTheOldestDay)
+{
+    // A negative look-back starts the rule past the oldest day, where every bar is all
+    // zero and each step passes over five days: a start a billion days out steps as the
+    // start the same number of steps nearer.
+    for (int bars : {-1, -2, -3, -4, -5, -6, -7}) {
+        SCOPED_TRACE(bars);
+        BackTestParams near = openParams(1);
+        near.bars = bars;
+        BackTestParams far = near;
+        far.bars = bars - 5 * 200'000'000;
+        const TradingDays days = twoBreakouts(10.95f, 10.0f).days();
+        const SymbolTestResult a = testTradingDays("TEST", days, near, 20040315);
+        const SymbolTestResult b = testTradingDays("TEST", days, far, 20040315);
+        EXPECT_EQ(a.list2, b.list2);
+        EXPECT_EQ(a.positions, b.positions);
+    }
+    // A look-back reaching past the oldest day counts each missing day as a low of 0,
+    // under B2's stop of 10.85: seven of the days before B2 lie under it, then one per
+    // missing day, so the count is `bars`; held two days, B2 is sold today when the
+    // bounds let that count through and only then.
+    for (int bars : {7, 8, 10, 12}) {
+        SCOPED_TRACE(bars);
+        BackTestParams p = openParams(2);
+        p.bars = bars;
+        p.barsUnder = bars - 1;
+        p.barsOver = bars + 1;
+        const SymbolTestResult r = testTradingDays("TEST", twoBreakouts(10.95f, 10.0f).days(), p, 20040315);
+        ASSERT_EQ(r.positions.size(), 1);
+        EXPECT_TRUE(r.positions[0].startsWith(" Sold     TEST   Jan21/04   11.00")) << r.positions[0].toStdString();
+        p.barsUnder = bars;
+        p.barsOver = bars + 2;
+        EXPECT_TRUE(testTradingDays("TEST", twoBreakouts(10.95f, 10.0f).days(), p, 20040315).positions.isEmpty());
+    }
+}
+
 TEST(BackTestRule, TradePlotPoints)
 {
     struct Row {
