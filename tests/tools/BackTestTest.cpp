@@ -1,7 +1,12 @@
 #include "BackTest.h"
+#include "Format.h"
 #include "MiningTestSupport.h"
 #include "ToolText.h"
 #include "ToolsTestSupport.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -290,6 +295,34 @@ TEST(BackTestRows, WideValuesKeepTheirColumnsApart)
                 EXPECT_EQ(f[1], QStringLiteral("TEST"));
                 EXPECT_EQ(f[3], QStringLiteral("11000.00"));
             }
+        }
+    }
+}
+
+TEST(ToolText, PctTextIsTheGeneralPatternFormat)
+{
+    // Halves at the second decimal, nines that carry into a new digit, values that round
+    // to zero either side of it, the point where the general formatter takes over, and
+    // what is not a number.
+    const double edges[] = {0, -0.0, 0.005, -0.005, 0.004999, 0.0049999999999999, 0.015, 1.005, 2.675, 9.995, -9.995,
+                            99.995, 999999.995, 0.00001, 1e-300, -1e-5, 123.456, 1e10 - 0.005, 99999999999.994,
+                            1e11, -1e11, 1.5e15, 3.4e38, 1e300, double(0.1f), double(2048.0002f),
+                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+    for (const double v : edges) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(pctText(v), formatNumber(v, QStringLiteral("####0.00")));
+    }
+    // A sweep of single- and double-precision values over every magnitude the rows show.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-6, 12);
+    for (int k = 0; k < 20000; ++k) {
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        const double f = double(float(v));
+        const double cents = std::round(v * 100) / 100 + (k % 2 ? 0.005 : -0.005);  // near a half
+        for (const double x : {v, f, cents}) {
+            SCOPED_TRACE(x);
+            ASSERT_EQ(pctText(x), formatNumber(x, QStringLiteral("####0.00")));
         }
     }
 }
