@@ -24,15 +24,9 @@ T field(const char* slot, size_t offset)
     return qFromLittleEndian<T>(slot + offset);
 }
 
-// 1 when the slot's float at `offset` is not a finite number (all exponent bits set).
-int notFinite(const char* slot, size_t offset)
-{
-    return int((field<quint32>(slot, offset) & 0x7f800000u) == 0x7f800000u);
-}
-
 // Whether `date` is a valid day; when it is, its month becomes the one the next dates
 // are checked against (`monthBase` yyyymm00, `monthLength` its days).
-bool validMonth(qint32 date, qint32& monthBase, quint32& monthLength)
+[[gnu::noinline, gnu::cold]] bool validMonth(qint32 date, qint32& monthBase, quint32& monthLength)
 {
     if (!isValidBarDate(date))
         return false;
@@ -74,13 +68,14 @@ TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFo
     // last date found valid, so that a date is taken apart only when its month changes.
     const int count = m_reader.slotCount();
     DailyBar* const to = room(count);
+    const char* const slot0 = count > 0 ? m_reader.slotBytes(0) : nullptr;
     int kept = 0;
     qint32 newer = std::numeric_limits<qint32>::max();
     qint32 monthBase = 0;     // yyyymm00 of the last date found valid
     quint32 monthLength = 0;  // its month's days; 0 before the first
     bool damaged = false;
     for (int k = count - 1; k >= 0; --k) {
-        const char* const slot = m_reader.slotBytes(k);
+        const char* const slot = slot0 + qsizetype(k) * kDailyBarSize;
         const qint32 date = field<qint32>(slot, offsetof(DailyBar, Date));
         const qint32 status = field<qint32>(slot, offsetof(DailyBar, Status));
         if (date != 0 || status != qToUnderlying(BarStatus::Empty)) {
@@ -88,10 +83,15 @@ TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFo
                 damaged = true;
                 break;
             }
-            const int bad = int(date >= newer) | int(quint32(status) > quint32(BarStatus::Provisional))
-                            | notFinite(slot, offsetof(DailyBar, Open)) | notFinite(slot, offsetof(DailyBar, High))
-                            | notFinite(slot, offsetof(DailyBar, Low)) | notFinite(slot, offsetof(DailyBar, Close))
-                            | notFinite(slot, offsetof(DailyBar, Volume));
+            // Open, High, Low, Close and Volume, two to a word: a field whose exponent
+            // bits are all set carries into its lane's top bit.
+            constexpr quint64 kExponents = 0x7f8000007f800000ull;
+            constexpr quint64 kCarry = 0x0080000000800000ull;
+            const quint64 fields = ((field<quint64>(slot, offsetof(DailyBar, Open)) & kExponents) + kCarry)
+                                   | ((field<quint64>(slot, offsetof(DailyBar, Low)) & kExponents) + kCarry)
+                                   | ((field<quint32>(slot, offsetof(DailyBar, Volume)) & 0x7f800000u) + 0x00800000u);
+            const bool bad = (fields & 0x8000000080000000ull) != 0 || date >= newer
+                             || quint32(status) > quint32(BarStatus::Provisional);
             if (bad) {
                 damaged = true;
                 break;
@@ -106,7 +106,7 @@ TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFo
         kept += int((field<quint32>(slot, offsetof(DailyBar, Close)) & 0x7fffffffu) != 0);
     }
     // The oldest slot is kept even when its close is empty.
-    if (!damaged && count > 0 && (field<quint32>(m_reader.slotBytes(0), offsetof(DailyBar, Close)) & 0x7fffffffu) == 0)
+    if (!damaged && count > 0 && (field<quint32>(slot0, offsetof(DailyBar, Close)) & 0x7fffffffu) == 0)
         ++kept;
     if (damaged) {
         // checkBars() words the fault, from the same slots.
