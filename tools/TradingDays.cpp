@@ -24,18 +24,15 @@ T field(const char* slot, size_t offset)
     return qFromLittleEndian<T>(slot + offset);
 }
 
-// Whether `date` is a valid day; when it is, its month becomes the one the next dates
-// are checked against (`monthBase` yyyymm00, `monthLength` its days).
-[[gnu::noinline, gnu::cold]] bool validMonth(qint32 date, qint32& monthBase, quint32& monthLength)
+// Whether `date` is a valid day; when it is, the days of its month up to it become the
+// ones the next, older dates are taken as valid by (`monthBase` yyyymm00, `monthDays`
+// the day of `date`): a date older than a valid one in the same month is valid.
+[[gnu::noinline, gnu::cold]] bool validMonth(qint32 date, qint32& monthBase, quint32& monthDays)
 {
     if (!isValidBarDate(date))
         return false;
-    const qint32 month = date / 100;
-    int last = 31;
-    while (last > 28 && !isValidBarDate(month * 100 + last))
-        --last;
-    monthBase = month * 100;
-    monthLength = quint32(last);
+    monthBase = date / 100 * 100;
+    monthDays = quint32(date - monthBase);
     return true;
 }
 
@@ -63,23 +60,22 @@ TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFo
 
     // One pass, newest slot first: each slot is checked by the rules of checkBars()
     // and kept unless its close is empty (the oldest slot is always kept). The checks of
-    // a slot are folded into one flag and tested once: a sound file takes no branch but
-    // the loop's own, and the date's day of month is checked against the month of the
-    // last date found valid, so that a date is taken apart only when its month changes.
+    // a slot are folded into one test: a sound file takes no branch but the loop's own,
+    // and a date is taken apart only when its month changes.
     const int count = m_reader.slotCount();
     DailyBar* const to = room(count);
     const char* const slot0 = count > 0 ? m_reader.slotBytes(0) : nullptr;
     int kept = 0;
     qint32 newer = std::numeric_limits<qint32>::max();
-    qint32 monthBase = 0;     // yyyymm00 of the last date found valid
-    quint32 monthLength = 0;  // its month's days; 0 before the first
+    qint32 monthBase = 0;   // yyyymm00 of the last date found valid
+    quint32 monthDays = 0;  // its day of the month; 0 before the first
     bool damaged = false;
     for (int k = count - 1; k >= 0; --k) {
         const char* const slot = slot0 + qsizetype(k) * kDailyBarSize;
         const qint32 date = field<qint32>(slot, offsetof(DailyBar, Date));
         const qint32 status = field<qint32>(slot, offsetof(DailyBar, Status));
         if (date != 0 || status != qToUnderlying(BarStatus::Empty)) {
-            if (quint32(date) - quint32(monthBase) - 1u >= monthLength && !validMonth(date, monthBase, monthLength)) {
+            if (quint32(date) - quint32(monthBase) - 1u >= monthDays && !validMonth(date, monthBase, monthDays)) {
                 damaged = true;
                 break;
             }
