@@ -77,36 +77,36 @@ public:
             if (brokeOut(i))
                 i = signal(i);
         }
-        // Newer days all have a close, and most do not break out: the breakouts of a
-        // stretch are found first, without a branch per day, and replayed in order. A
-        // breakout whose open does not clear the highs only skips the days after it.
+        // Newer days all have a close, and most do not break out or open under the
+        // highs: the days are walked without a branch per day, following the steps
+        // the rule takes over them, up to the next breakout that opens above the highs.
         static_assert(kLookBack == 4);
-        constexpr int kStretch = 256;
-        int found[kStretch];  // breakout days, newest last, times 2, plus 1 when the open clears
         while (i >= 0) {
-            const int end = std::max(0, i - kStretch + 1);
             double n1 = kBreakoutFactor * double(m_days.at(i + 1).High);
             double n2 = kBreakoutFactor * double(m_days.at(i + 2).High);
             double n3 = kBreakoutFactor * double(m_days.at(i + 3).High);
             double n4 = kBreakoutFactor * double(m_days.at(i + 4).High);
-            int count = 0;
-            for (int d = i; d >= end; --d) {
+            int next = i;  // the day the rule looks at next
+            int d = i;
+            for (; d >= 0; --d) {
                 const double high = m_bars[d].High;
                 const double level = larger(larger(larger(n1, n2), n3), n4);
-                found[count] = 2 * d + int(level < double(m_bars[d].Open));
-                count += int(!(high < n1)) & int(!(high < n2)) & int(!(high < n3)) & int(!(high < n4));
+                const int brokeOut = int(!(high < n1)) & int(!(high < n2)) & int(!(high < n3)) & int(!(high < n4));
+                const int looked = int(d == next);
+                const int opensAbove = int(level < double(m_bars[d].Open));
+                if (__builtin_expect(looked & brokeOut & opensAbove, 0))
+                    break;
+                // A breakout that opens under the highs passes over three days.
+                const int after = d - 1 - kSkipAfterSignal * brokeOut;
+                next += (after - next) & -looked;
                 n4 = n3;
                 n3 = n2;
                 n2 = n1;
                 n1 = kBreakoutFactor * high;
             }
-            for (int k = 0; k < count; ++k) {
-                const int d = found[k] >> 1;
-                if (d > i)
-                    continue;
-                i = (found[k] & 1 ? trade(d) : d - kSkipAfterSignal) - 1;
-            }
-            i = std::min(i, end - 1);
+            if (d < 0)
+                return;
+            i = trade(d) - 1;
         }
     }
 
