@@ -28,6 +28,15 @@ float changePct(float from, float to)
 // std::max of two values, taken by value so that it can stay in registers.
 double larger(double a, double b) { return a < b ? b : a; }
 
+// Appends columnText(text, width) to `row`.
+void appendColumn(QString& row, const QString& text, int width)
+{
+    const qsizetype pad = text.size() >= width ? 1 : width - text.size();
+    for (qsizetype k = 0; k < pad; ++k)
+        row += u' ';
+    row += text;
+}
+
 QString buyDayText(qint32 julian)
 {
     return formatDate(QDate(julian / 10000, julian / 100 % 100, julian % 100), QStringLiteral("   mmmdd/yy"));
@@ -131,8 +140,14 @@ private:
             return 0;
         int under = 0;
         const qint64 known = std::min<qint64>(lastDay, m_last);
-        for (qint64 d = first; d <= known && under < enough; ++d)
+        qint64 d = first;
+        // Four days at a time: a count past `enough` is cut back to it below.
+        for (; d + 3 <= known && under < enough; d += 4)
+            under += int(m_bars[d].Low < stop) + int(m_bars[d + 1].Low < stop) + int(m_bars[d + 2].Low < stop)
+                     + int(m_bars[d + 3].Low < stop);
+        for (; d <= known && under < enough; ++d)
             under += int(m_bars[d].Low < stop);
+        under = std::min(under, enough);
         // Past the oldest day a low reads as 0.
         if (0.0f < stop && under < enough) {
             const qint64 beyond = lastDay - std::max<qint64>(first, qint64(m_last) + 1) + 1;
@@ -222,12 +237,31 @@ private:
         if (stopped)
             ++m_stops;
         m_total += gain;
-        m_r.list2 << QString::number(day.Date) + QStringLiteral("   ") + columnText(pctText(buy), 7)
-                         + columnText(pctText(sell), 7) + columnText(pctText(gain), 7)
-                         + columnText(pctText(stop), 7) + (stopped ? QStringLiteral("  Yes") : QString())
-                         + u' ' + QString::number(under);
-        m_r.trades << QString::number(day.Date) + QStringLiteral("  ") + rightAligned(pctText(gain), 7)
-                          + QStringLiteral("   ") + m_symbol;
+        // The rows are built in place; they read as columnText() and rightAligned() put them.
+        const QString date = QString::number(day.Date);
+        const QString gainText = pctText(gain);
+        QString row;
+        row.reserve(64);
+        row += date;
+        row += QLatin1String("   ");
+        appendColumn(row, pctText(buy), 7);
+        appendColumn(row, pctText(sell), 7);
+        appendColumn(row, gainText, 7);
+        appendColumn(row, pctText(stop), 7);
+        if (stopped)
+            row += QLatin1String("  Yes");
+        row += u' ';
+        row += QString::number(under);
+        m_r.list2 << row;
+        QString trade;
+        trade.reserve(date.size() + 12 + gainText.size() + m_symbol.size());
+        trade += date;
+        trade += QLatin1String("  ");
+        trade.append(QString(std::max(7 - int(gainText.size()), 0), u' '));
+        trade += gainText;
+        trade += QLatin1String("   ");
+        trade += m_symbol;
+        m_r.trades << trade;
         m_r.plot << tradePoint(day.Date, gain, m_today);
         return i - kSkipAfterSignal;
     }
