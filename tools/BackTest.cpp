@@ -25,8 +25,9 @@ float changePct(float from, float to)
     return to == from ? 0.0f : (to - from) / from * 100.0f;
 }
 
-// std::max of two values, taken by value so that it can stay in registers.
+// std::max and std::min of two values, taken by value so that they can stay in registers.
 double larger(double a, double b) { return a < b ? b : a; }
+float smaller(float a, float b) { return b < a ? b : a; }
 
 // Appends columnText(text, width) to `row`.
 void appendColumn(QString& row, const QString& text, int width)
@@ -189,7 +190,7 @@ private:
         for (int k = 1; k <= kLookBack; ++k) {
             const float low = m_days.at(i + k).Low;
             if (low != 0)
-                stop = std::min(stop, float(double(low) / kStopDivisor));
+                stop = smaller(stop, float(double(low) / kStopDivisor));
         }
         // The count decides nothing once it reaches barsOver.
         const int under = underCount(i, stop, std::max(m_params.barsOver, 0));
