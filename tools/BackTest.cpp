@@ -53,12 +53,22 @@ int wholeNumberOf(const QString& text)
     return int(std::clamp(v, double(std::numeric_limits<int>::min() / 2), double(std::numeric_limits<int>::max() / 2)));
 }
 
-TradePoint tradePoint(qint32 buyDay, float gain, qint32 today)
+namespace {
+
+// tradePoint() with today's date serial, JulianToDate(today), taken once per run.
+TradePoint tradePointFrom(qint32 buyDay, float gain, DateSerial today)
 {
     TradePoint p;
-    p.x = -JulianWeekdayOffset(buyDay, today);
+    p.x = -WeekdaysBetween(JulianToDate(buyDay), today);
     p.y = int(std::clamp(std::floor(double(gain)), -25.0, 25.0));
     return p;
+}
+
+} // namespace
+
+TradePoint tradePoint(qint32 buyDay, float gain, qint32 today)
+{
+    return tradePointFrom(buyDay, gain, JulianToDate(today));
 }
 
 namespace {
@@ -69,7 +79,7 @@ public:
     RuleRun(const QString& symbol, const TradingDays& days, const BackTestParams& params, qint32 today,
             SymbolTestResult& r)
         : m_symbol(symbol), m_days(days), m_bars(days.data()), m_last(days.last()), m_params(params),
-          m_today(today), m_r(r)
+          m_today(JulianToDate(today)), m_r(r)
     {
     }
 
@@ -263,7 +273,7 @@ private:
         trade += QLatin1String("   ");
         trade += m_symbol;
         m_r.trades << trade;
-        m_r.plot << tradePoint(day.Date, gain, m_today);
+        m_r.plot << tradePointFrom(day.Date, gain, m_today);
         return i - kSkipAfterSignal;
     }
 
@@ -277,7 +287,7 @@ private:
     const DailyBar* m_bars;  // the days, newest first, 0..m_last
     int m_last;
     const BackTestParams& m_params;
-    qint32 m_today;
+    DateSerial m_today;  // JulianToDate() of today
     SymbolTestResult& m_r;
     bool m_lastWasWinner = false;
 };
