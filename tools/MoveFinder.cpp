@@ -6,6 +6,7 @@
 #include "ToolText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 bool moveValue(const TradingDays& days, int i, float& value)
@@ -30,8 +31,19 @@ constexpr double kNearMove = 0.11;
 {
     const float move2 = rise / c1;
     const float value = (move2 + move2) / 2;
-    if (double(value) > kMoveThreshold)
-        lines << QString::number(date) + u' ' + singleText(value) + u' ' + symbol;
+    if (!(double(value) > kMoveThreshold))
+        return;
+    const QString valueText = singleText(value);
+    QString line;
+    line.reserve(12 + valueText.size() + symbol.size());
+    char digits[12];
+    const auto written = std::to_chars(digits, digits + sizeof digits, date);
+    line += QLatin1String(digits, written.ptr);
+    line += u' ';
+    line += valueText;
+    line += u' ';
+    line += symbol;
+    lines << line;
 }
 
 } // namespace
