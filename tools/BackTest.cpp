@@ -27,6 +27,7 @@ float changePct(float from, float to)
 
 // std::max and std::min of two values, taken by value so that they can stay in registers.
 double larger(double a, double b) { return a < b ? b : a; }
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 float smaller(float a, float b) { return b < a ? b : a; }
 
 // Appends columnText(text, width) to `row`.
@@ -110,10 +111,13 @@ public:
             int d = i;
             for (; d >= 0; --d) {
                 const double high = m_bars[d].High;
-                const double level = larger(larger(larger(n1, n2), n3), n4);
-                const int brokeOut = int(!(high < n1)) & int(!(high < n2)) & int(!(high < n3)) & int(!(high < n4));
+                // The highest of the four raised highs that are numbers: the day breaks out
+                // unless it lies under it. The level the open must clear is the same unless
+                // n1 is not a number, which makes the level none.
+                const double highest = larger(larger(larger(larger(-kInfinity, n1), n2), n3), n4);
+                const int brokeOut = int(!(high < highest));
                 const int looked = int(d == next);
-                const int opensAbove = int(level < double(m_bars[d].Open));
+                const int opensAbove = int(n1 == n1) & int(highest < double(m_bars[d].Open));
                 if (__builtin_expect(looked & brokeOut & opensAbove, 0))
                     break;
                 // A breakout that opens under the highs passes over three days.
