@@ -29,6 +29,7 @@ float changePct(float from, float to)
 double larger(double a, double b) { return a < b ? b : a; }
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 float smaller(float a, float b) { return b < a ? b : a; }
+constexpr float kNoLow = std::numeric_limits<float>::infinity();  // what smaller() passes over
 
 // Appends columnText(text, width) to `row`.
 void appendColumn(QString& row, const QString& text, int width)
@@ -200,12 +201,16 @@ private:
         if (!(buy > 0))
             return i;  // no percentage can be taken from a zero open
 
-        float stop = m_days.at(i + kLookBack).Close;
-        for (int k = 1; k <= kLookBack; ++k) {
-            const float low = m_days.at(i + k).Low;
-            if (low != 0)
-                stop = smaller(stop, float(double(low) / kStopDivisor));
-        }
+        // The stop: the lowest of the four lows before the day that are not 0, each
+        // lowered by 0.5 %, and the close four days before; a low of 0 stands aside as
+        // an infinite one would. The four divisions run side by side.
+        static_assert(kLookBack == 4);
+        const auto lowered = [](float low) { return low != 0 ? float(double(low) / kStopDivisor) : kNoLow; };
+        const float q1 = lowered(m_days.at(i + 1).Low);
+        const float q2 = lowered(m_days.at(i + 2).Low);
+        const float q3 = lowered(m_days.at(i + 3).Low);
+        const float q4 = lowered(m_days.at(i + 4).Low);
+        const float stop = smaller(smaller(smaller(smaller(m_days.at(i + kLookBack).Close, q1), q2), q3), q4);
         // The count decides nothing once it reaches barsOver.
         const int under = underCount(i, stop, std::max(m_params.barsOver, 0));
         if (!(m_params.barsUnder < under && under < m_params.barsOver))
