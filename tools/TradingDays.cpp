@@ -24,16 +24,33 @@ T field(const char* slot, size_t offset)
     return qFromLittleEndian<T>(slot + offset);
 }
 
-// Whether `date` is a valid day; when it is, the days of its month up to it become the
-// ones the next, older dates are taken as valid by (`monthBase` yyyymm00, `monthDays`
-// the day of `date`): a date older than a valid one in the same month is valid.
-[[gnu::noinline, gnu::cold]] bool validMonth(qint32 date, qint32& monthBase, quint32& monthDays)
+// The dates the load takes as valid without the calendar: days 1 to `days` of the
+// month yyyymm00 `base` (those up to a date found valid in it), and days 1 to 28 of
+// the month before it, `previous` (`base` itself when it has none).
+struct KnownMonth {
+    qint32 base = 0;
+    quint32 days = 0;
+    qint32 previous = 0;
+};
+
+constexpr qint32 kFirstMonth = 10000100;  // the earliest month of a valid date, yyyymm00
+
+// The month yyyymm00 before `base`; `base` itself before January of the year 1000.
+qint32 monthBefore(qint32 base)
+{
+    if (base / 100 % 100 != 1)
+        return base - 100;
+    return base > kFirstMonth ? base - 10000 + 1100 : base;
+}
+
+// The known month of `date` when it is a valid day (its days up to `date`); `days` 0
+// when it is not.
+[[gnu::noinline, gnu::cold]] KnownMonth monthOf(qint32 date)
 {
     if (!isValidBarDate(date))
-        return false;
-    monthBase = date / 100 * 100;
-    monthDays = quint32(date - monthBase);
-    return true;
+        return {};
+    const qint32 base = date / 100 * 100;
+    return {base, quint32(date - base), monthBefore(base)};
 }
 
 } // namespace
@@ -67,17 +84,26 @@ TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFo
     const char* const slot0 = count > 0 ? m_reader.slotBytes(0) : nullptr;
     int kept = 0;
     qint32 newer = std::numeric_limits<qint32>::max();
-    qint32 monthBase = 0;   // yyyymm00 of the last date found valid
-    quint32 monthDays = 0;  // its day of the month; 0 before the first
+    // Before the first date only the first days of the first month a date may have.
+    KnownMonth known{0, 0, kFirstMonth};
     bool damaged = false;
     for (int k = count - 1; k >= 0; --k) {
         const char* const slot = slot0 + qsizetype(k) * kDailyBarSize;
         const qint32 date = field<qint32>(slot, offsetof(DailyBar, Date));
         const qint32 status = field<qint32>(slot, offsetof(DailyBar, Status));
         if (date != 0 || status != qToUnderlying(BarStatus::Empty)) {
-            if (quint32(date) - quint32(monthBase) - 1u >= monthDays && !validMonth(date, monthBase, monthDays)) {
-                damaged = true;
-                break;
+            // A date older than a valid one of its month is valid, and so is a day up to
+            // the 28th of the month before; the order is checked below.
+            if (quint32(date) - quint32(known.base) - 1u >= known.days) {
+                if (quint32(date) - quint32(known.previous) - 1u < 28u) {
+                    known = {known.previous, quint32(date - known.previous), monthBefore(known.previous)};
+                } else {
+                    known = monthOf(date);
+                    if (known.days == 0) {
+                        damaged = true;
+                        break;
+                    }
+                }
             }
             // Open, High, Low, Close and Volume, two to a word: a field whose exponent
             // bits are all set carries into its lane's top bit.

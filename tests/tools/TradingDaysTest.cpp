@@ -107,6 +107,9 @@ TEST_F(TradingDaysLoad, KeepsWhatCheckBarsPassesAndWordsWhatItRefuses)
         {"the newest slot damaged", QDate(2014, 4, 1), 30, [](QVector<DailyBar>& b) { b[29].Date = 20140532; }, 0},
         {"the newest slot cut short", QDate(2014, 4, 1), 30, nullptr, 20},
         {"a single slot", QDate(2014, 4, 1), 1, nullptr, 0},
+        {"a single slot dated the 15th of no month", QDate(2014, 4, 1), 1, [](QVector<DailyBar>& b) { b[0].Date = 15; }, 0},
+        {"from January of the year 1000", QDate(1000, 1, 1), 60, nullptr, 0},
+        {"December of the year 999 before it", QDate(999, 12, 1), 60, nullptr, 0},
         {"no slot", QDate(2014, 4, 1), 0, nullptr, 0},
     };
     TradingDays days;  // one object for every file, as a list-wide run uses it
