@@ -1,5 +1,5 @@
 // A tool window's run against the same engine through the command-line path, over the
-// same synthetic market of 3,387 symbols (4,000 weekday slots each, about 488 MB of
+// same synthetic market of 3,387 symbols (4,000 weekday slots each, about 489 MB of
 // price files, all with a quote traded today): back test, move finder, sentiment,
 // candle scan and gap scan. Each window benchmark also runs its command before each of
 // its own runs and reports the mean command time ("command_ms") and the ratio of the
@@ -13,11 +13,10 @@
 #include "BenchData.h"
 #include "CandleScanWindow.h"
 #include "ChartGen.h"
-#include "DailyBar.h"
-#include "Dates.h"
 #include "GapScanWindow.h"
 #include "GuiBenchMain.h"
 #include "ListRun.h"
+#include "SyntheticMarket.h"
 #include "MiningForm.h"
 #include "MiningForm5.h"
 #include "PriceFile.h"
@@ -26,7 +25,6 @@
 #include "ToolHost.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -37,7 +35,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 
 namespace {
 
@@ -52,10 +49,10 @@ public:
     bool pressWrenLines() override { return false; }
 };
 
-// The market: symbols "A000" ... "D386" (four characters, so that every tool tests
-// them), random walks on consecutive weekdays ending today (Tuesday 16 March 2004),
-// about one slot in fifty an empty holiday; each symbol's quote is its last bar's day,
-// traded today, its extended-hours price a little off the close. Listed as "Market".
+// The market (tests/support/SyntheticMarket): four-letter symbols, random walks on
+// weekdays ending today (Tuesday 16 March 2004) with now and then a sharp move, every
+// 40th weekday a holiday; each symbol's quote traded today around its last close, its
+// extended-hours price a little off the last price. Listed as "Market".
 struct Market {
     BenchDataRoot root{QDateTime(QDate(2004, 3, 16), QTime(15, 0), Qt::UTC)};
     QStringList symbols;
@@ -66,59 +63,16 @@ struct Market {
     {
         if (!root.openQuoteIndex())
             return;
-        QVector<qint32> dates;
-        for (QDate d(2004, 3, 16); dates.size() < kSlots; d = d.addDays(-1))
-            if (d.dayOfWeek() <= 5)
-                dates.prepend(d.year() * 10000 + d.month() * 100 + d.day());
-        std::mt19937 random(42);
-        std::normal_distribution<double> step(0.0, 0.02);
-        std::uniform_int_distribution<int> holiday(0, 49);
-        const DateSerial traded = Today() + 0.4;
-        for (int s = 0; s < kSymbols; ++s) {
-            const QString symbol = QChar(u'A' + s / 1000) + QStringLiteral("%1").arg(s % 1000, 3, 10, QLatin1Char('0'));
-            QByteArray bytes(kHeaderAreaSize, '\0');
-            bytes.reserve(kHeaderAreaSize + kSlots * kDailyBarSize);
-            double close = 20;
-            DailyBar last;
-            for (int k = 0; k < kSlots; ++k) {
-                if (k > 0 && k < kSlots - 1 && holiday(random) == 0) {
-                    bytes += encodeBar(DailyBar{});
-                    continue;
-                }
-                const double open = close * (1 + step(random));
-                close = open * (1 + step(random));
-                const double high = std::max(open, close) * (1 + std::abs(step(random)) / 2);
-                const double low = std::min(open, close) * (1 - std::abs(step(random)) / 2);
-                last = DailyBar{dates[k], float(open), float(high), float(low), float(close),
-                                float(1e6 * (1 + std::abs(step(random)) * 20)), BarStatus::Final, 0, 0};
-                bytes += encodeBar(last);
-                if (close < 5)
-                    close = 20;
-            }
-            QString path;
-            if (!MakePriceFileName(symbol, path))
-                return;
-            QFile f(path);
-            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-                return;
-            QuoteRecord q;
-            EmptyQuote(q);
-            q.Ticker = symbol;
-            q.Open = last.Open;
-            q.High = last.High;
-            q.Low = last.Low;
-            q.LastPrice = last.Close;
-            q.AvgVolume = last.Volume;
-            q.LastTraded = traded;
-            q.ECN = last.Close * float(1 + step(random) * 2);
-            if (!StoreQuote(q, DataKind::Details))
-                return;
-            symbols << symbol;
-            files << path;
-        }
-        QFile list(root.folders().lists + QStringLiteral("Market.txt"));
-        if (!list.open(QIODevice::WriteOnly) || list.write((symbols.join(QStringLiteral("\r\n")) + "\r\n").toLatin1()) < 0)
+        SyntheticMarket market;
+        market.symbols = kSymbols;
+        market.days = kSlots;
+        market.newest = 20040316;
+        market.listName = QStringLiteral("Market");
+        if (!market.write())
             return;
+        symbols = market.symbolList();
+        for (const QString& symbol : symbols)
+            files << PriceFileName(symbol);
         ready = FlushQuoteIndex().ok();
     }
 };

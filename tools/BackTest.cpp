@@ -369,7 +369,8 @@ SymbolTestResult BackTester::testSymbol(const QString& symbol, const BackTestPar
 }
 
 void BackTester::testSymbols(const QStringList& symbols, const BackTestParams& params, qint32 today, int threads,
-                             const std::function<void(int, const SymbolTestResult&)>& each)
+                             const std::function<void(int, const SymbolTestResult&)>& each,
+                             const std::atomic<bool>* stop)
 {
     const QString folder = appFolders().data;
     threads = std::clamp(threads, 1, int(symbols.size()) > 0 ? int(symbols.size()) : 1);
@@ -386,7 +387,8 @@ void BackTester::testSymbols(const QStringList& symbols, const BackTestParams& p
             add(r);
             if (each)
                 each(i, r);
-        });
+        },
+        stop);
     m_pendingTrades = nullptr;
     m_days = std::move(scratch[0]);
     if (!pending.isEmpty()) {
@@ -404,14 +406,12 @@ void BackTester::add(const SymbolTestResult& r)
     if (!r.problem.isEmpty())
         m_problems << r.problem;
     m_list4 << r.positions;
-    m_addedTradeRows.clear();
     if (m_pendingTrades) {
         *m_pendingTrades << r.trades;
     } else {
         for (const QString& row : r.trades) {
             const auto at = std::upper_bound(m_list5.begin(), m_list5.end(), row);
             m_lastTradeRow = int(at - m_list5.begin());
-            m_addedTradeRows << m_lastTradeRow;
             m_list5.insert(at, row);
         }
     }

@@ -92,9 +92,12 @@ public:
     // given, sees each symbol's place in the list and result once it has been added,
     // on the calling thread. The sorted trade rows (list5(), lastTradeRow()) are sorted
     // in once, when the run ends; the other lists and totals grow symbol by symbol.
+    // Once `stop` (when given) is set, no further symbol is added: the run holds the
+    // symbols of the list up to the last one `each` saw.
     void testSymbols(const QStringList& symbols, const BackTestParams& params, qint32 today,
                      int threads = toolThreads(),
-                     const std::function<void(int index, const SymbolTestResult&)>& each = {});
+                     const std::function<void(int index, const SymbolTestResult&)>& each = {},
+                     const std::atomic<bool>* stop = nullptr);
     // Adds the results of a test to the run (testSymbol does this itself).
     void add(const SymbolTestResult& result);
 
@@ -107,9 +110,6 @@ public:
     const QString& text2() const { return m_text2; }
     // Row of List5 where the last added trade row went.
     int lastTradeRow() const { return m_lastTradeRow; }
-    // The rows of List5 where the last add() put its trade rows, one per row, in order:
-    // inserting each there in turn into the list as it stood gives list5().
-    const QList<int>& addedTradeRows() const { return m_addedTradeRows; }
 
     float totalGain() const { return m_totalGain; }
     float sumAvg() const { return m_sumAvg; }
@@ -128,7 +128,6 @@ private:
     QStringList m_problems;
     QList<TradePoint> m_plot;
     int m_lastTradeRow = -1;
-    QList<int> m_addedTradeRows;
     TradingDays m_days;
     // While testSymbols runs: trade rows not yet sorted into m_list5.
     QStringList* m_pendingTrades = nullptr;

@@ -111,16 +111,13 @@ void scanCandles(QuoteIndex& index, const QStringList& symbols,
 }
 
 void scanCandles(QuoteIndex& index, const QStringList& symbols,
-                 const std::function<void(const QuoteRecord&, const CandleResult&)>& each, int threads)
+                 const std::function<void(int, const QuoteRecord&, const CandleResult&)>& each, int threads,
+                 const std::atomic<bool>* stop)
 {
-    std::vector<QuoteRecord> quotes;
-    quotes.reserve(size_t(symbols.size()));
-    for (const QString& symbol : symbols)
-        if (const qint32 n = index.find(symbol); n != 0)
-            quotes.push_back(index.read(n));
+    const ListQuotes quotes = readListQuotes(index, symbols);
     runInListOrder<CandleResult>(
-        int(quotes.size()), threads, [&](int, int i) { return classifyCandle(quotes[size_t(i)]); },
-        [&](int i, CandleResult&& r) { each(quotes[size_t(i)], r); });
+        int(quotes.records.size()), threads, [&](int, int i) { return classifyCandle(quotes.records[size_t(i)]); },
+        [&](int i, CandleResult&& r) { each(quotes.places[size_t(i)], quotes.records[size_t(i)], r); }, stop);
 }
 
 QStringList candleScanLines(QuoteIndex& index, const QStringList& symbols)
@@ -136,7 +133,7 @@ QStringList candleScanLines(QuoteIndex& index, const QStringList& symbols)
 QStringList candleScanLines(QuoteIndex& index, const QStringList& symbols, int threads)
 {
     QStringList lines;
-    scanCandles(index, symbols, [&lines](const QuoteRecord& q, const CandleResult& r) {
+    scanCandles(index, symbols, [&lines](int, const QuoteRecord& q, const CandleResult& r) {
         if (!r.name.isEmpty())
             lines << candleLine(q.Ticker, r.name);
     }, threads);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 class QuoteIndex;
@@ -52,9 +53,11 @@ void scanCandles(QuoteIndex& index, const QStringList& symbols,
 
 // The same on `threads` threads: the records are read from `index` first, on the
 // calling thread; the classifying runs on the pool, and `each` sees the records in
-// list order on the calling thread.
+// list order on the calling thread, with each symbol's place in `symbols`, until
+// `stop` (when given) is set.
 void scanCandles(QuoteIndex& index, const QStringList& symbols,
-                 const std::function<void(const QuoteRecord&, const CandleResult&)>& each, int threads);
+                 const std::function<void(int place, const QuoteRecord&, const CandleResult&)>& each, int threads,
+                 const std::atomic<bool>* stop = nullptr);
 // The result lines of a scan of `symbols`, in order.
 QStringList candleScanLines(QuoteIndex& index, const QStringList& symbols);
 // The same on `threads` threads.

@@ -1,5 +1,6 @@
 #include "CandleScanWindow.h"
 
+#include "ListPool.h"
 #include "ListRun.h"
 #include "Palette.h"
 #include "QuoteIndex.h"
@@ -200,22 +201,16 @@ void CandleScanWindow::scanList()
             run.deliver(int(symbols.size()), {});
             return;
         }
-        Batch batch;
-        const auto send = [&](int done) {
-            run.deliver(done, [this, b = std::move(batch)] { showBatch(b); });
-            batch = Batch();
-        };
-        int done = 0;
-        for (; done < symbols.size() && !run.stopRequested(); ++done) {
-            QString key = symbols[done];
-            if (const qint32 n = index.find(key)) {
-                batch.quotes << index.read(n);
-                batch.results << classifyCandle(batch.quotes.last());
-            }
-            if (run.batchDue())
-                send(done + 1);
-        }
-        send(done);
+        RunBatches<Batch> batches(run, [this](const Batch& b) { showBatch(b); });
+        scanCandles(
+            index, symbols,
+            [&batches](int place, const QuoteRecord& q, const CandleResult& r) {
+                batches.batch().quotes << q;
+                batches.batch().results << r;
+                batches.done(place);
+            },
+            toolThreads(), run.stopFlag());
+        batches.finish(int(symbols.size()));
     });
 }
 

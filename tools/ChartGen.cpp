@@ -63,25 +63,25 @@ void ChartGen::showScans(const QList<MoveScan>& scans)
 ListRun::Work ChartGen::listWork(const QStringList& symbols)
 {
     return [this, symbols](ListRunContext& run) {
-        TradingDays scratch;
-        QList<MoveScan> batch;
-        int lastIndex = -1;
-        const auto send = [&](int done) {
-            run.deliver(done, [this, b = std::move(batch), lastIndex] {
-                showScans(b);
-                markTested(lastIndex);
-            });
-            batch.clear();
+        // The scans since the last batch and the place of the symbol scanned last.
+        struct Batch {
+            QList<MoveScan> scans;
+            int lastIndex = -1;
         };
-        int done = 0;
-        for (; done < symbols.size() && !run.stopRequested(); ++done) {
-            MoveScan scan = scanMoves(symbols[done], scratch);
-            lastIndex = done;
-            if (scan.outcome != MoveScan::Outcome::Skipped)
-                batch.append(std::move(scan));
-            if (run.batchDue())
-                send(done + 1);
-        }
-        send(done);
+        RunBatches<Batch> batches(run, [this](const Batch& b) {
+            showScans(b.scans);
+            markTested(b.lastIndex);
+        });
+        scanMovesList(
+            symbols,
+            [&](int i, const MoveScan& scan) {
+                Batch& batch = batches.batch();
+                batch.lastIndex = i;
+                if (scan.outcome != MoveScan::Outcome::Skipped)
+                    batch.scans.append(scan);
+                batches.done(i);
+            },
+            toolThreads(), run.stopFlag());
+        batches.finish(int(symbols.size()));
     };
 }

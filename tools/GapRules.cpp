@@ -126,18 +126,22 @@ GapScanResult scanGaps(QuoteIndex& index, const QStringList& symbols, GapMode mo
     return result;
 }
 
-GapScanResult scanGaps(QuoteIndex& index, const QStringList& symbols, GapMode mode, DateSerial today, int threads)
+GapScanResult scanGaps(QuoteIndex& index, const QStringList& symbols, GapMode mode, DateSerial today, int threads,
+                       const std::function<void(int, const QuoteRecord&, const QList<GapHit>&)>& each,
+                       const std::atomic<bool>* stop)
 {
     const QString folder = appFolders().data;
-    std::vector<QuoteRecord> quotes;
-    quotes.reserve(size_t(symbols.size()));
-    for (const QString& symbol : symbols)
-        if (const qint32 n = index.find(symbol); n != 0)
-            quotes.push_back(index.read(n));
+    const ListQuotes listed = readListQuotes(index, symbols);
+    const std::vector<QuoteRecord>& quotes = listed.records;
     GapScanResult result;
     runInListOrder<QList<GapHit>>(
         int(quotes.size()), threads,
         [&](int, int i) { return gapTest(quotes[size_t(i)], mode, today, folder); },
-        [&](int, QList<GapHit>&& hits) { addGaps(result, hits); });
+        [&](int i, QList<GapHit>&& hits) {
+            addGaps(result, hits);
+            if (each)
+                each(listed.places[size_t(i)], quotes[size_t(i)], hits);
+        },
+        stop);
     return result;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 class QuoteIndex;
@@ -64,7 +65,11 @@ GapScanResult scanGaps(QuoteIndex& index, const QStringList& symbols, GapMode mo
                        const std::function<void()>& afterEach = {});
 // The same on `threads` threads: the quotes are read from `index` first, on the
 // calling thread, and the gap tests run on the pool; the result is the same, in the
-// same order.
-GapScanResult scanGaps(QuoteIndex& index, const QStringList& symbols, GapMode mode, DateSerial today, int threads);
+// same order. `each`, when given, sees every quote looked at and its hits in list
+// order on the calling thread, with the symbol's place in `symbols`. Once `stop` (when
+// given) is set, nothing more is looked at: the result holds what `each` saw.
+GapScanResult scanGaps(QuoteIndex& index, const QStringList& symbols, GapMode mode, DateSerial today, int threads,
+                       const std::function<void(int place, const QuoteRecord&, const QList<GapHit>&)>& each = {},
+                       const std::atomic<bool>* stop = nullptr);
 // Adds the hits of one quote to `result`.
 void addGaps(GapScanResult& result, const QList<GapHit>& hits);

@@ -1,6 +1,7 @@
 #include "GapScanWindow.h"
 
 #include "Dates.h"
+#include "ListPool.h"
 #include "ListRun.h"
 #include "QuoteIndex.h"
 #include "RunBar.h"
@@ -168,26 +169,20 @@ void GapScanWindow::scanList()
             run.deliver(int(symbols.size()), {});
             return;
         }
-        Batch batch;
-        const auto send = [&](int done) {
-            run.deliver(done, [this, b = std::move(batch)] { showBatch(b); });
-            batch = Batch();
-        };
-        int done = 0;
-        for (; done < symbols.size() && !run.stopRequested(); ++done) {
-            QString key = symbols[done];
-            if (const qint32 n = index.find(key)) {
-                batch.lastQuote = index.read(n);
+        RunBatches<Batch> batches(run, [this](const Batch& b) { showBatch(b); });
+        scanGaps(
+            index, symbols, gapMode, today, toolThreads(),
+            [&batches](int place, const QuoteRecord& q, const QList<GapHit>& hits) {
+                Batch& batch = batches.batch();
+                batch.lastQuote = q;
                 batch.looked = true;
-                const QList<GapHit> hits = gapTest(batch.lastQuote, gapMode, today);
                 addGaps(batch.found, hits);
                 for (const GapHit& hit : hits)
                     (hit.up ? batch.upSymbols : batch.downSymbols) << hit.symbol;
-            }
-            if (run.batchDue())
-                send(done + 1);
-        }
-        send(done);
+                batches.done(place);
+            },
+            run.stopFlag());
+        batches.finish(int(symbols.size()));
     });
 }
 

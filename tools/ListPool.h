@@ -1,5 +1,9 @@
 #pragma once
 
+#include "QuoteRecord.h"
+
+#include <QStringList>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -13,6 +17,8 @@
 // order, so a run prints and adds up exactly what a run on one thread does. No event
 // loop is involved; the calling thread works too while it waits for the next result.
 
+class QuoteIndex;
+
 // Threads a list-wide run uses: TARNBECK_TOOL_THREADS when set to a number of at least
 // 1 (1 runs on the calling thread alone), else the machine's cores, at most 4.
 int toolThreads();
@@ -22,14 +28,26 @@ int toolThreads();
 // deliver(i, result) on the calling thread for i = 0, 1, 2 ... in turn. `work` must
 // touch nothing shared but what it only reads; `deliver` may touch anything the
 // calling thread owns. With threads <= 1 everything runs on the calling thread.
+//
+// Once `stop` (when given) is set, no thread takes another item and nothing more is
+// delivered: the items in hand are finished and dropped, every thread has ended when
+// the call returns, and what was delivered is items 0..k-1 for some k. Returns k, the
+// number of items delivered (count when the run was not stopped).
 template <typename Result, typename Work, typename Deliver>
-void runInListOrder(int count, int threads, Work&& work, Deliver&& deliver)
+int runInListOrder(int count, int threads, Work&& work, Deliver&& deliver, const std::atomic<bool>* stop = nullptr)
 {
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     threads = std::clamp(threads, 1, std::max(count, 1));
     if (threads <= 1) {
-        for (int i = 0; i < count; ++i)
-            deliver(i, work(0, i));
-        return;
+        for (int i = 0; i < count; ++i) {
+            if (stopped())
+                return i;
+            Result r = work(0, i);
+            if (stopped())
+                return i;
+            deliver(i, std::move(r));
+        }
+        return count;
     }
     std::vector<std::optional<Result>> results(static_cast<size_t>(count));
     std::atomic<int> next{0};
@@ -38,6 +56,8 @@ void runInListOrder(int count, int threads, Work&& work, Deliver&& deliver)
     // Each finished result goes into its place; the calling thread is woken when the
     // one it waits for has come.
     const auto runOne = [&](int thread) {
+        if (stopped())
+            return false;
         const int i = next.fetch_add(1, std::memory_order_relaxed);
         if (i >= count)
             return false;
@@ -56,9 +76,11 @@ void runInListOrder(int count, int threads, Work&& work, Deliver&& deliver)
             while (runOne(t)) {
             }
         });
-    for (int i = 0; i < count; ++i) {
+    int delivered = 0;
+    for (; delivered < count; ++delivered) {
+        const int i = delivered;
         std::optional<Result> r;
-        for (;;) {
+        while (!r && !stopped()) {
             {
                 std::unique_lock<std::mutex> held(lock);
                 if (results[size_t(i)]) {
@@ -66,7 +88,7 @@ void runInListOrder(int count, int threads, Work&& work, Deliver&& deliver)
                     results[size_t(i)].reset();
                     break;
                 }
-                // With nothing left to hand out, wait for the threads that hold the rest.
+                // With nothing left to hand out, item i is in a thread's hands: wait for it.
                 if (next.load(std::memory_order_relaxed) >= count) {
                     arrived.wait(held, [&] { return results[size_t(i)].has_value(); });
                     r = std::move(results[size_t(i)]);
@@ -76,8 +98,20 @@ void runInListOrder(int count, int threads, Work&& work, Deliver&& deliver)
             }
             runOne(0);
         }
+        if (!r || stopped())
+            break;
         deliver(i, std::move(*r));
     }
     for (std::thread& t : pool)
         t.join();
+    return delivered;
 }
+
+// The quote records of a list's symbols, read from a quote index on the calling thread
+// before a pool works on them: the symbols the index holds, in list order, each with
+// its place in the list.
+struct ListQuotes {
+    std::vector<QuoteRecord> records;
+    std::vector<int> places;
+};
+ListQuotes readListQuotes(QuoteIndex& index, const QStringList& symbols);

@@ -30,30 +30,45 @@ ListRun::~ListRun()
 {
     if (!m_thread)
         return;
-    // The worker posts to this object only while it runs: once it has ended, nothing
-    // more arrives, and what it queued goes with this object.
-    m_stop->store(true);
+    // The worker posts to this object only while a run is under way: once the thread
+    // has ended, nothing more arrives, and what it queued goes with this object.
+    if (m_stop)
+        m_stop->store(true);
+    m_thread->quit();
     m_thread->wait();
+    delete m_worker;
     delete m_thread;
 }
 
 bool ListRun::start(int total, Work work)
 {
-    if (m_thread)
+    if (m_running)
         return false;
+    if (!m_thread) {
+        m_thread = new QThread;
+        m_thread->setObjectName(QStringLiteral("ListRun"));
+        m_worker = new QObject;
+        m_worker->moveToThread(m_thread);
+        m_thread->start();
+    }
+    m_running = true;
     m_stop = std::make_shared<std::atomic<bool>>(false);
     m_done = 0;
     m_total = total;
     std::shared_ptr<std::atomic<bool>> stop = m_stop;
-    m_thread = QThread::create([this, stop, work = std::move(work)] {
-        ListRunContext context(this, stop);
-        work(context);
-        post([this] { end(); });
-    });
-    m_thread->setObjectName(QStringLiteral("ListRun"));
     emit started(total);
     emit progress(0, total);
-    m_thread->start();
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, stop, work = std::move(work)] {
+            {
+                ListRunContext context(this, stop);
+                work(context);
+            }
+            // The last this run sends: the window learns that it ended.
+            post([this] { end(); });
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
@@ -107,10 +122,7 @@ void ListRun::drain()
 
 void ListRun::end()
 {
-    // The worker queued this as its last act: it is returning, so the wait is short.
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
+    m_running = false;
     // Stop pressed as the last item finished still gave a whole run.
     const bool stopped = m_stop->load() && m_done < m_total;
     emit finished(stopped);

@@ -18,6 +18,9 @@ class ListRunContext {
 public:
     // True once Stop was pressed or the window is going away; the worker then returns.
     bool stopRequested() const { return m_stop->load(std::memory_order_relaxed); }
+    // The flag behind stopRequested(), for a pooled engine run (runInListOrder) to end
+    // on.
+    const std::atomic<bool>* stopFlag() const { return m_stop.get(); }
     // True when a batch has been collecting long enough to be delivered (about 25 ms of
     // the worker's time), so that the window shows progress without drowning in updates.
     bool batchDue() const { return m_since.elapsed() >= kBatchMs; }
@@ -41,6 +44,45 @@ private:
     QElapsedTimer m_since;
 };
 
+// A worker's results gathered into batches: the worker fills batch() item by item and
+// reports each item done; a batch goes to `show` on the window thread once it is due,
+// and finish() sends the rest. `show` runs on the window thread only.
+template <typename Batch>
+class RunBatches {
+public:
+    RunBatches(ListRunContext& run, std::function<void(const Batch&)> show) : m_run(run), m_show(std::move(show)) {}
+
+    // The batch being filled.
+    Batch& batch() { return m_batch; }
+    // The items up to the one at `place` are done, their results in the batch.
+    void done(int place)
+    {
+        m_done = place + 1;
+        if (m_run.batchDue())
+            send();
+    }
+    // Sends what is left: all `total` items done, or after Stop only those reported done.
+    void finish(int total)
+    {
+        if (!m_run.stopRequested())
+            m_done = total;
+        send();
+    }
+    int doneCount() const { return m_done; }
+
+private:
+    void send()
+    {
+        m_run.deliver(m_done, [show = m_show, b = std::move(m_batch)] { show(b); });
+        m_batch = Batch();
+    }
+
+    ListRunContext& m_run;
+    std::function<void(const Batch&)> m_show;
+    Batch m_batch;
+    int m_done = 0;
+};
+
 // A tool's run over a list on a worker thread. The work gets copies of everything it
 // reads (the symbols, the settings), never touches a widget and sends its results to
 // the window thread in batches, in order; the window thread only shows them, so it
@@ -48,7 +90,8 @@ private:
 // are shown a slice of about 15 ms at a time, the thread going back to its event loop
 // between slices. Stop ends the run after the item at hand. Destroying the run
 // (closing its window) stops the worker and waits for it; a batch it sent and the
-// window has not yet shown is dropped.
+// window has not yet shown is dropped. One worker thread serves the runs of a ListRun
+// one after the other.
 class ListRun : public QObject {
     Q_OBJECT
 public:
@@ -62,7 +105,7 @@ public:
     bool start(int total, Work work);
     // Asks the worker to stop; finished(true) follows once it has.
     void stop();
-    bool isRunning() const { return m_thread != nullptr; }
+    bool isRunning() const { return m_running; }
     int done() const { return m_done; }
     int total() const { return m_total; }
 
@@ -83,7 +126,12 @@ private:
     void drain();
     void end();
 
+    // The worker thread, started with the first run and kept for the next ones (a
+    // sleeping thread is woken sooner than a new one is scheduled), and an object of
+    // its own through which a run is handed to it.
     QThread* m_thread = nullptr;
+    QObject* m_worker = nullptr;
+    bool m_running = false;
     std::shared_ptr<std::atomic<bool>> m_stop;
     int m_done = 0;
     int m_total = 0;

@@ -133,14 +133,10 @@ void MiningForm::beginRun()
     m_list5->clear();
 }
 
-// What the worker sends back: the results of the symbols tested since the last batch,
-// the rows of List5 their trades went to, and the totals line as it then stood.
+// What the worker sends back: the results of the symbols tested since the last batch
+// and the totals line as it then stood.
 struct MiningForm::Batch {
-    struct Item {
-        SymbolTestResult result;
-        QList<int> tradeRows;
-    };
-    QList<Item> items;
+    QList<SymbolTestResult> items;
     int lastIndex = -1;
     QString text2;
 };
@@ -151,35 +147,51 @@ ListRun::Work MiningForm::listWork(const QStringList& symbols)
     const qint32 today = DateToJulian(Today());
     return [this, symbols, p, today](ListRunContext& run) {
         BackTester tester;
-        Batch batch;
-        const auto send = [&](int done) {
-            batch.text2 = tester.text2();
-            run.deliver(done, [this, b = std::move(batch)] { showBatch(b); });
-            batch = Batch();
-        };
-        int done = 0;
-        for (; done < symbols.size() && !run.stopRequested(); ++done) {
-            SymbolTestResult r = tester.testSymbol(symbols[done], p, today);
-            batch.lastIndex = done;
-            if (r.outcome != SymbolTestResult::Outcome::Skipped)
-                batch.items.append({std::move(r), tester.addedTradeRows()});
-            if (run.batchDue())
-                send(done + 1);
-        }
-        send(done);
-        run.deliver(done, [this, tester] { m_tester = tester; });
+        RunBatches<Batch> batches(run, [this](const Batch& b) { showBatch(b); });
+        tester.testSymbols(
+            symbols, p, today, toolThreads(),
+            [&](int i, const SymbolTestResult& r) {
+                Batch& batch = batches.batch();
+                batch.lastIndex = i;
+                if (r.outcome != SymbolTestResult::Outcome::Skipped)
+                    batch.items.append(r);
+                batch.text2 = tester.text2();
+                batches.done(i);
+            },
+            run.stopFlag());
+        batches.finish(int(symbols.size()));
+        run.deliver(batches.doneCount(), [this, tester] { m_tester = tester; });
     };
 }
 
+namespace {
+
+// Inserts `row` into the sorted `list` after the rows equal to it, as the tester sorts
+// List5.
+void insertSorted(QListWidget* list, const QString& row)
+{
+    int low = 0;
+    int high = list->count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (row < list->item(middle)->text())
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    list->insertItem(low, row);
+}
+
+} // namespace
+
 void MiningForm::showBatch(const Batch& batch)
 {
-    for (const Batch::Item& item : batch.items) {
-        const SymbolTestResult& r = item.result;
+    for (const SymbolTestResult& r : batch.items) {
         if (!r.problem.isEmpty())
             m_list3->addItem(r.problem);
         m_list4->addItems(r.positions);
-        for (qsizetype k = 0; k < r.trades.size() && k < item.tradeRows.size(); ++k)
-            m_list5->insertItem(item.tradeRows[k], r.trades[k]);
+        for (const QString& row : r.trades)
+            insertSorted(m_list5, row);
         for (const TradePoint& point : r.plot)
             plotTrade(m_picture1->surface(), point);
         if (r.outcome == SymbolTestResult::Outcome::Traded)
@@ -187,7 +199,7 @@ void MiningForm::showBatch(const Batch& batch)
     }
     if (!batch.items.isEmpty()) {
         m_list2->clear();
-        m_list2->addItems(batch.items.last().result.list2);
+        m_list2->addItems(batch.items.last().list2);
         m_list2->scrollToBottom();
         m_list3->scrollToBottom();
     }

@@ -114,26 +114,27 @@ ListRun::Work MiningForm5::listWork(const QStringList& symbols)
     return [this, symbols, daysBack](ListRunContext& run) {
         SentimentTester tester;
         tester.setQuiet(true);
-        Batch batch;
-        const auto send = [&](int done) {
+        RunBatches<Batch> batches(run, [this](const Batch& b) { showBatch(b); });
+        const auto figures = [&tester](Batch& batch) {
             batch.bulls = tester.bulls();
             batch.bears = tester.bears();
             batch.sentiment = tester.sentiment();
-            run.deliver(done, [this, b = std::move(batch)] { showBatch(b); });
-            batch = Batch();
         };
-        int done = 0;
-        for (; done < symbols.size() && !run.stopRequested(); ++done) {
-            SentimentResult r = tester.testSymbol(symbols[done], daysBack, nullptr);
-            batch.lastIndex = done;
-            batch.list2 = r.list2;
-            if (r.outcome == SentimentResult::Outcome::Counted)
-                batch.counted.append(std::move(r));
-            if (run.batchDue())
-                send(done + 1);
-        }
-        send(done);
-        run.deliver(done, [this, tester] {
+        tester.testSymbols(
+            symbols, daysBack, nullptr, toolThreads(),
+            [&](int i, const SentimentResult& r) {
+                Batch& batch = batches.batch();
+                batch.lastIndex = i;
+                batch.list2 = r.list2;
+                if (r.outcome == SentimentResult::Outcome::Counted)
+                    batch.counted.append(r);
+                figures(batch);
+                batches.done(i);
+            },
+            run.stopFlag());
+        figures(batches.batch());
+        batches.finish(int(symbols.size()));
+        run.deliver(batches.doneCount(), [this, tester] {
             m_tester = tester;
             m_tester.setQuiet(false);
         });

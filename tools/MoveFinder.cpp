@@ -85,7 +85,8 @@ MoveScan scanMoves(const QString& symbol, TradingDays& scratch)
     return scanMoves(symbol, scratch, appFolders().data);
 }
 
-void scanMovesList(const QStringList& symbols, const std::function<void(int, const MoveScan&)>& each, int threads)
+void scanMovesList(const QStringList& symbols, const std::function<void(int, const MoveScan&)>& each, int threads,
+                   const std::atomic<bool>* stop)
 {
     const QString folder = appFolders().data;
     threads = std::clamp(threads, 1, int(symbols.size()) > 0 ? int(symbols.size()) : 1);
@@ -96,7 +97,8 @@ void scanMovesList(const QStringList& symbols, const std::function<void(int, con
         [&](int i, MoveScan&& scan) {
             if (each)
                 each(i, scan);
-        });
+        },
+        stop);
 }
 
 MoveScan scanMoves(const QString& symbol, TradingDays& scratch, const QString& dataFolder)

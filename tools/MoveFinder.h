@@ -42,6 +42,7 @@ MoveScan scanMoves(const QString& symbol, TradingDays& scratch);
 MoveScan scanMoves(const QString& symbol, TradingDays& scratch, const QString& dataFolder);
 
 // Scans every symbol of `symbols` on `threads` threads; `each` gets each symbol's place
-// in the list and its scan on the calling thread, in list order.
+// in the list and its scan on the calling thread, in list order, until `stop` (when
+// given) is set.
 void scanMovesList(const QStringList& symbols, const std::function<void(int index, const MoveScan&)>& each,
-                   int threads = toolThreads());
+                   int threads = toolThreads(), const std::atomic<bool>* stop = nullptr);

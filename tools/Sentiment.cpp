@@ -183,7 +183,8 @@ SentimentResult SentimentTester::testSymbol(const QString& symbol, int daysBack,
 }
 
 void SentimentTester::testSymbols(const QStringList& symbols, int daysBack, DensityGrid* map, int threads,
-                                  const std::function<void(int, const SentimentResult&)>& each)
+                                  const std::function<void(int, const SentimentResult&)>& each,
+                                  const std::atomic<bool>* stop)
 {
     const QString folder = appFolders().data;
     threads = std::clamp(threads, 1, int(symbols.size()) > 0 ? int(symbols.size()) : 1);
@@ -199,7 +200,8 @@ void SentimentTester::testSymbols(const QStringList& symbols, int daysBack, Dens
             add(r, map);
             if (each)
                 each(i, r);
-        });
+        },
+        stop);
     m_days = std::move(scratch[0]);
 }
 

@@ -91,9 +91,10 @@ public:
     // Tests every symbol of `symbols` on `threads` threads and adds them to the figures
     // (and `map`) in list order, as testSymbol one after the other would. `each`, when
     // given, sees each symbol's place in the list and result once it has been added, on
-    // the calling thread.
+    // the calling thread. Once `stop` (when given) is set, no further symbol is added.
     void testSymbols(const QStringList& symbols, int daysBack, DensityGrid* map, int threads = toolThreads(),
-                     const std::function<void(int index, const SentimentResult&)>& each = {});
+                     const std::function<void(int index, const SentimentResult&)>& each = {},
+                     const std::atomic<bool>* stop = nullptr);
     // Adds a tested symbol to the figures.
     void add(const SentimentResult& r, DensityGrid* map);
     // A quiet tester never beeps for a result (a worker's: the window beeps when it

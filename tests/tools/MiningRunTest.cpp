@@ -8,7 +8,10 @@
 #include "MiningForm5.h"
 #include "MiningTestSupport.h"
 #include "MoveFinder.h"
+#include "PriceFile.h"
+#include "QuoteIndexScope.h"
 #include "StallCheck.h"
+#include "SyntheticMarket.h"
 #include "ToolHost.h"
 #include "ToolsTestSupport.h"
 
@@ -19,6 +22,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -49,11 +55,20 @@ T* child(QWidget* w, const char* name)
 
 class MiningRun : public MiningTest {
 protected:
-    // The market written and listed as "Market", the only list.
-    void writeListedMarket()
+    // The market written, quotes and all, and listed as "Market", the only list. False
+    // when something could not be written.
+    bool writeListedMarket()
     {
-        m_symbols = writeMarket(kMarket, kDays);
-        writeList("Market", m_symbols);
+        SyntheticMarket market;
+        market.symbols = kMarket;
+        market.days = kDays;
+        market.newest = 20040312;  // the Friday before the clock's Monday
+        market.listName = QStringLiteral("Market");
+        QString error;
+        const bool written = market.write(&error);
+        EXPECT_TRUE(written) << error.toStdString();
+        m_symbols = market.symbolList();
+        return written;
     }
 
     // Clicks "Trade List" and waits for the run; the window thread's stalls meanwhile.
@@ -66,13 +81,14 @@ protected:
         return busyStalls(watch);
     }
 
+    QuoteIndexScope m_index{appFolders().data + QStringLiteral("Index4.dat")};
     QStringList m_symbols;
     NoHost m_host;
 };
 
 TEST_F(MiningRun, WholeMarketRunsKeepTheWindowFreeAndShowWhatTheEnginesGive)
 {
-    writeListedMarket();
+    ASSERT_TRUE(writeListedMarket());
     const qint32 today = DateToJulian(Today());
     {
         SCOPED_TRACE("back tester");
@@ -123,48 +139,89 @@ TEST_F(MiningRun, WholeMarketRunsKeepTheWindowFreeAndShowWhatTheEnginesGive)
         EXPECT_EQ(child<QLineEdit>(&form, "txtBears")->text(), engine.bears());
         EXPECT_EQ(child<QLineEdit>(&form, "txtSentiment")->text(), engine.sentiment());
         EXPECT_EQ(form.tester().counted(), engine.counted());
+        // A whole run stores its figures as the list's bar (a stopped one does not).
+        ASSERT_NE(engine.dataDate(), 0);
+        EXPECT_FALSE(PriceFileName(QStringLiteral("MARKET")).isEmpty());
     }
 }
 
-// Stop ends the run after the symbol at hand: the window shows the results of the
-// symbols tested so far, exactly, and takes the next run.
+// Stop ends the run after the symbols in hand: the window shows the results of the
+// first symbols of the list, exactly as many as its bar counts, keeps nothing of the
+// rest (a stopped sentiment run stores no bar), and takes the next run.
 TEST_F(MiningRun, StopEndsTheRunWithTheResultsOfTheSymbolsTested)
 {
-    writeListedMarket();
-    MiningForm form(&m_host);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy finished(form.listRun(), &ListRun::finished);
-    QTest::mouseClick(child<QPushButton>(&form, "Command2"), Qt::LeftButton);
-    EXPECT_FALSE(child<QPushButton>(&form, "Command2")->isEnabled());
-    ASSERT_TRUE(child<QPushButton>(&form, "cmdStop")->isEnabled());
-    QTest::mouseClick(child<QPushButton>(&form, "cmdStop"), Qt::LeftButton);
-    ASSERT_TRUE(finished.wait());
-    EXPECT_TRUE(finished.first().first().toBool());
-    const int done = form.listRun()->done();
-    ASSERT_LT(done, kMarket);
+    ASSERT_TRUE(writeListedMarket());
+    const qint32 today = DateToJulian(Today());
+    struct Row {
+        const char* name;
+        std::function<MiningWindow*()> make;
+        // Checks the window against the engine over `tested`, the symbols it says it did.
+        std::function<void(MiningWindow*, const QStringList& tested)> check;
+    };
+    const Row rows[] = {
+        {"back tester", [this] { return new MiningForm(&m_host); },
+         [today](MiningWindow* w, const QStringList& tested) {
+             BackTester engine;
+             for (const QString& symbol : tested)
+                 engine.testSymbol(symbol, BackTestParams(), today);
+             EXPECT_EQ(items(child<QListWidget>(w, "List3")), engine.list3());
+             EXPECT_EQ(items(child<QListWidget>(w, "List4")), engine.list4());
+             EXPECT_EQ(items(child<QListWidget>(w, "List5")), engine.list5());
+             EXPECT_EQ(static_cast<MiningForm*>(w)->tester().totalTrades(), engine.totalTrades());
+         }},
+        {"move finder", [this] { return new ChartGen(&m_host); },
+         [](MiningWindow* w, const QStringList& tested) {
+             QStringList lines;
+             TradingDays scratch;
+             for (const QString& symbol : tested)
+                 lines << scanMoves(symbol, scratch).lines;
+             EXPECT_EQ(items(child<QListWidget>(w, "List5")), lines);
+         }},
+        {"sentiment", [this] { return new MiningForm5(&m_host, nullptr); },
+         [](MiningWindow* w, const QStringList& tested) {
+             SentimentTester engine;
+             for (const QString& symbol : tested)
+                 engine.testSymbol(symbol, 0, nullptr);
+             EXPECT_EQ(child<QLineEdit>(w, "txtBulls")->text(), engine.bulls());
+             EXPECT_EQ(child<QLineEdit>(w, "txtSentiment")->text(), engine.sentiment());
+             EXPECT_EQ(static_cast<MiningForm5*>(w)->tester().counted(), engine.counted());
+             EXPECT_TRUE(PriceFileName(QStringLiteral("MARKET")).isEmpty());
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<MiningWindow> window(row.make());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QSignalSpy finished(window->listRun(), &ListRun::finished);
+        QTest::mouseClick(child<QPushButton>(window.get(), "Command2"), Qt::LeftButton);
+        EXPECT_FALSE(child<QPushButton>(window.get(), "Command2")->isEnabled());
+        ASSERT_TRUE(child<QPushButton>(window.get(), "cmdStop")->isEnabled());
+        QTest::mouseClick(child<QPushButton>(window.get(), "cmdStop"), Qt::LeftButton);
+        ASSERT_TRUE(finished.wait());
+        EXPECT_TRUE(finished.first().first().toBool());
+        const int done = window->listRun()->done();
+        ASSERT_LT(done, kMarket);
 
-    BackTester engine;
-    for (const QString& symbol : m_symbols.mid(0, done))
-        engine.testSymbol(symbol, BackTestParams(), DateToJulian(Today()));
-    EXPECT_EQ(items(child<QListWidget>(&form, "List3")), engine.list3());
-    EXPECT_EQ(items(child<QListWidget>(&form, "List5")), engine.list5());
-    EXPECT_EQ(child<QProgressBar>(&form, "prgRun")->text(), QStringLiteral("%1 of 3387 symbols").arg(done));
-    EXPECT_TRUE(child<QPushButton>(&form, "Command2")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(&form, "cmdStop")->isEnabled());
+        row.check(window.get(), m_symbols.mid(0, done));
+        EXPECT_EQ(child<QProgressBar>(window.get(), "prgRun")->text(),
+                  QStringLiteral("%1 of 3387 symbols").arg(done));
+        EXPECT_TRUE(child<QPushButton>(window.get(), "Command2")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(window.get(), "cmdStop")->isEnabled());
 
-    // The next run starts where the selection is: from the first symbol, the whole list.
-    form.list1()->setCurrentRow(0);
-    QTest::mouseClick(child<QPushButton>(&form, "Command2"), Qt::LeftButton);
-    ASSERT_TRUE(waitForRun(form.listRun()));
-    EXPECT_EQ(form.listRun()->done(), kMarket);
+        // The next run starts where the selection is: from the first symbol, the whole list.
+        window->list1()->setCurrentRow(0);
+        QTest::mouseClick(child<QPushButton>(window.get(), "Command2"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRun(window->listRun()));
+        EXPECT_EQ(window->listRun()->done(), kMarket);
+    }
 }
 
 // Closing a window in the middle of a run stops the worker and waits for it; what it
 // sent after that never reaches the window.
 TEST_F(MiningRun, ClosingTheWindowMidRunEndsTheRun)
 {
-    writeListedMarket();
+    ASSERT_TRUE(writeListedMarket());
     for (const char* kind : {"back tester", "move finder", "sentiment"}) {
         SCOPED_TRACE(kind);
         MiningWindow* window = nullptr;

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <random>
 
 qint32 julianOf(const QDate& d) { return d.year() * 10000 + d.month() * 100 + d.day(); }
 
@@ -99,43 +98,6 @@ void MiningTest::writeSymbol(const QString& symbol, const Series& s)
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     f.write(bytes);
-}
-
-QStringList MiningTest::writeMarket(int count, int days)
-{
-    QVector<qint32> dates;
-    for (QDate d(2004, 3, 12); dates.size() < days; d = d.addDays(-1))
-        if (d.dayOfWeek() <= 5)
-            dates.prepend(julianOf(d));
-    std::mt19937 random(7);
-    std::normal_distribution<double> step(0.0, 0.03);
-    std::uniform_int_distribution<int> holiday(0, 49);
-    QStringList symbols;
-    for (int s = 0; s < count; ++s) {
-        const QString symbol = QChar(u'A' + s / 1000) + QStringLiteral("%1").arg(s % 1000, 3, 10, QLatin1Char('0'));
-        QByteArray bytes(kHeaderAreaSize, '\0');
-        double close = 20;
-        for (int k = 0; k < days; ++k) {
-            if (k > 0 && k < days - 1 && holiday(random) == 0) {
-                bytes += encodeBar(DailyBar{});
-                continue;
-            }
-            const double open = close * (1 + step(random));
-            close = open * (1 + step(random));
-            const double high = std::max(open, close) * (1 + std::abs(step(random)) / 2);
-            const double low = std::min(open, close) * (1 - std::abs(step(random)) / 2);
-            bytes += encodeBar(DailyBar{dates[k], float(open), float(high), float(low), float(close),
-                                        float(1e6 * (1 + std::abs(step(random)) * 20)), BarStatus::Final, 0, 0});
-            if (close < 5)
-                close = 20;
-        }
-        QString path;
-        EXPECT_TRUE(MakePriceFileName(symbol, path)) << symbol.toStdString();
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size()) << symbol.toStdString();
-        symbols << symbol;
-    }
-    return symbols;
 }
 
 void MiningTest::writeList(const QString& name, const QStringList& lines)

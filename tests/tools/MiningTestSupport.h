@@ -55,11 +55,6 @@ protected:
     // Stores the series as the symbol's price file.
     void writeSymbol(const QString& symbol, const Series& s);
     void writeList(const QString& name, const QStringList& lines);
-    // A synthetic market: `count` symbols ("A000", "A001" ... "B000" ..., four
-    // characters, so that every tool tests them), each a price file of `days` weekdays
-    // ending Friday 12 March 2004, a random walk from a fixed seed with about one
-    // holiday in fifty. Returns the symbols in order.
-    QStringList writeMarket(int count, int days);
     // The bars of the symbol's price file, slot 0 first.
     QVector<DailyBar> storedBars(const QString& symbol) const;
 

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+
 namespace {
 
 struct Printed {
@@ -201,6 +204,62 @@ TEST(ListPool, DeliversEveryResultOnceInOrderOnTheCallingThread)
             EXPECT_TRUE(onCaller);
         }
     }
+}
+
+// Stop set after the k-th delivery (or before the run): items 0..k-1 were delivered, in
+// order, and nothing after; every thread had ended when the call returned; and no
+// item was taken once the stop was seen, beyond one per pool thread that was already
+// past its look at the flag.
+TEST(ListPool, StopEndsTheRunWithTheItemsBeforeItDeliveredInOrder)
+{
+    for (const int threads : {1, 2, 4}) {
+        for (const int k : {0, 1, 7, 300}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, stop after " << k);
+            constexpr int kCount = 3000;
+            std::atomic<bool> stop{k == 0};
+            std::atomic<int> started{0};
+            std::atomic<int> startedAfterStop{0};
+            std::atomic<int> working{0};
+            QList<int> order;
+            const int delivered = runInListOrder<double>(
+                kCount, threads,
+                [&](int, int i) {
+                    ++started;
+                    if (stop.load())
+                        ++startedAfterStop;
+                    ++working;
+                    double sum = 0;
+                    for (int n = 1; n < 2000; ++n)
+                        sum += std::sqrt(double(n + i));
+                    --working;
+                    return sum;
+                },
+                [&](int i, double&&) {
+                    order << i;
+                    if (order.size() == k)
+                        stop = true;
+                },
+                &stop);
+            EXPECT_EQ(working.load(), 0);
+            EXPECT_EQ(delivered, k);
+            ASSERT_EQ(order.size(), k);
+            for (int i = 0; i < k; ++i)
+                ASSERT_EQ(order[i], i);
+            EXPECT_LE(startedAfterStop.load(), threads - 1);
+            if (k == 0)
+                EXPECT_EQ(started.load(), 0);
+        }
+    }
+}
+
+TEST(ListPool, ARunNobodyStopsDeliversEverything)
+{
+    const std::atomic<bool> stop{false};
+    int sum = 0;
+    EXPECT_EQ(runInListOrder<int>(
+                  500, 3, [](int, int i) { return i; }, [&](int, int&& i) { sum += i; }, &stop),
+              500);
+    EXPECT_EQ(sum, 499 * 500 / 2);
 }
 
 } // namespace

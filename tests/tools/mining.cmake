@@ -21,5 +21,5 @@ add_executable(test_mining_windows
   ${CMAKE_CURRENT_LIST_DIR}/MiningRunTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolLayoutTest.cpp
 )
-target_link_libraries(test_mining_windows PRIVATE tools_gui test_support Qt6::Test GTest::gtest)
+target_link_libraries(test_mining_windows PRIVATE tools_gui synthetic_market test_support Qt6::Test GTest::gtest)
 gtest_discover_tests(test_mining_windows PROPERTIES ENVIRONMENT "${TARNBECK_TEST_ENV}" DISCOVERY_TIMEOUT 60)

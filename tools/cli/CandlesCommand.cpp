@@ -20,7 +20,7 @@ int runCandles(ToolRun& run)
             run.out() << line << '\n';
         return int(ToolExit::Ok);
     }
-    scanCandles(quoteIndex(), symbols, [&run](const QuoteRecord& q, const CandleResult& r) {
+    scanCandles(quoteIndex(), symbols, [&run](int, const QuoteRecord& q, const CandleResult& r) {
         run.out() << q.Ticker.trimmed();
         if (r.classified)
             run.out() << '\t' << r.measures.pctOpen << '\t' << r.measures.pctClose << '\t' << r.measures.pctSize
