@@ -64,6 +64,8 @@ public:
             return decodeBar(p);
         }
     }
+    // The kDailyBarSize bytes of slot k of the file last read, 0 <= k < slotCount().
+    const char* slotBytes(int k) const { return m_bytes.data() + kHeaderAreaSize + qsizetype(k) * kDailyBarSize; }
     // The file last read or looked for; empty for a refused symbol.
     const QString& path() const { return m_path; }
     // The bytes of the file last read from slot 0 on: slotCount() slots of kDailyBarSize

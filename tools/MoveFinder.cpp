@@ -6,6 +6,7 @@
 #include "ToolText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 bool moveValue(const TradingDays& days, int i, float& value)
@@ -19,16 +20,50 @@ bool moveValue(const TradingDays& days, int i, float& value)
     return true;
 }
 
+namespace {
+
+// A bound under kMoveThreshold by more than any rounding of the move value.
+constexpr double kNearMove = 0.11;
+
+// The line of day `date` when its move value, from its c1 and rise c1 - c2, is above
+// kMoveThreshold.
+[[gnu::noinline]] void addMove(QStringList& lines, const QString& symbol, qint32 date, float c1, float rise)
+{
+    const float move2 = rise / c1;
+    const float value = (move2 + move2) / 2;
+    if (!(double(value) > kMoveThreshold))
+        return;
+    const QString valueText = singleText(value);
+    QString line;
+    line.reserve(12 + valueText.size() + symbol.size());
+    char digits[12];
+    const auto written = std::to_chars(digits, digits + sizeof digits, date);
+    line += QLatin1String(digits, written.ptr);
+    line += u' ';
+    line += valueText;
+    line += u' ';
+    line += symbol;
+    lines << line;
+}
+
+} // namespace
+
 QStringList findMoves(const QString& symbol, const TradingDays& days)
 {
+    // Every day examined lies three or more before the oldest, and every kept day but
+    // the oldest has a close: no day here is empty and no c1 is 0, so the scan is a
+    // straight walk.
     QStringList lines;
+    const DailyBar* const bars = days.data();
     for (int i = days.last() - 3; i >= 1; --i) {
-        if (days.at(i).Close == 0 && --i < 1)
-            break;
-        float value = 0;
-        if (!moveValue(days, i, value) || !(double(value) > kMoveThreshold))
+        const float c1 = bars[i + 1].Close;
+        const float c2 = bars[i + 2].Close;
+        const float rise = c1 - c2;
+        // With c1 above 0 and the rise no more than 0.11 c1, the value is under 0.12
+        // whatever the roundings: the division is left to the rare day that may move.
+        if (c1 > 0 && !(double(rise) > kNearMove * double(c1))) [[likely]]
             continue;
-        lines << QString::number(days.at(i).Date) + u' ' + singleText(value) + u' ' + symbol;
+        addMove(lines, symbol, bars[i].Date, c1, rise);
     }
     return lines;
 }

@@ -2,7 +2,77 @@
 
 #include "Format.h"
 
-QString pctText(double value) { return formatNumber(value, QStringLiteral("####0.00")); }
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+QString pctText(double value)
+{
+    // What formatNumber(value, "####0.00") gives, without building the pattern's
+    // tokens: the value's 15-significant-digit decimal form rounded to two decimals,
+    // halves away from zero, at least one whole digit, "-" unless it rounds to 0. From
+    // 1e11 on the last of the fifteen digits can decide the rounding, and there the
+    // general formatter's own digits are taken.
+    const double size = std::fabs(value);
+    if (!(size < 1e11))
+        return formatNumber(value, QStringLiteral("####0.00"));
+    if (size == 0)
+        return QStringLiteral("0.00");
+    char form[32];  // d.dddddddddddddde-dd
+    const auto made = std::to_chars(form, form + sizeof form, size, std::chars_format::scientific, 14);
+    const char* const e = std::find(form, made.ptr, 'e');
+    int exponent = 0;
+    const auto read = std::from_chars(e + (e[1] == '+' ? 2 : 1), made.ptr, exponent);
+    static_cast<void>(read);
+    char digits[15];  // the significant digits
+    digits[0] = form[0];
+    std::copy(form + 2, form + 16, digits + 1);
+
+    // Digits of the value to two decimals, hundredths last, and the one after.
+    const int whole = std::max(exponent + 1, 0);  // digits before the point
+    char kept[16] = {};
+    const int keptCount = whole + 2;
+    const int skip = exponent + 1 < 0 ? -(exponent + 1) : 0;  // zeros after the point
+    const auto digitAt = [&](int k) {  // k-th digit of the value from its first whole place
+        const int from = k - skip;
+        return from >= 0 && from < 15 ? digits[from] : '0';
+    };
+    for (int k = 0; k < keptCount; ++k)
+        kept[k] = digitAt(k);
+    int start = 0;
+    if (digitAt(keptCount) >= '5') {
+        int k = keptCount - 1;
+        for (; k >= 0 && kept[k] == '9'; --k)
+            kept[k] = '0';
+        if (k >= 0) {
+            ++kept[k];
+        } else {
+            // All nines: one more whole digit.
+            std::copy_backward(kept, kept + keptCount, kept + keptCount + 1);
+            kept[0] = '1';
+            start = -1;
+        }
+    }
+    const int count = keptCount - start;  // start -1 means one more digit
+    char text[20];
+    int n = 0;
+    bool zero = true;
+    for (int k = 0; k < count; ++k)
+        zero = zero && kept[k] == '0';
+    if (value < 0 && !zero)
+        text[n++] = '-';
+    int first = 0;  // whole digits without leading zeros, at least one
+    while (first < count - 2 && kept[first] == '0')
+        ++first;
+    if (first == count - 2)
+        text[n++] = '0';
+    for (int k = first; k < count - 2; ++k)
+        text[n++] = kept[k];
+    text[n++] = '.';
+    text[n++] = kept[count - 2];
+    text[n++] = kept[count - 1];
+    return QString::fromLatin1(text, n);
+}
 
 QString noDataLine(const QString& symbol)
 {

@@ -18,10 +18,40 @@ TradingDays::Load TradingDays::load(const QString& symbol)
 
 namespace {
 
-// A price slot's value that is not a finite number: all exponent bits set.
-bool notFinite(float v)
+// The little-endian field of type T at byte `offset` of a slot.
+template <typename T>
+T field(const char* slot, size_t offset)
 {
-    return (std::bit_cast<quint32>(v) & 0x7f800000u) == 0x7f800000u;
+    return qFromLittleEndian<T>(slot + offset);
+}
+
+// The dates the load takes as valid without the calendar: days 1 to `days` of the
+// month yyyymm00 `base` (those up to a date found valid in it), and days 1 to 28 of
+// the month before it, `previous` (`base` itself when it has none).
+struct KnownMonth {
+    qint32 base = 0;
+    quint32 days = 0;
+    qint32 previous = 0;
+};
+
+constexpr qint32 kFirstMonth = 10000100;  // the earliest month of a valid date, yyyymm00
+
+// The month yyyymm00 before `base`; `base` itself before January of the year 1000.
+qint32 monthBefore(qint32 base)
+{
+    if (base / 100 % 100 != 1)
+        return base - 100;
+    return base > kFirstMonth ? base - 10000 + 1100 : base;
+}
+
+// The known month of `date` when it is a valid day (its days up to `date`); `days` 0
+// when it is not.
+[[gnu::noinline, gnu::cold]] KnownMonth monthOf(qint32 date)
+{
+    if (!isValidBarDate(date))
+        return {};
+    const qint32 base = date / 100 * 100;
+    return {base, quint32(date - base), monthBefore(base)};
 }
 
 } // namespace
@@ -48,42 +78,60 @@ TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFo
     }
 
     // One pass, newest slot first: each slot is checked by the rules of checkBars()
-    // and kept unless its close is empty (the oldest slot is always kept).
+    // and kept unless its close is empty (the oldest slot is always kept). The checks of
+    // a slot are folded into one test: a sound file takes no branch but the loop's own,
+    // and a date is taken apart only when its month changes.
     const int count = m_reader.slotCount();
-    DailyBar* to = room(count);
+    DailyBar* const to = room(count);
+    const char* const slot0 = count > 0 ? m_reader.slotBytes(0) : nullptr;
     int kept = 0;
     qint32 newer = std::numeric_limits<qint32>::max();
-    qint32 checkedMonth = -1;  // yyyymm of the last date found valid, and its length
-    int monthLength = 0;
+    // Before the first date only the first days of the first month a date may have.
+    KnownMonth known{0, 0, kFirstMonth};
     bool damaged = false;
     for (int k = count - 1; k >= 0; --k) {
-        const DailyBar b = m_reader.slotAt(k);
-        if (b.Date != 0 || b.Status != BarStatus::Empty) {
-            const qint32 month = b.Date / 100;
-            const int day = b.Date - month * 100;
-            bool dated = false;
-            if (month == checkedMonth) {
-                dated = day >= 1 && day <= monthLength;
-            } else if (isValidBarDate(b.Date)) {
-                dated = true;
-                checkedMonth = month;
-                monthLength = 0;
-                for (int last = 31; last >= 28 && monthLength == 0; --last)
-                    if (isValidBarDate(month * 100 + last))
-                        monthLength = last;
+        const char* const slot = slot0 + qsizetype(k) * kDailyBarSize;
+        const qint32 date = field<qint32>(slot, offsetof(DailyBar, Date));
+        const qint32 status = field<qint32>(slot, offsetof(DailyBar, Status));
+        if (date != 0 || status != qToUnderlying(BarStatus::Empty)) {
+            // A date older than a valid one of its month is valid, and so is a day up to
+            // the 28th of the month before; the order is checked below.
+            if (quint32(date) - quint32(known.base) - 1u >= known.days) {
+                if (quint32(date) - quint32(known.previous) - 1u < 28u) {
+                    known = {known.previous, quint32(date - known.previous), monthBefore(known.previous)};
+                } else {
+                    known = monthOf(date);
+                    if (known.days == 0) {
+                        damaged = true;
+                        break;
+                    }
+                }
             }
-            const auto status = qToUnderlying(b.Status);
-            if (!(b.Date < newer) || !dated || status < 0 || status > qToUnderlying(BarStatus::Provisional)
-                || notFinite(b.Open) || notFinite(b.High) || notFinite(b.Low) || notFinite(b.Close)
-                || notFinite(b.Volume)) {
+            // Open, High, Low, Close and Volume, two to a word: a field whose exponent
+            // bits are all set carries into its lane's top bit.
+            constexpr quint64 kExponents = 0x7f8000007f800000ull;
+            constexpr quint64 kCarry = 0x0080000000800000ull;
+            const quint64 fields = ((field<quint64>(slot, offsetof(DailyBar, Open)) & kExponents) + kCarry)
+                                   | ((field<quint64>(slot, offsetof(DailyBar, Low)) & kExponents) + kCarry)
+                                   | ((field<quint32>(slot, offsetof(DailyBar, Volume)) & 0x7f800000u) + 0x00800000u);
+            const bool bad = (fields & 0x8000000080000000ull) != 0 || date >= newer
+                             || quint32(status) > quint32(BarStatus::Provisional);
+            if (bad) {
                 damaged = true;
                 break;
             }
-            newer = b.Date;
+            newer = date;
         }
-        if (b.Close != 0 || k == 0)
-            to[kept++] = b;
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(static_cast<void*>(to + kept), slot, kDailyBarSize);
+        else
+            to[kept] = decodeBar(slot);
+        // A close of 0 (or -0) leaves the slot to be overwritten by the next one.
+        kept += int((field<quint32>(slot, offsetof(DailyBar, Close)) & 0x7fffffffu) != 0);
     }
+    // The oldest slot is kept even when its close is empty.
+    if (!damaged && count > 0 && (field<quint32>(slot0, offsetof(DailyBar, Close)) & 0x7fffffffu) == 0)
+        ++kept;
     if (damaged) {
         // checkBars() words the fault, from the same slots.
         static_cast<void>(m_reader.load(symbol, m_fileBars));

@@ -33,6 +33,8 @@ public:
         static const DailyBar kNone;
         return d >= 0 && d < m_size ? m_days[size_t(d)] : kNone;
     }
+    // Days 0..last(), newest first: no bar but the oldest has a close of 0.
+    const DailyBar* data() const { return m_days.data(); }
     // Index of the oldest kept bar; -1 when there is none.
     int last() const { return m_size - 1; }
     int size() const { return m_size; }

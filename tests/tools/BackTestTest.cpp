@@ -1,7 +1,12 @@
 #include "BackTest.h"
+#include "Format.h"
 #include "MiningTestSupport.h"
 #include "ToolText.h"
 #include "ToolsTestSupport.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -116,6 +121,178 @@ TEST(BackTestRule, CheapOrThinSymbolsAreNotTested)
     }
 }
 
+TEST(BackTestRule, LookBacksReachingFarPastTheOldestDay)
+{
+    // A negative look-back starts the rule past the oldest day, where every bar is all
+    // zero and each step passes over five days: a start a billion days out steps as the
+    // start the same number of steps nearer.
+    for (int bars : {-1, -2, -3, -4, -5, -6, -7}) {
+        SCOPED_TRACE(bars);
+        BackTestParams near = openParams(1);
+        near.bars = bars;
+        BackTestParams far = near;
+        far.bars = bars - 5 * 200'000'000;
+        const TradingDays days = twoBreakouts(10.95f, 10.0f).days();
+        const SymbolTestResult a = testTradingDays("TEST", days, near, 20040315);
+        const SymbolTestResult b = testTradingDays("TEST", days, far, 20040315);
+        EXPECT_EQ(a.list2, b.list2);
+        EXPECT_EQ(a.positions, b.positions);
+    }
+    // A look-back reaching past the oldest day counts each missing day as a low of 0,
+    // under B2's stop of 10.85: seven of the days before B2 lie under it, then one per
+    // missing day, so the count is `bars`; held two days, B2 is sold today when the
+    // bounds let that count through and only then.
+    for (int bars : {7, 8, 10, 12}) {
+        SCOPED_TRACE(bars);
+        BackTestParams p = openParams(2);
+        p.bars = bars;
+        p.barsUnder = bars - 1;
+        p.barsOver = bars + 1;
+        const SymbolTestResult r = testTradingDays("TEST", twoBreakouts(10.95f, 10.0f).days(), p, 20040315);
+        ASSERT_EQ(r.positions.size(), 1);
+        EXPECT_TRUE(r.positions[0].startsWith(" Sold     TEST   Jan21/04   11.00")) << r.positions[0].toStdString();
+        p.barsUnder = bars;
+        p.barsOver = bars + 2;
+        EXPECT_TRUE(testTradingDays("TEST", twoBreakouts(10.95f, 10.0f).days(), p, 20040315).positions.isEmpty());
+    }
+}
+
+// The fields of a printed row, split at runs of spaces.
+QStringList fields(const QString& row) { return row.split(u' ', Qt::SkipEmptyParts); }
+
+// The rule as first written, one day at a time through at(): what each recorded trade
+// and open position comes to, for testTradingDays to match.
+struct RuleTrace {
+    QStringList recorded;   // "yyyymmdd under" of each recorded trade
+    QStringList positions;  // "Sold yyyymmdd" or "Bought yyyymmdd"
+    float total = 0;
+};
+
+RuleTrace traceRule(const TradingDays& days, const BackTestParams& params)
+{
+    using namespace BackTestRule;
+    RuleTrace t;
+    if (days.at(0).Close < kMinLatestClose || days.at(0).Volume < kMinLatestVolume)
+        return t;
+    const auto change = [](float from, float to) { return to == from ? 0.0f : (to - from) / from * 100.0f; };
+    bool lastWasWinner = false;
+    for (int i = days.last() - params.bars; i >= 0; --i) {
+        if (days.at(i).Close == 0 && --i < 0)
+            break;
+        const DailyBar& day = days.at(i);
+        const double high = day.High;
+        const double n1 = kBreakoutFactor * double(days.at(i + 1).High);
+        const double n2 = kBreakoutFactor * double(days.at(i + 2).High);
+        const double n3 = kBreakoutFactor * double(days.at(i + 3).High);
+        const double n4 = kBreakoutFactor * double(days.at(i + 4).High);
+        if (high < n1 || high < n2 || high < n3 || high < n4)
+            continue;
+        if (!(std::max(std::max(std::max(n1, n2), n3), n4) < double(day.Open))) {
+            i -= kSkipAfterSignal;
+            continue;
+        }
+        const float buy = day.Open;
+        if (!(buy > 0))
+            continue;
+        float stop = days.at(i + kLookBack).Close;
+        for (int k = 1; k <= kLookBack; ++k)
+            if (days.at(i + k).Low != 0)
+                stop = std::min(stop, float(double(days.at(i + k).Low) / kStopDivisor));
+        int under = 0;
+        for (int k = 5; k <= 5 + params.bars; ++k)
+            under += int(days.at(i + k).Low < stop);
+        if (!(params.barsUnder < under && under < params.barsOver))
+            continue;
+        const int exitDay = i - params.holdDays;
+        if (exitDay <= 0) {
+            t.positions << (exitDay == 0 ? "Sold " : "Bought ") + QString::number(day.Date);
+            i -= exitDay == 0 ? kSkipAfterSignal : 1;
+            continue;
+        }
+        const float sell = days.at(exitDay).Close;
+        if (sell == 0)
+            continue;
+        float gain = change(buy, sell);
+        for (int k = 0; k <= params.holdDays; ++k) {
+            const float low = days.at(i - k).Low;
+            if (low != 0 && low < stop) {
+                gain = change(buy, stop);
+                break;
+            }
+        }
+        gain -= kTradeCost;
+        if (gain < kWinnerGain) {
+            if (!lastWasWinner)
+                continue;
+            lastWasWinner = false;
+        } else if (!lastWasWinner) {
+            lastWasWinner = true;
+            continue;
+        }
+        t.total += gain;
+        t.recorded << QString::number(day.Date) + u' ' + QString::number(under);
+        i -= kSkipAfterSignal;
+    }
+    return t;
+}
+
+TEST(BackTestRule, MatchesTheRuleDayByDayOverOddPrices)
+{
+    // Random walks whose highs, lows and opens are now and then not a number, infinite,
+    // zero of either sign or negative, under parameters that reach past the oldest day.
+    std::mt19937 random(3);
+    std::normal_distribution<float> step(0.0f, 0.03f);
+    std::uniform_int_distribution<int> odd(0, 60);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float oddValues[] = {nan, inf, -inf, 0.0f, -0.0f, -5.0f};
+    int recorded = 0;
+    for (int series = 0; series < 60; ++series) {
+        QVector<DailyBar> newestFirst;
+        float close = 20;
+        const int length = 50 + series * 7;
+        for (int d = 0; d < length; ++d) {
+            DailyBar b;
+            b.Date = 30000000 - d;
+            b.Open = close * (1 + step(random));
+            close = b.Open * (1 + step(random));
+            b.High = std::max(b.Open, close) * (1 + std::abs(step(random)));
+            b.Low = std::min(b.Open, close) * (1 - std::abs(step(random)));
+            b.Close = close;
+            b.Volume = 1e6f;
+            b.Status = BarStatus::Final;
+            if (d > 0 && odd(random) < 6)
+                b.High = oddValues[odd(random) % 6];
+            if (d > 0 && odd(random) < 3)
+                b.Open = oddValues[odd(random) % 6];
+            if (d > 0 && odd(random) < 3)
+                b.Low = oddValues[odd(random) % 6];
+            newestFirst << b;
+        }
+        TradingDays days;
+        days.assign(newestFirst);
+        for (const BackTestParams params : {BackTestParams{}, BackTestParams{-1, 100, 0, 1}, BackTestParams{1, 30, 20, 3},
+                                            BackTestParams{-1, 100, 45, 0}, BackTestParams{-5, 1000, -3, 2}}) {
+            SCOPED_TRACE(testing::Message() << "series " << series << " bars " << params.bars);
+            const RuleTrace expected = traceRule(days, params);
+            const SymbolTestResult r = testTradingDays("TEST", days, params, 30000000);
+            QStringList got;
+            for (qsizetype k = 0; k + 3 < r.list2.size(); ++k) {
+                const QStringList f = fields(r.list2[k]);
+                got << f.first() + u' ' + f.last();
+            }
+            EXPECT_EQ(got, expected.recorded);
+            EXPECT_EQ(r.positions.size(), expected.positions.size());
+            for (qsizetype k = 0; k < std::min(r.positions.size(), expected.positions.size()); ++k)
+                EXPECT_EQ(fields(r.positions[k]).first(), expected.positions[k].section(u' ', 0, 0));
+            EXPECT_TRUE(r.total == expected.total || (std::isnan(r.total) && std::isnan(expected.total)))
+                << r.total << " " << expected.total;
+            recorded += int(expected.recorded.size());
+        }
+    }
+    EXPECT_GT(recorded, 50);
+}
+
 TEST(BackTestRule, TradePlotPoints)
 {
     struct Row {
@@ -188,12 +365,6 @@ TEST_F(BackTesterTest, FilesLongerThanSixThousandAndOneSlotsAreTestedWhole)
 
 } // namespace
 
-namespace {
-
-// The fields of a printed row, split at runs of spaces.
-QStringList fields(const QString& row) { return row.split(u' ', Qt::SkipEmptyParts); }
-
-} // namespace
 
 // A value as wide as its column, or wider, keeps a space before it: every printed and
 // listed row still splits into its columns.
@@ -254,6 +425,34 @@ TEST(BackTestRows, WideValuesKeepTheirColumnsApart)
                 EXPECT_EQ(f[1], QStringLiteral("TEST"));
                 EXPECT_EQ(f[3], QStringLiteral("11000.00"));
             }
+        }
+    }
+}
+
+TEST(ToolText, PctTextIsTheGeneralPatternFormat)
+{
+    // Halves at the second decimal, nines that carry into a new digit, values that round
+    // to zero either side of it, the point where the general formatter takes over, and
+    // what is not a number.
+    const double edges[] = {0, -0.0, 0.005, -0.005, 0.004999, 0.0049999999999999, 0.015, 1.005, 2.675, 9.995, -9.995,
+                            99.995, 999999.995, 0.00001, 1e-300, -1e-5, 123.456, 1e10 - 0.005, 99999999999.994,
+                            1e11, -1e11, 1.5e15, 3.4e38, 1e300, double(0.1f), double(2048.0002f),
+                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+    for (const double v : edges) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(pctText(v), formatNumber(v, QStringLiteral("####0.00")));
+    }
+    // A sweep of single- and double-precision values over every magnitude the rows show.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-6, 12);
+    for (int k = 0; k < 20000; ++k) {
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        const double f = double(float(v));
+        const double cents = std::round(v * 100) / 100 + (k % 2 ? 0.005 : -0.005);  // near a half
+        for (const double x : {v, f, cents}) {
+            SCOPED_TRACE(x);
+            ASSERT_EQ(pctText(x), formatNumber(x, QStringLiteral("####0.00")));
         }
     }
 }

@@ -1,8 +1,10 @@
 #include "DensityGrid.h"
+#include "Format.h"
 #include "MiningTestSupport.h"
 #include "MoveFinder.h"
 #include "ToolsTestSupport.h"
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -112,6 +114,49 @@ TEST(MoveFinder, MoveValueLines)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(findMoves("MOV", row.days), row.lines);
     }
+}
+
+TEST(MoveFinder, ListsEveryDayWhoseMoveValueIsAboveTheThreshold)
+{
+    // Closes around a rise of 12 %, some negative, tiny or huge: the lines are the days
+    // whose moveValue() is above 0.12, oldest first, in its single-precision text.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> near(-0.0001f, 0.0001f);
+    std::uniform_int_distribution<int> kind(0, 9);
+    QVector<DailyBar> oldestFirst;
+    float close = 100;
+    for (int k = 0; k < 20000; ++k) {
+        const int what = kind(random);
+        // Rises of just about 0.12 of the new close, falls, sign changes and extremes.
+        if (what < 5)
+            close = close / (1 - 0.12f - near(random));
+        else if (what == 5)
+            close = -close;
+        else if (what == 6)
+            close = close * 1e-30f;
+        else if (what == 7)
+            close = close > 1e30f || close < -1e30f ? 50 : close * 1e30f;
+        else
+            close = close * 0.88f + near(random);
+        if (close == 0 || !std::isfinite(close))
+            close = 100;
+        oldestFirst << DailyBar{20040105, close, close, close, close, 1e6f, BarStatus::Final, 0, 0};
+    }
+    QVector<DailyBar> newestFirst(oldestFirst.rbegin(), oldestFirst.rend());
+    for (int d = 0; d < newestFirst.size(); ++d)
+        newestFirst[d].Date = 30000000 - d;
+    TradingDays days;
+    days.assign(newestFirst);
+    ASSERT_EQ(days.size(), newestFirst.size());
+
+    QStringList expected;
+    for (int i = days.last() - 3; i >= 1; --i) {
+        float value = 0;
+        if (moveValue(days, i, value) && double(value) > kMoveThreshold)
+            expected << QString::number(days.at(i).Date) + u' ' + singleText(value) + QStringLiteral(" MOV");
+    }
+    EXPECT_GT(expected.size(), 1000);
+    EXPECT_EQ(findMoves("MOV", days), expected);
 }
 
 class MoveFinderTest : public MiningTest {};

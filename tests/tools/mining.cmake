@@ -7,6 +7,7 @@ add_executable(test_mining
   ${CMAKE_CURRENT_LIST_DIR}/DensityMoveTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MiningCommandsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PooledRunsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TradingDaysTest.cpp
 )
 target_link_libraries(test_mining PRIVATE tools_cli tools_core synthetic_market test_support Qt6::Test GTest::gtest_main)
 target_compile_definitions(test_mining PRIVATE TARNBECK_DATA_DIR="${CMAKE_SOURCE_DIR}/data"

@@ -1,0 +1,143 @@
+// Trading days read from a price file are the file's bars checked by checkBars() and
+// compacted as assign() compacts them: the same days for every sound file, and for a
+// damaged one the same words checkBars() has for it.
+
+#include "MiningTestSupport.h"
+#include "PriceFile.h"
+#include "TradingDays.h"
+
+#include <QFile>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using TradingDaysLoad = MiningTest;
+
+// Weekdays from `first` on, as yyyymmdd, `count` of them.
+QVector<qint32> weekdaysFrom(QDate first, int count)
+{
+    QVector<qint32> dates;
+    for (QDate d = first; dates.size() < count; d = d.addDays(1))
+        if (d.dayOfWeek() <= 5)
+            dates << julianOf(d);
+    return dates;
+}
+
+// Bars on `dates`, oldest first, with prices that move from day to day.
+QVector<DailyBar> barsOn(const QVector<qint32>& dates)
+{
+    QVector<DailyBar> bars;
+    for (int k = 0; k < dates.size(); ++k) {
+        const float p = 10 + float(k % 7);
+        bars << DailyBar{dates[k], p, p + 1, p - 1, p + 0.5f, 1e5f + float(k), BarStatus::Final, 0, 0};
+    }
+    return bars;
+}
+
+void writeSlots(const QString& symbol, const QVector<DailyBar>& oldestFirst, int cutBytes = 0)
+{
+    QString path;
+    ASSERT_TRUE(MakePriceFileName(symbol, path));
+    QByteArray bytes(kHeaderAreaSize, '\0');
+    for (const DailyBar& b : oldestFirst)
+        bytes += encodeBar(b);
+    bytes.chop(cutBytes);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+float bitsFloat(quint32 bits)
+{
+    float f = 0;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+TEST_F(TradingDaysLoad, KeepsWhatCheckBarsPassesAndWordsWhatItRefuses)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const DailyBar empty{};
+    struct Row {
+        const char* name;
+        QDate first;
+        int days;
+        std::function<void(QVector<DailyBar>&)> change;
+        int cutBytes;
+    } rows[] = {
+        {"sound, over month ends and a leap day", QDate(2011, 12, 1), 400, nullptr, 0},
+        {"century years: 1900 has no 29 February, 2000 has", QDate(1899, 12, 1), 120, nullptr, 0},
+        {"the leap day of 2000", QDate(2000, 1, 3), 60, nullptr, 0},
+        {"holidays, the oldest and the newest slot empty", QDate(2004, 1, 5), 60,
+         [&](QVector<DailyBar>& b) { b[0] = b[17] = b[18] = b[40] = b[59] = empty; }, 0},
+        {"closes of 0 and -0 dropped, the oldest kept", QDate(2004, 1, 5), 30,
+         [](QVector<DailyBar>& b) { b[0].Close = 0, b[5].Close = -0.0f, b[6].Close = 0, b[29].Close = 0; }, 0},
+        {"an empty slot's values are not looked at", QDate(2004, 1, 5), 30,
+         [&](QVector<DailyBar>& b) { b[3] = DailyBar{0, nan, inf, -inf, 7, nan, BarStatus::Empty, 0, 0}; }, 0},
+        {"every status a bar may have", QDate(2004, 1, 5), 30,
+         [](QVector<DailyBar>& b) { b[2].Status = BarStatus::Provisional, b[3].Status = BarStatus::Empty; }, 0},
+        {"29 February 2013", QDate(2013, 2, 1), 30, [](QVector<DailyBar>& b) { b[20].Date = 20130229; }, 0},
+        {"29 February 1900", QDate(1900, 2, 1), 30, [](QVector<DailyBar>& b) { b[20].Date = 19000229; }, 0},
+        {"31 April", QDate(2014, 4, 1), 30, [](QVector<DailyBar>& b) { b[21].Date = 20140431; }, 0},
+        {"month 13", QDate(2014, 4, 1), 30, [](QVector<DailyBar>& b) { b[5].Date = 20141301; }, 0},
+        {"day 0", QDate(2014, 4, 1), 30, [](QVector<DailyBar>& b) { b[5].Date = 20140400; }, 0},
+        {"a date before year 1000", QDate(2014, 4, 1), 30, [](QVector<DailyBar>& b) { b[0].Date = 9991231; }, 0},
+        {"a negative date", QDate(2014, 4, 1), 30, [](QVector<DailyBar>& b) { b[0].Date = -20140401; }, 0},
+        {"a date past 9999", QDate(2014, 4, 1), 30, [](QVector<DailyBar>& b) { b[29].Date = 100000101; }, 0},
+        {"two slots of one date", QDate(2014, 4, 1), 30, [](QVector<DailyBar>& b) { b[12].Date = b[11].Date; }, 0},
+        {"dates out of order", QDate(2014, 4, 1), 30, [](QVector<DailyBar>& b) { std::swap(b[12].Date, b[13].Date); }, 0},
+        {"date 0 on a final bar", QDate(2014, 4, 1), 30, [](QVector<DailyBar>& b) { b[7].Date = 0; }, 0},
+        {"an empty slot with a status", QDate(2014, 4, 1), 30,
+         [](QVector<DailyBar>& b) { b[7] = DailyBar{}, b[7].Status = BarStatus::Final; }, 0},
+        {"status 3", QDate(2014, 4, 1), 30, [](QVector<DailyBar>& b) { b[7].Status = BarStatus(3); }, 0},
+        {"status -1", QDate(2014, 4, 1), 30, [](QVector<DailyBar>& b) { b[7].Status = BarStatus(-1); }, 0},
+        {"open NaN", QDate(2014, 4, 1), 30, [&](QVector<DailyBar>& b) { b[7].Open = nan; }, 0},
+        {"high infinite", QDate(2014, 4, 1), 30, [&](QVector<DailyBar>& b) { b[8].High = inf; }, 0},
+        {"low minus infinite", QDate(2014, 4, 1), 30, [&](QVector<DailyBar>& b) { b[9].Low = -inf; }, 0},
+        {"close NaN", QDate(2014, 4, 1), 30, [&](QVector<DailyBar>& b) { b[10].Close = nan; }, 0},
+        {"volume a signalling NaN", QDate(2014, 4, 1), 30,
+         [](QVector<DailyBar>& b) { b[11].Volume = bitsFloat(0xff800001u); }, 0},
+        {"the largest finite values", QDate(2014, 4, 1), 30,
+         [](QVector<DailyBar>& b) { b[11].Volume = bitsFloat(0x7f7fffffu), b[12].Open = bitsFloat(0xff7fffffu); }, 0},
+        {"the oldest slot damaged", QDate(2014, 4, 1), 30, [&](QVector<DailyBar>& b) { b[0].High = nan; }, 0},
+        {"the newest slot damaged", QDate(2014, 4, 1), 30, [](QVector<DailyBar>& b) { b[29].Date = 20140532; }, 0},
+        {"the newest slot cut short", QDate(2014, 4, 1), 30, nullptr, 20},
+        {"a single slot", QDate(2014, 4, 1), 1, nullptr, 0},
+        {"a single slot dated the 15th of no month", QDate(2014, 4, 1), 1, [](QVector<DailyBar>& b) { b[0].Date = 15; }, 0},
+        {"from January of the year 1000", QDate(1000, 1, 1), 60, nullptr, 0},
+        {"December of the year 999 before it", QDate(999, 12, 1), 60, nullptr, 0},
+        {"no slot", QDate(2014, 4, 1), 0, nullptr, 0},
+    };
+    TradingDays days;  // one object for every file, as a list-wide run uses it
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QVector<DailyBar> bars = barsOn(weekdaysFrom(row.first, row.days));
+        if (row.change)
+            row.change(bars);
+        writeSlots(QStringLiteral("TEST"), bars, row.cutBytes);
+
+        QVector<DailyBar> newestFirst;
+        ASSERT_TRUE(LoadBars(QStringLiteral("TEST"), newestFirst));
+        const StoreResult checked = checkBars(PriceFileName(QStringLiteral("TEST")), newestFirst);
+        const TradingDays::Load loaded = days.load(QStringLiteral("TEST"), appFolders().data);
+        if (!checked) {
+            EXPECT_EQ(loaded, TradingDays::Load::ReadError);
+            EXPECT_EQ(days.error(), checked.message());
+            EXPECT_EQ(days.size(), 0);
+            continue;
+        }
+        ASSERT_EQ(loaded, TradingDays::Load::Loaded);
+        TradingDays expected;
+        expected.assign(newestFirst);
+        ASSERT_EQ(days.size(), expected.size());
+        // Byte for byte: a bar may hold a NaN where the file's empty slot did.
+        for (int d = 0; d <= expected.last() + 1; ++d)
+            EXPECT_EQ(std::memcmp(&days.at(d), &expected.at(d), sizeof(DailyBar)), 0) << "day " << d;
+    }
+}
+
+} // namespace
