@@ -54,6 +54,66 @@ qint32 monthBefore(qint32 base)
     return {base, quint32(date - base), monthBefore(base)};
 }
 
+// Checks the `count` slots from `slot0` (file order) by the rules of checkBars(), newest
+// slot first: every slot but an empty one holds a real date before the dates of the
+// slots after it, a stored status and prices that are finite numbers. Returns -1 at the
+// first slot that breaks a rule. With `Compact`, also copies the slots newest first to
+// `to` (room for `count`), dropping those whose close is empty but the oldest, and
+// returns how many were kept; without, returns 0 for a sound file and copies nothing.
+//
+// The checks of a slot are folded into one test: a sound file takes no branch but the
+// loop's own, and a date is taken apart only when its month changes.
+template <bool Compact>
+int checkSlots(const char* const slot0, const int count, DailyBar* const to)
+{
+    int kept = 0;
+    qint32 newer = std::numeric_limits<qint32>::max();
+    // Before the first date only the first days of the first month a date may have.
+    KnownMonth known{0, 0, kFirstMonth};
+    for (int k = count - 1; k >= 0; --k) {
+        const char* const slot = slot0 + qsizetype(k) * kDailyBarSize;
+        const qint32 date = field<qint32>(slot, offsetof(DailyBar, Date));
+        const qint32 status = field<qint32>(slot, offsetof(DailyBar, Status));
+        if (date != 0 || status != qToUnderlying(BarStatus::Empty)) {
+            // A date older than a valid one of its month is valid, and so is a day up to
+            // the 28th of the month before; the order is checked below.
+            if (quint32(date) - quint32(known.base) - 1u >= known.days) {
+                if (quint32(date) - quint32(known.previous) - 1u < 28u) {
+                    known = {known.previous, quint32(date - known.previous), monthBefore(known.previous)};
+                } else {
+                    known = monthOf(date);
+                    if (known.days == 0)
+                        return -1;
+                }
+            }
+            // Open, High, Low, Close and Volume, two to a word: a field whose exponent
+            // bits are all set carries into its lane's top bit.
+            constexpr quint64 kExponents = 0x7f8000007f800000ull;
+            constexpr quint64 kCarry = 0x0080000000800000ull;
+            const quint64 fields = ((field<quint64>(slot, offsetof(DailyBar, Open)) & kExponents) + kCarry)
+                                   | ((field<quint64>(slot, offsetof(DailyBar, Low)) & kExponents) + kCarry)
+                                   | ((field<quint32>(slot, offsetof(DailyBar, Volume)) & 0x7f800000u) + 0x00800000u);
+            const bool bad = (fields & 0x8000000080000000ull) != 0 || date >= newer
+                             || quint32(status) > quint32(BarStatus::Provisional);
+            if (bad)
+                return -1;
+            newer = date;
+        }
+        if constexpr (Compact) {
+            if constexpr (std::endian::native == std::endian::little)
+                std::memcpy(static_cast<void*>(to + kept), slot, kDailyBarSize);
+            else
+                to[kept] = decodeBar(slot);
+            // A close of 0 (or -0) leaves the slot to be overwritten by the next one.
+            kept += int((field<quint32>(slot, offsetof(DailyBar, Close)) & 0x7fffffffu) != 0);
+        }
+    }
+    // The oldest slot is kept even when its close is empty.
+    if (Compact && count > 0 && (field<quint32>(slot0, offsetof(DailyBar, Close)) & 0x7fffffffu) == 0)
+        ++kept;
+    return kept;
+}
+
 } // namespace
 
 TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFolder)
@@ -77,62 +137,9 @@ TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFo
         return Load::ReadError;
     }
 
-    // One pass, newest slot first: each slot is checked by the rules of checkBars()
-    // and kept unless its close is empty (the oldest slot is always kept). The checks of
-    // a slot are folded into one test: a sound file takes no branch but the loop's own,
-    // and a date is taken apart only when its month changes.
     const int count = m_reader.slotCount();
-    DailyBar* const to = room(count);
-    const char* const slot0 = count > 0 ? m_reader.slotBytes(0) : nullptr;
-    int kept = 0;
-    qint32 newer = std::numeric_limits<qint32>::max();
-    // Before the first date only the first days of the first month a date may have.
-    KnownMonth known{0, 0, kFirstMonth};
-    bool damaged = false;
-    for (int k = count - 1; k >= 0; --k) {
-        const char* const slot = slot0 + qsizetype(k) * kDailyBarSize;
-        const qint32 date = field<qint32>(slot, offsetof(DailyBar, Date));
-        const qint32 status = field<qint32>(slot, offsetof(DailyBar, Status));
-        if (date != 0 || status != qToUnderlying(BarStatus::Empty)) {
-            // A date older than a valid one of its month is valid, and so is a day up to
-            // the 28th of the month before; the order is checked below.
-            if (quint32(date) - quint32(known.base) - 1u >= known.days) {
-                if (quint32(date) - quint32(known.previous) - 1u < 28u) {
-                    known = {known.previous, quint32(date - known.previous), monthBefore(known.previous)};
-                } else {
-                    known = monthOf(date);
-                    if (known.days == 0) {
-                        damaged = true;
-                        break;
-                    }
-                }
-            }
-            // Open, High, Low, Close and Volume, two to a word: a field whose exponent
-            // bits are all set carries into its lane's top bit.
-            constexpr quint64 kExponents = 0x7f8000007f800000ull;
-            constexpr quint64 kCarry = 0x0080000000800000ull;
-            const quint64 fields = ((field<quint64>(slot, offsetof(DailyBar, Open)) & kExponents) + kCarry)
-                                   | ((field<quint64>(slot, offsetof(DailyBar, Low)) & kExponents) + kCarry)
-                                   | ((field<quint32>(slot, offsetof(DailyBar, Volume)) & 0x7f800000u) + 0x00800000u);
-            const bool bad = (fields & 0x8000000080000000ull) != 0 || date >= newer
-                             || quint32(status) > quint32(BarStatus::Provisional);
-            if (bad) {
-                damaged = true;
-                break;
-            }
-            newer = date;
-        }
-        if constexpr (std::endian::native == std::endian::little)
-            std::memcpy(static_cast<void*>(to + kept), slot, kDailyBarSize);
-        else
-            to[kept] = decodeBar(slot);
-        // A close of 0 (or -0) leaves the slot to be overwritten by the next one.
-        kept += int((field<quint32>(slot, offsetof(DailyBar, Close)) & 0x7fffffffu) != 0);
-    }
-    // The oldest slot is kept even when its close is empty.
-    if (!damaged && count > 0 && (field<quint32>(slot0, offsetof(DailyBar, Close)) & 0x7fffffffu) == 0)
-        ++kept;
-    if (damaged) {
+    const int kept = count > 0 ? checkSlots<true>(m_reader.slotBytes(), count, room(count)) : 0;
+    if (kept < 0) {
         // checkBars() words the fault, from the same slots.
         static_cast<void>(m_reader.load(symbol, m_fileBars));
         m_error = checkBars(m_reader.path(), m_fileBars).message();
@@ -167,108 +174,6 @@ void TradingDays::assign(const QVector<DailyBar>& newestFirst)
     m_size = kept;
 }
 
-namespace {
-
-// The last day of the month of the valid date `date`, as yyyymmdd.
-qint32 monthEnd(qint32 date)
-{
-    static constexpr int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int year = date / 10000;
-    const int month = date / 100 % 100;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return date - date % 100 + kLength[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
-// A price is not a finite number when its exponent bits are all set: adding the lowest
-// exponent bit to the masked bits then carries into the top bit.
-constexpr quint32 kExponent = 0x7f800000u;
-constexpr quint32 kExponentLow = 0x00800000u;
-constexpr quint32 kCarry = 0x80000000u;
-
-// True when no 32-bit word of `bytes` bytes from `p` (a whole number of words, stored
-// little-endian) has its float exponent bits all set. Eight words at a time, unaligned;
-// on x86-64 in the widest registers the processor has.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-bool noWordNotFinite(const char* p, qsizetype bytes)
-{
-    quint32 any = 0;
-    qsizetype i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        using Words = quint32 __attribute__((vector_size(32)));
-        constexpr qsizetype kStep = 4 * sizeof(Words);
-        Words a = {}, b = {}, c = {}, d = {};
-        Words w;
-        for (; i + kStep <= bytes; i += kStep) {
-            std::memcpy(&w, p + i, sizeof w);
-            a |= (w & kExponent) + kExponentLow;
-            std::memcpy(&w, p + i + 32, sizeof w);
-            b |= (w & kExponent) + kExponentLow;
-            std::memcpy(&w, p + i + 64, sizeof w);
-            c |= (w & kExponent) + kExponentLow;
-            std::memcpy(&w, p + i + 96, sizeof w);
-            d |= (w & kExponent) + kExponentLow;
-        }
-        const Words all = a | b | c | d;
-        for (int k = 0; k < 8; ++k)
-            any |= all[k];
-    }
-    for (; i + 4 <= bytes; i += 4)
-        any |= (qFromLittleEndian<quint32>(p + i) & kExponent) + kExponentLow;
-    return (any & kCarry) == 0;
-}
-
-// True when each of the `count` slots from `slot0` passes the rules load() checks them
-// by (checkBars()'s): every slot but an empty one holds a real date after the dates of
-// the slots before it, a stored status and prices that are finite numbers. In file
-// order over the bytes, nothing copied.
-bool soundSlots(const char* slot0, int count)
-{
-    // Every word of every slot finite (the usual file: dates, statuses and the zeros of
-    // the spare fields are) leaves only the dates and statuses to look at.
-    const bool allFinite = noWordNotFinite(slot0, qsizetype(count) * kDailyBarSize);
-    quint32 prices = 0;
-    qint32 older = std::numeric_limits<qint32>::min();        // the date of the last bar passed
-    qint32 olderMonthEnd = std::numeric_limits<qint32>::min();  // the last day of its month
-    constexpr auto kStatusOffset = offsetof(DailyBar, Status);
-    constexpr auto kLastStatus = quint32(qToUnderlying(BarStatus::Provisional));
-    for (int k = 0; k < count; ++k) {
-        const char* p = slot0 + qsizetype(k) * kDailyBarSize;
-        const qint32 date = qFromLittleEndian<qint32>(p);
-        const qint32 status = qFromLittleEndian<qint32>(p + kStatusOffset);
-        if (allFinite && k + 1 < count) {
-            // Two bars of the month just passed, the later after the earlier, both with a
-            // stored status, pass at once: the usual pair, tested without a branch each.
-            const qint32 date2 = qFromLittleEndian<qint32>(p + kDailyBarSize);
-            const qint32 status2 = qFromLittleEndian<qint32>(p + kDailyBarSize + kStatusOffset);
-            if ((date > older) & (date2 > date) & (date2 <= olderMonthEnd) & (quint32(status) <= kLastStatus)
-                & (quint32(status2) <= kLastStatus)) {
-                older = date2;
-                ++k;
-                continue;
-            }
-        }
-        if (date == 0 && status == qToUnderlying(BarStatus::Empty))
-            continue;
-        // A later day of the month just passed needs no calendar.
-        if (!(date > older && date <= olderMonthEnd)) {
-            if (!(date > older) || !isValidBarDate(date))
-                return false;
-            olderMonthEnd = monthEnd(date);
-        }
-        if (quint32(status) > kLastStatus)
-            return false;
-        if (!allFinite)
-            for (size_t field = offsetof(DailyBar, Open); field <= offsetof(DailyBar, Volume); field += sizeof(float))
-                prices |= (qFromLittleEndian<quint32>(p + field) & kExponent) + kExponentLow;
-        older = date;
-    }
-    return (prices & kCarry) == 0;
-}
-
-} // namespace
-
 TradingDays::Load TradingDays::loadNewest(const QString& symbol, const QString& dataFolder, int days)
 {
     m_olderSlot = -1;
@@ -279,7 +184,7 @@ TradingDays::Load TradingDays::loadNewest(const QString& symbol, const QString& 
     const StoreResult result = m_reader.read(symbol);
     const int count = m_reader.slotCount();
     if ((result.code() != StoreCode::Ok && result.code() != StoreCode::Kept)
-        || (count > 0 && !soundSlots(m_reader.slotBytes(), count))) {
+        || (count > 0 && checkSlots<false>(m_reader.slotBytes(), count, nullptr) < 0)) {
         // A file that cannot be used is rare: load() reads it again and words why.
         return load(symbol, dataFolder);
     }
