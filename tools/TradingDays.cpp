@@ -26,12 +26,14 @@ T field(const char* slot, size_t offset)
 }
 
 // The dates the load takes as valid without the calendar: days 1 to `days` of the
-// month yyyymm00 `base` (those up to a date found valid in it), and days 1 to 28 of
-// the month before it, `previous` (`base` itself when it has none).
+// month yyyymm00 `base` (those up to a date found valid in it), and every day of the
+// month before it, `previous` (`base` itself when it has none), which has
+// `previousDays` days.
 struct KnownMonth {
     qint32 base = 0;
     quint32 days = 0;
     qint32 previous = 0;
+    quint32 previousDays = 0;
 };
 
 constexpr qint32 kFirstMonth = 10000100;  // the earliest month of a valid date, yyyymm00
@@ -44,6 +46,24 @@ qint32 monthBefore(qint32 base)
     return base > kFirstMonth ? base - 10000 + 1100 : base;
 }
 
+// The number of days of the month yyyymm00 `base` (one with a valid date).
+quint32 monthLength(qint32 base)
+{
+    static constexpr quint8 kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int month = base / 100 % 100;
+    if (month != 2)
+        return kLength[month - 1];
+    const int year = base / 10000;
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28;
+}
+
+// The known month `base` with its days up to `days`, and the month before it.
+KnownMonth knownMonth(qint32 base, quint32 days)
+{
+    const qint32 previous = monthBefore(base);
+    return {base, days, previous, monthLength(previous)};
+}
+
 // The known month of `date` when it is a valid day (its days up to `date`); `days` 0
 // when it is not.
 [[gnu::noinline, gnu::cold]] KnownMonth monthOf(qint32 date)
@@ -51,7 +71,7 @@ qint32 monthBefore(qint32 base)
     if (!isValidBarDate(date))
         return {};
     const qint32 base = date / 100 * 100;
-    return {base, quint32(date - base), monthBefore(base)};
+    return knownMonth(base, quint32(date - base));
 }
 
 // Checks the `count` slots from `slot0` (file order) by the rules of checkBars(), newest
@@ -68,18 +88,18 @@ int checkSlots(const char* const slot0, const int count, DailyBar* const to)
 {
     int kept = 0;
     qint32 newer = std::numeric_limits<qint32>::max();
-    // Before the first date only the first days of the first month a date may have.
-    KnownMonth known{0, 0, kFirstMonth};
+    // Before the first date only the days of the first month a date may have.
+    KnownMonth known{0, 0, kFirstMonth, 31};
     for (int k = count - 1; k >= 0; --k) {
         const char* const slot = slot0 + qsizetype(k) * kDailyBarSize;
         const qint32 date = field<qint32>(slot, offsetof(DailyBar, Date));
         const qint32 status = field<qint32>(slot, offsetof(DailyBar, Status));
         if (date != 0 || status != qToUnderlying(BarStatus::Empty)) {
-            // A date older than a valid one of its month is valid, and so is a day up to
-            // the 28th of the month before; the order is checked below.
+            // A date older than a valid one of its month is valid, and so is any day of
+            // the month before; the order is checked below.
             if (quint32(date) - quint32(known.base) - 1u >= known.days) {
-                if (quint32(date) - quint32(known.previous) - 1u < 28u) {
-                    known = {known.previous, quint32(date - known.previous), monthBefore(known.previous)};
+                if (quint32(date) - quint32(known.previous) - 1u < known.previousDays) {
+                    known = knownMonth(known.previous, quint32(date - known.previous));
                 } else {
                     known = monthOf(date);
                     if (known.days == 0)
