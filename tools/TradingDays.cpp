@@ -74,6 +74,46 @@ KnownMonth knownMonth(qint32 base, quint32 days)
     return knownMonth(base, quint32(date - base));
 }
 
+// A price is not a finite number when its exponent bits are all set: adding the lowest
+// exponent bit to the masked bits then carries into the top bit.
+constexpr quint32 kExponent = 0x7f800000u;
+constexpr quint32 kExponentLow = 0x00800000u;
+constexpr quint32 kCarry = 0x80000000u;
+
+// True when no 32-bit word of `bytes` bytes from `p` (a whole number of words, stored
+// little-endian) has its float exponent bits all set. Eight words at a time, unaligned;
+// on x86-64 in the widest registers the processor has.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+bool noWordNotFinite(const char* p, qsizetype bytes)
+{
+    quint32 any = 0;
+    qsizetype i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        using Words = quint32 __attribute__((vector_size(32)));
+        constexpr qsizetype kStep = 4 * sizeof(Words);
+        Words a = {}, b = {}, c = {}, d = {};
+        Words w;
+        for (; i + kStep <= bytes; i += kStep) {
+            std::memcpy(&w, p + i, sizeof w);
+            a |= (w & kExponent) + kExponentLow;
+            std::memcpy(&w, p + i + 32, sizeof w);
+            b |= (w & kExponent) + kExponentLow;
+            std::memcpy(&w, p + i + 64, sizeof w);
+            c |= (w & kExponent) + kExponentLow;
+            std::memcpy(&w, p + i + 96, sizeof w);
+            d |= (w & kExponent) + kExponentLow;
+        }
+        const Words all = a | b | c | d;
+        for (int k = 0; k < 8; ++k)
+            any |= all[k];
+    }
+    for (; i + 4 <= bytes; i += 4)
+        any |= (qFromLittleEndian<quint32>(p + i) & kExponent) + kExponentLow;
+    return (any & kCarry) == 0;
+}
+
 // Checks the `count` slots from `slot0` (file order) by the rules of checkBars(), newest
 // slot first: every slot but an empty one holds a real date before the dates of the
 // slots after it, a stored status and prices that are finite numbers. Returns -1 at the
@@ -86,6 +126,9 @@ KnownMonth knownMonth(qint32 base, quint32 days)
 template <bool Compact>
 int checkSlots(const char* const slot0, const int count, DailyBar* const to)
 {
+    // Without the copy, the prices of a usual file are checked first in one pass over
+    // all its words (its dates, statuses and zero spare fields are finite too).
+    const bool allFinite = !Compact && noWordNotFinite(slot0, qsizetype(count) * kDailyBarSize);
     int kept = 0;
     qint32 newer = std::numeric_limits<qint32>::max();
     // Before the first date only the days of the first month a date may have.
@@ -110,7 +153,7 @@ int checkSlots(const char* const slot0, const int count, DailyBar* const to)
             // bits are all set carries into its lane's top bit.
             constexpr quint64 kExponents = 0x7f8000007f800000ull;
             constexpr quint64 kCarry = 0x0080000000800000ull;
-            const quint64 fields = ((field<quint64>(slot, offsetof(DailyBar, Open)) & kExponents) + kCarry)
+            const quint64 fields = allFinite ? 0 : ((field<quint64>(slot, offsetof(DailyBar, Open)) & kExponents) + kCarry)
                                    | ((field<quint64>(slot, offsetof(DailyBar, Low)) & kExponents) + kCarry)
                                    | ((field<quint32>(slot, offsetof(DailyBar, Volume)) & 0x7f800000u) + 0x00800000u);
             const bool bad = (fields & 0x8000000080000000ull) != 0 || date >= newer
