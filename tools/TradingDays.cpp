@@ -58,7 +58,7 @@ quint32 monthLength(qint32 base)
 }
 
 // The known month `base` with its days up to `days`, and the month before it.
-KnownMonth knownMonth(qint32 base, quint32 days)
+[[gnu::always_inline]] inline KnownMonth knownMonth(qint32 base, quint32 days)
 {
     const qint32 previous = monthBefore(base);
     return {base, days, previous, monthLength(previous)};
