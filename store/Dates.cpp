@@ -70,16 +70,53 @@ int DateToJulian(DateSerial date)
 
 void SplitJulian(int j, int& year, int& month, int& day)
 {
+    // Eight digits cut by arithmetic as the text would be.
+    if (j >= 10000000 && j <= 99999999) {
+        year = j / 10000;
+        month = j / 100 % 100;
+        day = j % 100;
+        return;
+    }
     const QString text = QString::number(j);
     year = text.mid(0, 4).toInt();
     month = text.mid(4, 2).toInt();
     day = text.mid(6, 2).toInt();
 }
 
+namespace {
+
+// Days from 30 December 1899 to the day `day` of month `month` of `year` (proleptic
+// Gregorian calendar, a real date).
+qint64 serialDay(int year, int month, int day)
+{
+    // Counted from 1 March of the year 0, so that a leap day ends its year.
+    const qint64 y = year - (month <= 2 ? 1 : 0);
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yearOfEra = y - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    constexpr qint64 kEpochFromMarchOfYear0 = 693899;  // 30 December 1899
+    return era * 146097 + dayOfEra - kEpochFromMarchOfYear0;
+}
+
+// The number of days of month `month` (1 to 12) of `year`.
+int daysInMonth(int year, int month)
+{
+    static constexpr int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month != 2)
+        return kLength[month - 1];
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28;
+}
+
+} // namespace
+
 DateSerial JulianToDate(int j)
 {
     int year = 0, month = 0, day = 0;
     SplitJulian(j, year, month, day);
+    // A real day needs no roll-over and is counted without building dates.
+    if (year >= 1000 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month))
+        return double(serialDay(year, month, day));
     // Month and day roll over like a date serial: month 13 is January of the next
     // year, month 0 December of the year before, day 32 or day 0 the next or previous month.
     const int monthsFromYearStart = month - 1;

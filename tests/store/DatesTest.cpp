@@ -68,11 +68,28 @@ TEST(Dates, JulianConversionsAndRollOver)
     EXPECT_EQ(DateToJulian(serialOf(2004, 2, 29) + 0.75), 20040229);
     EXPECT_EQ(DateToJulian(JulianToDate(19991231)), 19991231);
 
+    // Every real day of a wide span of years, and the first and last days of the
+    // months of the whole range, as the calendar counts them.
+    const auto julianOf = [](const QDate& d) { return d.year() * 10000 + d.month() * 100 + d.day(); };
+    for (QDate d(1895, 1, 1); d.year() < 2105; d = d.addDays(1))
+        ASSERT_EQ(JulianToDate(julianOf(d)), toDateSerial(d)) << julianOf(d);
+    for (int year = 1000; year <= 9999; year += 7)
+        for (int month = 1; month <= 12; ++month)
+            for (const QDate d : {QDate(year, month, 1), QDate(year, month, 1).addMonths(1).addDays(-1)})
+                ASSERT_EQ(JulianToDate(julianOf(d)), toDateSerial(d)) << julianOf(d);
+
     int y = 0, m = 0, d = 0;
     SplitJulian(20040315, y, m, d);
     EXPECT_EQ(QList<int>({y, m, d}), QList<int>({2004, 3, 15}));
     SplitJulian(0, y, m, d);
     EXPECT_EQ(QList<int>({y, m, d}), QList<int>({0, 0, 0}));
+    // Other than eight digits, the text is cut as it stands.
+    SplitJulian(2004123, y, m, d);
+    EXPECT_EQ(QList<int>({y, m, d}), QList<int>({2004, 12, 3}));
+    SplitJulian(-20141231, y, m, d);
+    EXPECT_EQ(QList<int>({y, m, d}), QList<int>({-201, 41, 23}));
+    SplitJulian(1201412310, y, m, d);
+    EXPECT_EQ(QList<int>({y, m, d}), QList<int>({1201, 41, 23}));
     // No year 0: the empty date converts to the serial 0 rather than to a garbage date.
     EXPECT_EQ(JulianToDate(0), 0.0);
     // Serials outside the calendar give no date instead of undefined arithmetic.
