@@ -90,14 +90,20 @@ MiningTest::~MiningTest()
 
 void MiningTest::writeSymbol(const QString& symbol, const Series& s)
 {
+    writeSlots(symbol, s.oldestFirst());
+}
+
+void MiningTest::writeSlots(const QString& symbol, const QVector<DailyBar>& oldestFirst, int cutBytes)
+{
     QString path;
     ASSERT_TRUE(MakePriceFileName(symbol, path));
     QByteArray bytes(kHeaderAreaSize, '\0');
-    for (const DailyBar& b : s.oldestFirst())
+    for (const DailyBar& b : oldestFirst)
         bytes += encodeBar(b);
+    bytes.chop(cutBytes);
     QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size()) << path.toStdString();
 }
 
 void MiningTest::writeList(const QString& name, const QStringList& lines)

@@ -54,6 +54,9 @@ protected:
 
     // Stores the series as the symbol's price file.
     void writeSymbol(const QString& symbol, const Series& s);
+    // Writes the slots as the symbol's whole price file after an empty header area,
+    // less its last `cutBytes` bytes.
+    void writeSlots(const QString& symbol, const QVector<DailyBar>& oldestFirst, int cutBytes = 0);
     void writeList(const QString& name, const QStringList& lines);
     // The bars of the symbol's price file, slot 0 first.
     QVector<DailyBar> storedBars(const QString& symbol) const;

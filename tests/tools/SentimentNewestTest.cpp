@@ -104,19 +104,7 @@ QVector<DailyBar> changed(QVector<DailyBar> bars, int slot, const std::function<
     return bars;
 }
 
-class SentimentNewest : public MiningTest {
-protected:
-    void writeSlots(const QString& symbol, const QVector<DailyBar>& oldestFirst, int cutBytes = 0)
-    {
-        QString path;
-        ASSERT_TRUE(MakePriceFileName(symbol, path));
-        QByteArray bytes(kHeaderAreaSize, '\0');
-        for (const DailyBar& b : oldestFirst)
-            bytes += encodeBar(b);
-        bytes.chop(cutBytes);
-        ASSERT_TRUE(writeFileBytes(path, bytes));
-    }
-};
+using SentimentNewest = MiningTest;
 
 TEST_F(SentimentNewest, EveryFileGivesWhatTheWholeFileGives)
 {

@@ -37,19 +37,6 @@ QVector<DailyBar> barsOn(const QVector<qint32>& dates)
     return bars;
 }
 
-void writeSlots(const QString& symbol, const QVector<DailyBar>& oldestFirst, int cutBytes = 0)
-{
-    QString path;
-    ASSERT_TRUE(MakePriceFileName(symbol, path));
-    QByteArray bytes(kHeaderAreaSize, '\0');
-    for (const DailyBar& b : oldestFirst)
-        bytes += encodeBar(b);
-    bytes.chop(cutBytes);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 float bitsFloat(quint32 bits)
 {
     float f = 0;
