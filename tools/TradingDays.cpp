@@ -181,12 +181,7 @@ int checkSlots(const char* const slot0, const int count, DailyBar* const to)
 
 TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFolder)
 {
-    m_olderSlot = -1;
-    m_size = 0;
-    m_error.clear();
-    if (m_reader.dataFolder() != dataFolder)
-        m_reader.setDataFolder(dataFolder);
-    const StoreResult result = m_reader.read(symbol);
+    const StoreResult result = readFile(symbol, dataFolder);
     switch (result.code()) {
     case StoreCode::Ok:
     case StoreCode::Kept:
@@ -215,6 +210,16 @@ TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFo
     return Load::Loaded;
 }
 
+StoreResult TradingDays::readFile(const QString& symbol, const QString& dataFolder)
+{
+    m_olderSlot = -1;
+    m_size = 0;
+    m_error.clear();
+    if (m_reader.dataFolder() != dataFolder)
+        m_reader.setDataFolder(dataFolder);
+    return m_reader.read(symbol);
+}
+
 DailyBar* TradingDays::room(int count)
 {
     if (m_days.size() < size_t(count))
@@ -239,12 +244,7 @@ void TradingDays::assign(const QVector<DailyBar>& newestFirst)
 
 TradingDays::Load TradingDays::loadNewest(const QString& symbol, const QString& dataFolder, int days)
 {
-    m_olderSlot = -1;
-    m_size = 0;
-    m_error.clear();
-    if (m_reader.dataFolder() != dataFolder)
-        m_reader.setDataFolder(dataFolder);
-    const StoreResult result = m_reader.read(symbol);
+    const StoreResult result = readFile(symbol, dataFolder);
     const int count = m_reader.slotCount();
     if ((result.code() != StoreCode::Ok && result.code() != StoreCode::Kept)
         || (count > 0 && checkSlots<false>(m_reader.slotBytes(), count, nullptr) < 0)) {

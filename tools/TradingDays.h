@@ -56,6 +56,8 @@ public:
 private:
     // Makes room for `count` days, keeping the storage from file to file.
     DailyBar* room(int count);
+    // Forgets the days and reads the symbol's file from `dataFolder` into the reader.
+    StoreResult readFile(const QString& symbol, const QString& dataFolder);
 
     std::vector<DailyBar> m_days;  // the first m_size are the days
     int m_size = 0;
