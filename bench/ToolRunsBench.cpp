@@ -22,7 +22,7 @@
 #include "PriceFile.h"
 #include "QuoteIndex.h"
 #include "ToolCommands.h"
-#include "ToolHost.h"
+#include "QuietToolHost.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -40,14 +40,6 @@ namespace {
 
 constexpr int kSymbols = 3387;
 constexpr int kSlots = 4000;
-
-class NoHost final : public ToolHost {
-public:
-    void chartSymbol(const QString&) override {}
-    void saveToolList(const QStringList&, const QString&) override {}
-    void reloadSectors() override {}
-    bool pressWrenLines() override { return false; }
-};
 
 // The market (tests/support/SyntheticMarket): four-letter symbols, random walks on
 // weekdays ending today (Tuesday 16 March 2004) with now and then a sharp move, every
@@ -170,9 +162,9 @@ Window& keptWindow(Args&&... args)
     return *window;
 }
 
-NoHost& host()
+QuietToolHost& host()
 {
-    static NoHost h;
+    static QuietToolHost h;
     return h;
 }
 

@@ -13,7 +13,7 @@
 #include "PriceFile.h"
 #include "QuoteIndex.h"
 #include "SymbolFilter.h"
-#include "ToolHost.h"
+#include "QuietToolHost.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -30,14 +30,6 @@ constexpr int kCandleList = 5000;
 constexpr int kGapSymbols = 2000;
 constexpr int kGapSlots = 6000;
 constexpr qint32 kToday = 20040316;
-
-class NoHost final : public ToolHost {
-public:
-    void chartSymbol(const QString&) override {}
-    void saveToolList(const QStringList&, const QString&) override {}
-    void reloadSectors() override {}
-    bool pressWrenLines() override { return false; }
-};
 
 // A data root with a 10,000-symbol quote index (a spread of candle shapes, every
 // quote traded today), the list "Candles" of 5,000 of them, and price files of
@@ -125,7 +117,7 @@ void BM_CandleScanWindow5000(benchmark::State& state)
     ToolsSetup& s = setup();
     if (!dataReady(state, s.ready))
         return;
-    NoHost host;
+    QuietToolHost host;
     CandleScanWindow window(host);
     window.LoadSector(QStringLiteral("Candles.txt"));
     QCoreApplication::processEvents();

@@ -12,7 +12,7 @@
 #include "QuoteIndexScope.h"
 #include "StallCheck.h"
 #include "SyntheticMarket.h"
-#include "ToolHost.h"
+#include "QuietToolHost.h"
 #include "ToolsTestSupport.h"
 
 #include <QComboBox>
@@ -30,14 +30,6 @@ namespace {
 
 constexpr int kMarket = 3387;
 constexpr int kDays = 260;
-
-class NoHost final : public ToolHost {
-public:
-    void chartSymbol(const QString&) override {}
-    void saveToolList(const QStringList&, const QString&) override {}
-    void reloadSectors() override {}
-    bool pressWrenLines() override { return false; }
-};
 
 QStringList items(const QListWidget* list)
 {
@@ -83,7 +75,7 @@ protected:
 
     QuoteIndexScope m_index{appFolders().data + QStringLiteral("Index4.dat")};
     QStringList m_symbols;
-    NoHost m_host;
+    QuietToolHost m_host;
 };
 
 TEST_F(MiningRun, WholeMarketRunsKeepTheWindowFreeAndShowWhatTheEnginesGive)

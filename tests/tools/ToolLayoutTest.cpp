@@ -7,7 +7,7 @@
 #include "MiningForm5.h"
 #include "MiningTestSupport.h"
 #include "ScatterChart.h"
-#include "ToolHost.h"
+#include "QuietToolHost.h"
 
 #include <QDir>
 #include <QLabel>
@@ -20,14 +20,6 @@
 #include <QTest>
 
 namespace {
-
-class QuietHost final : public ToolHost {
-public:
-    void chartSymbol(const QString&) override {}
-    void saveToolList(const QStringList&, const QString&) override {}
-    void reloadSectors() override {}
-    bool pressWrenLines() override { return false; }
-};
 
 template <typename T>
 T* child(QWidget* w, const char* name)
@@ -62,7 +54,7 @@ protected:
         writeSymbol("JMP", jumpToday());
         writeList("Pair", {"A", "B", "JMP", "NONE"});
     }
-    QuietHost host;
+    QuietToolHost host;
 };
 
 // Windows are named by what they are, not by their object names.
