@@ -54,6 +54,9 @@ Downloader::~Downloader()
 {
     if (g_downloader == this)
         setDownloader(nullptr);
+    // The stores already handed over are written; their results, queued to this
+    // object, go with it.
+    m_writer.waitUntilDone();
 }
 
 void Downloader::setLogSwitches(bool sockets, bool urls)
@@ -80,7 +83,14 @@ bool Downloader::AddRequest(const DownloadRequest& req)
 
 void Downloader::ClearRequests() { m_requests.clear(); }
 
-void Downloader::CancelRequestsFor(const QString& ticker) { m_requests.cancelFor(ticker); }
+void Downloader::CancelRequestsFor(const QString& ticker)
+{
+    m_requests.cancelFor(ticker);
+    for (const Work& w : std::as_const(m_stores)) {
+        if (w->req.Ticker.compare(ticker.trimmed(), Qt::CaseInsensitive) == 0)
+            w->cancelled.store(true);
+    }
+}
 
 bool Downloader::StartNextRequest()
 {
@@ -142,16 +152,125 @@ void Downloader::DownloaderReply(const FetchReply& reply, int tReqN, int slot)
     }
 
     m_requests.at(tReqN).Status = RequestStatus::Processing;
-    // Handling may pause the downloads, which clears the table: work on a copy.
-    const DownloadRequest req = m_requests.at(tReqN);
-    QString kept = reply.text();
-    StoreResult stored;
-    const ParseResult tReply = handleReply(req, reply, tReqN, kept, stored);
+    auto w = std::make_shared<ReplyWork>();
+    w->req = m_requests.at(tReqN);
+    w->reply = reply;
+    w->tReqN = tReqN;
+    w->slot = slot;
+    w->kept = reply.text();
+    if (!beginReply(*w)) {
+        finishReply(*w);
+        return;
+    }
+    w->id = ++m_lastStore;
+    m_stores.insert(w->id, w);
+    m_writer.post([this, w] {
+        if (!w->cancelled.load())
+            writeReply(*w);
+        // Dropped with the downloader when it is gone by the time the result comes.
+        QMetaObject::invokeMethod(this, [this, w] { storeDone(w); }, Qt::QueuedConnection);
+    });
+}
 
+bool Downloader::beginReply(ReplyWork& w)
+{
+    const DownloadRequest& req = w.req;
+    QuoteRecord& q = w.quote;
+    EmptyQuote(q);
+    switch (req.Type) {
+    case DataKind::Quote:
+        w.kept = w.reply.body;
+        w.tReply = ParseStockQuote(w.kept, q);
+        if (w.tReply == ParseResult::Parsed) {
+            q.QuoteUpdated = Now();
+            w.stored = StoreQuote(q, DataKind::Quote);
+            return bool(w.stored);
+        }
+        if (w.tReply == ParseResult::Nothing) {
+            // A symbol the service does not know is not asked for again this interval.
+            w.stored = MarkQuoted(req.Ticker);
+            if (w.stored.code() == StoreCode::NotFound)
+                w.stored = {};
+        }
+        return false;
+    case DataKind::Details:
+        w.tReply = ParseDetails(w.reply.text(), q);
+        if (w.tReply == ParseResult::Parsed) {
+            q.DetailsUpdated = Now();
+            w.stored = StoreQuote(q, DataKind::Details);
+            return bool(w.stored);
+        }
+        return false;
+    case DataKind::History:
+        w.firstDay = historyRequestStart(req);
+        w.barLimit = req.First > 0 ? historyBarLimit(w.firstDay, req.Date) : kHistoryBarLimit;
+        // The writer stamps the file's header with the owning thread's today.
+        w.today = Today();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Downloader::writeReply(ReplyWork& w)
+{
+    if (w.req.Type == DataKind::History)
+        w.history = storeHistoryReply(w.reply.text(), w.req.Ticker, w.firstDay, w.req.Date, w.barLimit, w.today);
+    else
+        w.stored = StoreQuoteBar(w.quote);
+}
+
+void Downloader::storeDone(const Work& w)
+{
+    m_stores.remove(w->id);
+    if (w->cancelled.load()) {
+        // The symbol's data was deleted meanwhile: nothing of the reply is kept.
+        m_slots.ReleaseSlot(w->slot);
+        endProgressWhenIdle();
+        return;
+    }
+    afterWrite(*w);
+    finishReply(*w);
+}
+
+void Downloader::afterWrite(ReplyWork& w)
+{
+    if (w.req.Type != DataKind::History)
+        return;
+    const DownloadRequest& req = w.req;
+    w.tReply = finishHistoryReply(w.history, req.Ticker, &w.stored);
+    if (w.tReply != ParseResult::Parsed || !w.history.described)
+        return;
+    QuoteRecord q;
+    EmptyQuote(q);
+    q.HistoryCount = w.history.count;
+    q.HistoryFirst = w.history.firstDate;
+    q.HistoryLast = w.history.lastDate;
+    q.HistoricalUpdated = Now();
+    q.Ticker = req.Ticker;
+    w.stored = StoreQuote(q, DataKind::History);
+    // A whole range whose days begin after its first day: the service has nothing
+    // older, and the back-fill would only be told so.
+    if (w.stored && req.First > 0 && w.history.firstDate >= kBackFillFloor)
+        w.stored = MarkNoData(req.Ticker);
+}
+
+bool Downloader::stillProcessing(const ReplyWork& w) const
+{
+    const DownloadRequest& entry = m_requests.at(w.tReqN);
+    return entry.Serial == w.req.Serial && entry.Status == RequestStatus::Processing;
+}
+
+void Downloader::finishReply(ReplyWork& w)
+{
+    const DownloadRequest& req = w.req;
+    const int tReqN = w.tReqN;
+    const int slot = w.slot;
+    const StoreResult& stored = w.stored;
     if (stored.code() == StoreCode::Damaged) {
         // A price file without a first date takes no bars, and fetching again would not
         // change that: the request ends, and whether the file goes is the user's call.
-        if (m_requests.at(tReqN).Status == RequestStatus::Processing)
+        if (stillProcessing(w))
             m_requests.at(tReqN).Status = RequestStatus::Free;
         m_slots.ReleaseSlot(slot);
         m_shell.downloadFailed(req.Ticker, storeFailureReason(stored.message()));
@@ -161,20 +280,22 @@ void Downloader::DownloaderReply(const FetchReply& reply, int tReqN, int slot)
     if (stored.code() == StoreCode::IoError) {
         // The disk refused the data: fetching more would fail the same way, once per
         // retry. Downloading pauses; the planner fetches the rest when the user goes on
-        // line again. What the files held stays.
-        if (m_requests.at(tReqN).Status == RequestStatus::Processing)
+        // line again. What the files held stays. A reply stored after the pause began
+        // (the writer had it already) fails for the same cause: the pause comes once.
+        if (stillProcessing(w))
             m_requests.at(tReqN).Status = RequestStatus::Free;
         m_slots.ReleaseSlot(slot);
         const QString reason = storeFailureReason(stored.message());
         m_shell.downloadFailed(req.Ticker, reason);
-        m_shell.pauseDownloads(reason);
+        if (m_shell.online())
+            m_shell.pauseDownloads(reason);
         return;
     }
     if (!stored) {
         // Data that could not be saved is a failed fetch: nothing is broadcast, and the
         // request is fetched again (unless it was cancelled meanwhile).
         const QString reason = storeFailureReason(stored.message());
-        if (m_requests.at(tReqN).Status == RequestStatus::Processing)
+        if (stillProcessing(w))
             requeueFailed(tReqN, reason);
         else
             m_shell.downloadFailed(req.Ticker, reason);
@@ -182,24 +303,24 @@ void Downloader::DownloaderReply(const FetchReply& reply, int tReqN, int slot)
         return;
     }
 
-    switch (tReply) {
+    switch (w.tReply) {
     case ParseResult::Unusable:
         if (m_shell.debug()) {
-            dialogs().message(QStringLiteral("Downloader reply tReply%") + QString::number(qToUnderlying(tReply))
+            dialogs().message(QStringLiteral("Downloader reply tReply%") + QString::number(qToUnderlying(w.tReply))
                               + QStringLiteral(" Requests(tReqN%)") + QString::number(qToUnderlying(req.Type)));
         }
-        writeDataFile(QString::fromLatin1(kFailedReplyFile), kept);
-        m_shell.downloadFailed(req.Ticker, unusableReplyReason(reply, req.Type));
+        writeDataFile(QString::fromLatin1(kFailedReplyFile), w.kept);
+        m_shell.downloadFailed(req.Ticker, unusableReplyReason(w.reply, req.Type));
         break;
     case ParseResult::Parsed:
-        if (m_requests.at(tReqN).Status == RequestStatus::Processing)
+        if (stillProcessing(w))
             m_requests.at(tReqN).Status = RequestStatus::Free;
         UpdateTicker(req.Ticker);
         m_shell.BroadCastNewData(req.Ticker, req.Type);
         break;
     case ParseResult::Retry:
-        if (m_requests.at(tReqN).Status == RequestStatus::Processing)
-            requeueFailed(tReqN, unusableReplyReason(reply, req.Type));
+        if (stillProcessing(w))
+            requeueFailed(tReqN, unusableReplyReason(w.reply, req.Type));
         break;
     case ParseResult::Nothing:
         if (m_shell.debug())
@@ -218,70 +339,12 @@ void Downloader::DownloaderReply(const FetchReply& reply, int tReqN, int slot)
     }
     // The entry is freed only while it still holds this request: the planner may have
     // queued a new request into it meanwhile.
-    if (m_requests.at(tReqN).Status == RequestStatus::Processing)
+    if (stillProcessing(w))
         m_requests.at(tReqN).Status = RequestStatus::Free;
     m_slots.ReleaseSlot(slot);
     if (req.Type == DataKind::History)
         historyFinished(req.Ticker);
     endProgressWhenIdle();
-}
-
-ParseResult Downloader::handleReply(const DownloadRequest& req, const FetchReply& reply, int tReqN, QString& kept,
-                                    StoreResult& stored)
-{
-    QuoteRecord q;
-    EmptyQuote(q);
-    ParseResult tReply = ParseResult::Unusable;
-    switch (req.Type) {
-    case DataKind::Quote:
-        kept = reply.body;
-        tReply = ParseStockQuote(kept, q);
-        if (tReply == ParseResult::Parsed) {
-            q.QuoteUpdated = Now();
-            stored = StoreQuote(q, DataKind::Quote);
-            if (stored)
-                stored = StoreQuoteBar(q);
-        } else if (tReply == ParseResult::Nothing) {
-            // A symbol the service does not know is not asked for again this interval.
-            stored = MarkQuoted(req.Ticker);
-            if (stored.code() == StoreCode::NotFound)
-                stored = {};
-        }
-        break;
-    case DataKind::Details:
-        tReply = ParseDetails(reply.text(), q);
-        if (tReply == ParseResult::Parsed) {
-            q.DetailsUpdated = Now();
-            stored = StoreQuote(q, DataKind::Details);
-            if (stored)
-                stored = StoreQuoteBar(q);
-        }
-        break;
-    case DataKind::History:
-    {
-        const int first = historyRequestStart(req);
-        const int barLimit = req.First > 0 ? historyBarLimit(first, req.Date) : kHistoryBarLimit;
-        tReply = ParseHistory(reply.text(), tReqN, req.Ticker, first, req.Date, &stored, barLimit);
-        if (tReply == ParseResult::Parsed) {
-            PriceFileInfo info = GetFileInfo(req.Ticker);
-            ClosePriceFile(info);
-            q.HistoryCount = info.Count;
-            q.HistoryFirst = info.FirstDate;
-            q.HistoryLast = info.LastDate;
-            q.HistoricalUpdated = Now();
-            q.Ticker = req.Ticker;
-            stored = StoreQuote(q, DataKind::History);
-            // A whole range whose days begin after its first day: the service has
-            // nothing older, and the back-fill would only be told so.
-            if (stored && req.First > 0 && info.FirstDate >= kBackFillFloor)
-                stored = MarkNoData(req.Ticker);
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return tReply;
 }
 
 void Downloader::requeueFailed(int tReqN, const QString& reason)

@@ -4,7 +4,12 @@
 #include <QEvent>
 #include <QMetaEnum>
 
+#include <algorithm>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +31,7 @@ StallWatch::StallWatch(int thresholdMs, Report report, QObject* parent)
     : QObject(parent), m_thresholdMs(std::max(thresholdMs, 1)), m_report(report)
 {
     m_haveCpuClock = pthread_getcpuclockid(pthread_self(), &m_cpuClock) == 0;
+    m_schedStatPath = QByteArray("/proc/self/task/") + QByteArray::number(qint64(::syscall(SYS_gettid))) + "/schedstat";
     m_answeredAt = Clock::now();
     QCoreApplication::instance()->installEventFilter(this);
     m_watcher = std::thread([this] { watch(); });
@@ -64,12 +70,22 @@ QList<StallRecord> StallWatch::busyLongerThan(qint64 cpuMs) const
     return busy;
 }
 
+QList<StallRecord> StallWatch::heldLongerThan(qint64 ms) const
+{
+    QList<StallRecord> held;
+    for (const StallRecord& r : records())
+        if (r.ms - r.coreWaitMs > ms)
+            held << r;
+    return held;
+}
+
 QString StallWatch::describe(const StallRecord& r)
 {
-    return QStringLiteral("stall: the window thread was away from its event loop for %1 ms (%2 ms of it working); "
-                          "first event: %3")
+    return QStringLiteral("stall: the window thread was away from its event loop for %1 ms (%2 ms of it working, "
+                          "%3 ms waiting for a core); first event: %4")
         .arg(r.ms)
         .arg(r.cpuMs)
+        .arg(r.coreWaitMs)
         .arg(r.what.isEmpty() ? QStringLiteral("unknown") : r.what);
 }
 
@@ -118,6 +134,21 @@ qint64 StallWatch::windowThreadCpuMs() const
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+qint64 StallWatch::windowThreadCoreWaitNs() const
+{
+    // "run time, time waiting on a run queue, time slices", in nanoseconds.
+    const int fd = ::open(m_schedStatPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[128] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    const QList<QByteArray> fields = QByteArray(text, n).simplified().split(' ');
+    return fields.size() >= 2 ? fields[1].toLongLong() : 0;
+}
+
 void StallWatch::watch()
 {
     // A beat every fifth of the threshold: a stall is seen to within that.
@@ -127,6 +158,7 @@ void StallWatch::watch()
         const quint64 beat = m_answered + 1;
         const Clock::time_point sent = Clock::now();
         const qint64 cpuBefore = windowThreadCpuMs();
+        const qint64 coreWaitBefore = windowThreadCoreWaitNs();
         lock.unlock();
         QCoreApplication::postEvent(this, new QEvent(kHeartbeat));
         lock.lock();
@@ -138,6 +170,7 @@ void StallWatch::watch()
             StallRecord r;
             r.ms = ms;
             r.cpuMs = windowThreadCpuMs() - cpuBefore;
+            r.coreWaitMs = std::clamp<qint64>((windowThreadCoreWaitNs() - coreWaitBefore) / 1000000, 0, ms);
             r.what = m_answeredFirst;
             m_records << r;
             if (m_report == Report::StandardError) {

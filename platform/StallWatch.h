@@ -18,6 +18,7 @@
 struct StallRecord {
     qint64 ms = 0;     // how long, by the wall clock
     qint64 cpuMs = 0;  // of which the window thread spent working (not waiting for a core or a lock)
+    qint64 coreWaitMs = 0;  // of which it was ready to run but waited for a core (a loaded machine)
     QString what;      // the first event the thread was handed in that stretch, and its receiver
 };
 
@@ -42,6 +43,9 @@ public:
     // Those in which the window thread itself worked longer than `cpuMs`: the stalls its
     // own work made, whatever else the machine was doing meanwhile.
     QList<StallRecord> busyLongerThan(qint64 cpuMs) const;
+    // Those in which the window thread was held longer than `ms`, working or blocked (on
+    // the disk, a lock, a sleep): the stretch less the time it only waited for a core.
+    QList<StallRecord> heldLongerThan(qint64 ms) const;
     // Heartbeats answered and weighed so far: once it has grown by two after a moment,
     // every stall before that moment is in records().
     quint64 beatsChecked() const;
@@ -60,11 +64,15 @@ private:
     using Clock = std::chrono::steady_clock;
     void watch();
     qint64 windowThreadCpuMs() const;
+    // Nanoseconds the window thread has waited for a core so far (the kernel's
+    // scheduler statistics); 0 where they cannot be read.
+    qint64 windowThreadCoreWaitNs() const;
 
     const int m_thresholdMs;
     const Report m_report;
     clockid_t m_cpuClock{};
     bool m_haveCpuClock = false;
+    QByteArray m_schedStatPath;   // the window thread's scheduler statistics
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -9,6 +9,7 @@
 #include "PriceCsv.h"
 #include "PriceFile.h"
 #include "PriceFileInternal.h"
+#include "PriceFileLock.h"
 #include "TextFile.h"
 
 #include <QFileInfo>
@@ -246,7 +247,8 @@ StoreResult ImportCsv(const QString& path, const QString& symbolText, CsvImportR
         return StoreResult::failed(StoreCode::Refused, text, path);
     }
 
-    // The price file as it is, slot 0 first.
+    // The price file as it is, slot 0 first; held from this read to the write.
+    const PriceFileLock hold(symbol);
     QVector<DailyBar> stored;
     if (!PriceFileName(symbol).isEmpty()) {
         QVector<DailyBar> newestFirst;

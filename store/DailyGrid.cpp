@@ -6,6 +6,7 @@
 #include "Format.h"
 #include "PriceFile.h"
 #include "PriceFileInternal.h"
+#include "PriceFileLock.h"
 #include "RecordFile.h"
 
 #include <QFile>
@@ -249,6 +250,8 @@ bool sameAsStored(const QVector<DailyBar>& a, const QVector<DailyBar>& b)
 
 StoreResult saveGridBars(const QString& symbol, const QVector<DailyBar>& loaded, const QVector<DailyBar>& edited)
 {
+    // Held from the check against the grid's copy to the write.
+    const PriceFileLock hold(symbol);
     QVector<DailyBar> now;
     const QString path = PriceFileName(symbol);
     if (const StoreResult load = LoadBars(symbol, now); !load)

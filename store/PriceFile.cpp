@@ -49,9 +49,9 @@ std::unique_ptr<RecordFile> newRecordFile()
     return g_opener ? g_opener() : std::make_unique<RecordFile>();
 }
 
-QByteArray headerRecord()
+QByteArray headerRecord(double day)
 {
-    const DateSerial today = std::floor(Today());
+    const DateSerial today = std::floor(day < 0 ? Today() : day);
     QByteArray header(kHeaderSize, '\0');
     qToLittleEndian<qint32>(DateToJulian(today), header.data() + kHeaderJulianOffset);
     qToLittleEndian<quint64>(std::bit_cast<quint64>(today), header.data() + kHeaderSerialOffset);
@@ -235,12 +235,12 @@ DailyBar ReadBar(RecordFile& file, qint64 record)
     return decodeBar(data);
 }
 
-StoreResult WriteHeader(const QString& path)
+StoreResult WriteHeader(const QString& path, double today)
 {
     if (!QFileInfo(path).isFile())
         return StoreResult::failed(StoreCode::NotFound,
                                    path + QStringLiteral(": the file is missing; its header was not written."), path);
-    const QByteArray header = pricefile::headerRecord();
+    const QByteArray header = pricefile::headerRecord(today);
 
     auto file = pricefile::newRecordFile();
     if (!file->open(path, kHeaderSize) || !file->write(1, header)) {

@@ -77,8 +77,9 @@ std::unique_ptr<RecordFile> OpenPriceFileReadOnly(const QString& path, QString* 
 // Record `record` of an open price file; an all-zero bar past the end or on a read error.
 DailyBar ReadBar(RecordFile& file, qint64 record);
 
-// Writes the header record of `path` with today's date in both date fields.
-StoreResult WriteHeader(const QString& path);
+// Writes the header record of `path` with the day `today` (a day serial; the clock's
+// today when negative) in both date fields.
+StoreResult WriteHeader(const QString& path, double today = -1);
 // Date of slot 0, or 0 when there is no file or no slot.
 qint32 GetFirstDate(const QString& symbol);
 
@@ -159,23 +160,26 @@ StoreResult ShiftBars(PriceFileInfo& info, int n, const DailyBar& front);
 bool FillEmptyBars(qint64 from, qint64 to, RecordFile& file);
 
 // Stores bars from one history response, oldest first, as final bars (MergeBars, or one
-// write of SlotsOfNewFile into a file without slots), then rewrites the header. A
-// response without bars stores nothing. Fails when the bars could not be stored; the
-// file then holds the bars it held before.
-StoreResult StoreHistory(const QString& symbol, QVector<DailyBar> bars);
+// write of SlotsOfNewFile into a file without slots), then rewrites the header with the
+// day `today` (a day serial; the clock's today when negative): a store on another
+// thread is handed the day rather than reading the program's clock. A response without
+// bars stores nothing. Fails when the bars could not be stored; the file then holds the
+// bars it held before. Holds the file (PriceFileLock) throughout.
+StoreResult StoreHistory(const QString& symbol, QVector<DailyBar> bars, double today = -1);
 
 // Stores the provisional bar (status 2) of the quote's trading day: the date of
 // LastTraded, Open, High, Low, LastPrice as the close and Volume. The quote's Ticker is
 // trimmed in place. A quote without a valid trade date stores nothing and succeeds. A
 // file with no slots or a damaged start gets the bar as slot 0. Fails when nothing could
-// be stored, with the reason.
+// be stored, with the reason. Holds the file (PriceFileLock) throughout.
 StoreResult StoreQuoteBar(QuoteRecord& quote);
 
 // Forgets a symbol's data: deletes its price file (queued downloads for the symbol are
 // cancelled first) and resets its quote record. Every deletion of a price file goes
 // through here. A file that is already gone is no error. A file that cannot be deleted
 // is an I/O error and the quote record is left as it was; so is a quote record that
-// cannot be reset. The caller broadcasts new data.
+// cannot be reset. The caller broadcasts new data. The file is deleted under its
+// PriceFileLock, so a store of it under way on another thread ends first.
 StoreResult DeleteSymbolData(const QString& symbol);
 
 // Hooks ---------------------------------------------------------------------------

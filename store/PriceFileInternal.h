@@ -14,8 +14,9 @@ namespace pricefile {
 
 // A fresh record file object from the installed opener.
 std::unique_ptr<RecordFile> newRecordFile();
-// The header record (kHeaderSize bytes) with today's date in both date fields.
-QByteArray headerRecord();
+// The header record (kHeaderSize bytes) with the day `today` (a day serial; the clock's
+// today when negative) in both date fields.
+QByteArray headerRecord(double today = -1);
 // Tells the downloader to drop queued requests for `symbol`.
 void cancelRequestsFor(const QString& symbol);
 // The symbol a price file path belongs to (its base name).

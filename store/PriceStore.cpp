@@ -3,6 +3,7 @@
 #include "Dates.h"
 #include "FileError.h"
 #include "PriceFileInternal.h"
+#include "PriceFileLock.h"
 #include "QuoteIndex.h"
 #include "QuoteRecord.h"
 #include "RecordFile.h"
@@ -43,13 +44,14 @@ StoreResult refused(const QString& ticker)
 
 } // namespace
 
-StoreResult StoreHistory(const QString& symbol, QVector<DailyBar> bars)
+StoreResult StoreHistory(const QString& symbol, QVector<DailyBar> bars, double today)
 {
     const QString ticker = symbol.trimmed();
     if (!checkSymbol(ticker).isEmpty())
         return refused(ticker);
     if (bars.isEmpty())
         return {};
+    const PriceFileLock hold(ticker);
     for (DailyBar& bar : bars) {
         if (!isValidBarDate(bar.Date))
             return StoreResult::failed(StoreCode::Refused,
@@ -67,7 +69,7 @@ StoreResult StoreHistory(const QString& symbol, QVector<DailyBar> bars)
         // A file without bars takes the reply's slots in one write.
         if (StoreResult written = writeFirstSlots(path, SlotsOfNewFile(bars)); !written)
             return written;
-        return WriteHeader(path);
+        return WriteHeader(path, today);
     }
     // The reply is merged in memory, slot for slot as merging its bars one by one would
     // leave the file, and written in one piece: a back-fill of years is then one read
@@ -76,7 +78,7 @@ StoreResult StoreHistory(const QString& symbol, QVector<DailyBar> bars)
     ClosePriceFile(info);
     if (!merged)
         return merged;
-    return WriteHeader(path);
+    return WriteHeader(path, today);
 }
 
 StoreResult StoreQuoteBar(QuoteRecord& quote)
@@ -99,6 +101,7 @@ StoreResult StoreQuoteBar(QuoteRecord& quote)
     if (!isValidBarDate(bar.Date))
         return {};
 
+    const PriceFileLock hold(ticker);
     PriceFileInfo info = GetFileInfo(ticker);
     if (!info.Error.isEmpty())
         return pricefile::ioFailure(info.Path, info.Error);
@@ -124,6 +127,7 @@ StoreResult DeleteSymbolData(const QString& symbol)
     const QString path = PriceFileName(ticker);
     if (!path.isEmpty()) {
         pricefile::cancelRequestsFor(ticker);
+        const PriceFileLock hold(ticker);
         QString cause;
         if (!pricefile::removeFile(path, &cause))
             return StoreResult::failed(StoreCode::IoError,

@@ -11,7 +11,7 @@ namespace {
 
 class FullDiskFile final : public RecordFile {
 public:
-    explicit FullDiskFile(std::shared_ptr<bool> full) : m_full(std::move(full)) {}
+    explicit FullDiskFile(std::shared_ptr<std::atomic<bool>> full) : m_full(std::move(full)) {}
 
 protected:
     bool writeAt(qint64 offset, const QByteArray& data) override
@@ -23,7 +23,7 @@ protected:
     }
 
 private:
-    std::shared_ptr<bool> m_full;
+    std::shared_ptr<std::atomic<bool>> m_full;
 };
 
 } // namespace

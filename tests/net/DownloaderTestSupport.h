@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 // The main window as the downloader sees it: switches to set, calls recorded.
@@ -85,6 +86,7 @@ QString queryValue(const QByteArray& request, const QString& key);
 
 // A full disk for price files while it lives: every write of a price file fails with
 // no space left on the disk while full() is set. The plain files come back on destruction.
+// The downloader's writer thread sees the switch as soon as it is set.
 class FullDisk {
 public:
     FullDisk();
@@ -92,5 +94,5 @@ public:
     void setFull(bool full) { *m_full = full; }
 
 private:
-    std::shared_ptr<bool> m_full = std::make_shared<bool>(true);
+    std::shared_ptr<std::atomic<bool>> m_full = std::make_shared<std::atomic<bool>>(true);
 };
