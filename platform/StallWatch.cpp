@@ -34,7 +34,10 @@ StallWatch::StallWatch(int thresholdMs, Report report, QObject* parent)
     m_schedStatPath = QByteArray("/proc/self/task/") + QByteArray::number(qint64(::syscall(SYS_gettid))) + "/schedstat";
     m_answeredAt = Clock::now();
     QCoreApplication::instance()->installEventFilter(this);
-    m_watcher = std::thread([this] { watch(); });
+    m_watcher = std::thread([this] {
+        m_ownSchedStatPath = QByteArray("/proc/self/task/") + QByteArray::number(qint64(::syscall(SYS_gettid))) + "/schedstat";
+        watch();
+    });
 }
 
 StallWatch::~StallWatch()
@@ -74,7 +77,7 @@ QList<StallRecord> StallWatch::heldLongerThan(qint64 ms) const
 {
     QList<StallRecord> held;
     for (const StallRecord& r : records())
-        if (r.ms - r.coreWaitMs > ms)
+        if (r.ms - r.coreWaitMs - r.frozenMs > ms)
             held << r;
     return held;
 }
@@ -82,10 +85,11 @@ QList<StallRecord> StallWatch::heldLongerThan(qint64 ms) const
 QString StallWatch::describe(const StallRecord& r)
 {
     return QStringLiteral("stall: the window thread was away from its event loop for %1 ms (%2 ms of it working, "
-                          "%3 ms waiting for a core); first event: %4")
+                          "%3 ms waiting for a core, %4 ms with the whole program held up); first event: %5")
         .arg(r.ms)
         .arg(r.cpuMs)
         .arg(r.coreWaitMs)
+        .arg(r.frozenMs)
         .arg(r.what.isEmpty() ? QStringLiteral("unknown") : r.what);
 }
 
@@ -134,10 +138,12 @@ qint64 StallWatch::windowThreadCpuMs() const
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-qint64 StallWatch::windowThreadCoreWaitNs() const
+qint64 StallWatch::windowThreadCoreWaitNs() const { return coreWaitNs(m_schedStatPath); }
+
+qint64 StallWatch::coreWaitNs(const QByteArray& schedStatPath)
 {
     // "run time, time waiting on a run queue, time slices", in nanoseconds.
-    const int fd = ::open(m_schedStatPath.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(schedStatPath.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return 0;
     char text[128] = {};
@@ -156,13 +162,27 @@ void StallWatch::watch()
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_quit) {
         const quint64 beat = m_answered + 1;
+        lock.unlock();
+        // The stretch counts from the moment the beat is in the window thread's queue:
+        // should this thread wait for a core before it notes the time, an answer that
+        // came meanwhile reads as early, never a delay of this thread as a stall.
+        QCoreApplication::postEvent(this, new QEvent(kHeartbeat));
         const Clock::time_point sent = Clock::now();
         const qint64 cpuBefore = windowThreadCpuMs();
         const qint64 coreWaitBefore = windowThreadCoreWaitNs();
-        lock.unlock();
-        QCoreApplication::postEvent(this, new QEvent(kHeartbeat));
         lock.lock();
-        m_wake.wait(lock, [&] { return m_quit || m_answered >= beat; });
+        // Waited for in slices: a slice that ends late, beyond what this thread waited
+        // for a core, is time in which nothing of the program ran (the machine was held
+        // up), not time the window thread kept to itself.
+        qint64 frozenNs = 0;
+        for (bool answered = false; !answered;) {
+            const Clock::time_point due = Clock::now() + pause;
+            const qint64 ownWaitBefore = coreWaitNs(m_ownSchedStatPath);
+            answered = m_wake.wait_until(lock, due, [&] { return m_quit || m_answered >= beat; });
+            const qint64 lateNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - due).count();
+            if (lateNs > 0)
+                frozenNs += std::max<qint64>(0, lateNs - (coreWaitNs(m_ownSchedStatPath) - ownWaitBefore));
+        }
         if (m_quit)
             break;
         const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(m_answeredAt - sent).count();
@@ -171,6 +191,7 @@ void StallWatch::watch()
             r.ms = ms;
             r.cpuMs = windowThreadCpuMs() - cpuBefore;
             r.coreWaitMs = std::clamp<qint64>((windowThreadCoreWaitNs() - coreWaitBefore) / 1000000, 0, ms);
+            r.frozenMs = std::clamp<qint64>(frozenNs / 1000000, 0, ms - r.coreWaitMs);
             r.what = m_answeredFirst;
             m_records << r;
             if (m_report == Report::StandardError) {

@@ -19,6 +19,7 @@ struct StallRecord {
     qint64 ms = 0;     // how long, by the wall clock
     qint64 cpuMs = 0;  // of which the window thread spent working (not waiting for a core or a lock)
     qint64 coreWaitMs = 0;  // of which it was ready to run but waited for a core (a loaded machine)
+    qint64 frozenMs = 0;    // of which no thread of the program ran, the watch's own neither (a machine held up)
     QString what;      // the first event the thread was handed in that stretch, and its receiver
 };
 
@@ -44,7 +45,8 @@ public:
     // own work made, whatever else the machine was doing meanwhile.
     QList<StallRecord> busyLongerThan(qint64 cpuMs) const;
     // Those in which the window thread was held longer than `ms`, working or blocked (on
-    // the disk, a lock, a sleep): the stretch less the time it only waited for a core.
+    // the disk, a lock, a sleep): the stretch less the time it only waited for a core
+    // and the time the machine ran none of the program.
     QList<StallRecord> heldLongerThan(qint64 ms) const;
     // Heartbeats answered and weighed so far: once it has grown by two after a moment,
     // every stall before that moment is in records().
@@ -67,12 +69,15 @@ private:
     // Nanoseconds the window thread has waited for a core so far (the kernel's
     // scheduler statistics); 0 where they cannot be read.
     qint64 windowThreadCoreWaitNs() const;
+    // The same of the thread whose statistics are at `schedStatPath`.
+    static qint64 coreWaitNs(const QByteArray& schedStatPath);
 
     const int m_thresholdMs;
     const Report m_report;
     clockid_t m_cpuClock{};
     bool m_haveCpuClock = false;
-    QByteArray m_schedStatPath;   // the window thread's scheduler statistics
+    QByteArray m_schedStatPath;      // the window thread's scheduler statistics
+    QByteArray m_ownSchedStatPath;   // the watcher thread's, set by that thread
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -126,6 +126,9 @@ TEST_F(ListBackFillStall, HundredSymbolsBackFillWithoutHoldingTheWindowThread)
     ASSERT_TRUE(QTest::qWaitFor(allStored, 120000)) << historyStored.size() << " of " << kSymbols << " stored";
     const QString stalls = busyStalls(watch);
     EXPECT_TRUE(stalls.isEmpty()) << stalls.toStdString();
+    // Nor did it wait on the disk: the price files are written on the downloader's writer.
+    const QString held = heldStalls(watch);
+    EXPECT_TRUE(held.isEmpty()) << held.toStdString();
     main.findChild<QCheckBox*>("Check1")->click();
 
     for (const QString& symbol : std::as_const(symbols)) {

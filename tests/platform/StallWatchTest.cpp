@@ -10,6 +10,9 @@
 
 #include <time.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 qint64 threadCpuMs()
@@ -46,6 +49,21 @@ TEST(StallWatch, RecordsAStretchAwayFromTheEventLoopAndWhatRan)
     // The first event of the stretch was the timer's.
     EXPECT_TRUE(r.what.contains(QLatin1String("Timer")) || r.what.contains(QLatin1String("MetaCall"))) << r.what.toStdString();
     EXPECT_TRUE(StallWatch::describe(r).startsWith(QLatin1String("stall: the window thread was away from its event loop for ")));
+}
+
+// A handler that waits (here on a sleep, in the program on the disk or a lock) holds
+// the window thread as surely as one that works: the stall counts as held, not busy.
+TEST(StallWatch, AStretchSpentWaitingCountsAsHeldNotBusy)
+{
+    StallWatch watch(30);
+    QObject waiting;
+    QTimer::singleShot(0, &waiting, [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.records().isEmpty(); }, 10000));
+    EXPECT_EQ(busyStalls(watch, 100), QString());
+    const QList<StallRecord> held = watch.heldLongerThan(100);
+    ASSERT_EQ(held.size(), 1) << heldStalls(watch, 0).toStdString();
+    EXPECT_GE(held.first().ms, 300);
+    EXPECT_LT(held.first().cpuMs, 100);
 }
 
 TEST(StallWatch, AnEventLoopThatAnswersRecordsNothing)
