@@ -48,24 +48,35 @@ constexpr double kNearMove = 0.11;
 
 } // namespace
 
-QStringList findMoves(const QString& symbol, const TradingDays& days)
+namespace {
+
+// findMoves() over closes and dates newest first, 0..last, as TradingDays keeps them.
+QStringList movesOf(const QString& symbol, const float* close, const qint32* date, int last)
 {
     // Every day examined lies three or more before the oldest, and every kept day but
     // the oldest has a close: no day here is empty and no c1 is 0, so the scan is a
     // straight walk.
     QStringList lines;
-    const DailyBar* const bars = days.data();
-    for (int i = days.last() - 3; i >= 1; --i) {
-        const float c1 = bars[i + 1].Close;
-        const float c2 = bars[i + 2].Close;
+    for (int i = last - 3; i >= 1; --i) {
+        const float c1 = close[i + 1];
+        const float c2 = close[i + 2];
         const float rise = c1 - c2;
         // With c1 above 0 and the rise no more than 0.11 c1, the value is under 0.12
         // whatever the roundings: the division is left to the rare day that may move.
         if (c1 > 0 && !(double(rise) > kNearMove * double(c1))) [[likely]]
             continue;
-        addMove(lines, symbol, bars[i].Date, c1, rise);
+        addMove(lines, symbol, date[i], c1, rise);
     }
     return lines;
+}
+
+} // namespace
+
+QStringList findMoves(const QString& symbol, const TradingDays& days)
+{
+    thread_local DayColumns columns;
+    columns.assign(days.data(), days.size());
+    return movesOf(symbol, columns.close.data(), columns.date.data(), columns.last());
 }
 
 QString moveLineSymbol(const QString& line)
@@ -80,7 +91,7 @@ QString moveLineSymbol(const QString& line)
     return dated && valued ? words[2] : QString();
 }
 
-MoveScan scanMoves(const QString& symbol, TradingDays& scratch)
+MoveScan scanMoves(const QString& symbol, MoveScratch& scratch)
 {
     return scanMoves(symbol, scratch, appFolders().data);
 }
@@ -90,7 +101,7 @@ void scanMovesList(const QStringList& symbols, const std::function<void(int, con
 {
     const QString folder = appFolders().data;
     threads = std::clamp(threads, 1, int(symbols.size()) > 0 ? int(symbols.size()) : 1);
-    std::vector<TradingDays> scratch(static_cast<size_t>(threads));
+    std::vector<MoveScratch> scratch(static_cast<size_t>(threads));
     runInListOrder<MoveScan>(
         int(symbols.size()), threads,
         [&](int thread, int i) { return scanMoves(symbols[i], scratch[size_t(thread)], folder); },
@@ -101,25 +112,25 @@ void scanMovesList(const QStringList& symbols, const std::function<void(int, con
         stop);
 }
 
-MoveScan scanMoves(const QString& symbol, TradingDays& scratch, const QString& dataFolder)
+MoveScan scanMoves(const QString& symbol, MoveScratch& scratch, const QString& dataFolder)
 {
     MoveScan scan;
     if (isSkippedToolSymbol(symbol))
         return scan;
-    switch (scratch.load(symbol, dataFolder)) {
+    switch (scratch.reader.loadColumns(symbol, dataFolder, scratch.days, DayColumns::Close | DayColumns::Date)) {
     case TradingDays::Load::NoFile:
         scan.outcome = MoveScan::Outcome::NoData;
         scan.list2 = {QString(), noDataLine(symbol)};
         return scan;
     case TradingDays::Load::ReadError:
         scan.outcome = MoveScan::Outcome::Unreadable;
-        scan.problem = notTestedLine(symbol, scratch.error());
+        scan.problem = notTestedLine(symbol, scratch.reader.error());
         scan.list2 = {QString(), scan.problem};
         return scan;
     case TradingDays::Load::Loaded:
         break;
     }
     scan.outcome = MoveScan::Outcome::Scanned;
-    scan.lines = findMoves(symbol, scratch);
+    scan.lines = movesOf(symbol, scratch.days.close.data(), scratch.days.date.data(), scratch.days.last());
     return scan;
 }
