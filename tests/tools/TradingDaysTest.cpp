@@ -100,6 +100,10 @@ TEST_F(TradingDaysLoad, KeepsWhatCheckBarsPassesAndWordsWhatItRefuses)
         {"no slot", QDate(2014, 4, 1), 0, nullptr, 0},
     };
     TradingDays days;  // one object for every file, as a list-wide run uses it
+    TradingDays reader;
+    DayColumns all;
+    DayColumns closes;
+    const auto sameBits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QVector<DailyBar> bars = barsOn(weekdaysFrom(row.first, row.days));
@@ -111,13 +115,34 @@ TEST_F(TradingDaysLoad, KeepsWhatCheckBarsPassesAndWordsWhatItRefuses)
         ASSERT_TRUE(LoadBars(QStringLiteral("TEST"), newestFirst));
         const StoreResult checked = checkBars(PriceFileName(QStringLiteral("TEST")), newestFirst);
         const TradingDays::Load loaded = days.load(QStringLiteral("TEST"), appFolders().data);
+        // The columns, all of them or only the closes and dates, from the same file.
+        EXPECT_EQ(reader.loadColumns(QStringLiteral("TEST"), appFolders().data, all), loaded);
+        EXPECT_EQ(reader.error(), days.error());
+        EXPECT_EQ(reader.loadColumns(QStringLiteral("TEST"), appFolders().data, closes,
+                                     DayColumns::Close | DayColumns::Date),
+                  loaded);
+        EXPECT_EQ(reader.error(), days.error());
         if (!checked) {
             EXPECT_EQ(loaded, TradingDays::Load::ReadError);
             EXPECT_EQ(days.error(), checked.message());
             EXPECT_EQ(days.size(), 0);
+            EXPECT_EQ(all.size, 0);
+            EXPECT_EQ(closes.size, 0);
             continue;
         }
         ASSERT_EQ(loaded, TradingDays::Load::Loaded);
+        ASSERT_EQ(all.size, days.size());
+        ASSERT_EQ(closes.size, days.size());
+        EXPECT_TRUE(all.pricesFinite);
+        EXPECT_TRUE(sameBits(all.latestVolume, days.at(0).Volume));
+        // Each day as the bars hold it, and all-zero days after the oldest.
+        for (int d = 0; d < days.size() + DayColumns::kPad; ++d) {
+            const DailyBar& b = days.at(d);
+            EXPECT_TRUE(sameBits(all.open[d], b.Open) && sameBits(all.high[d], b.High) && sameBits(all.low[d], b.Low)
+                        && sameBits(all.close[d], b.Close) && all.date[d] == b.Date)
+                << "day " << d;
+            EXPECT_TRUE(sameBits(closes.close[d], b.Close) && closes.date[d] == b.Date) << "day " << d;
+        }
         TradingDays expected;
         expected.assign(newestFirst);
         ASSERT_EQ(days.size(), expected.size());
