@@ -14,6 +14,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 TradingDays::Load TradingDays::load(const QString& symbol)
 {
     return load(symbol, appFolders().data);
@@ -121,6 +125,9 @@ bool noWordNotFinite(const char* p, qsizetype bytes)
 struct NoCopy {
     static constexpr bool kCopies = false;
     void put(int, const char*) const {}
+#if defined(__x86_64__)
+    void put4(int, const char*, __m128, __m128, __m128, __m128, __m128) const {}
+#endif
 };
 
 // ... as bars ...
@@ -134,6 +141,14 @@ struct BarCopy {
         else
             to[at] = decodeBar(slot);
     }
+#if defined(__x86_64__)
+    // The four slots from `newest` back, as put() puts them one by one.
+    void put4(int at, const char* newest, __m128, __m128, __m128, __m128, __m128) const
+    {
+        for (int j = 0; j < 4; ++j)
+            put(at + j, newest - qsizetype(j) * kDailyBarSize);
+    }
+#endif
 };
 
 // ... or into the columns `Columns` (DayColumns::Column bits).
@@ -158,6 +173,22 @@ struct ColumnCopy {
         if constexpr ((Columns & DayColumns::Date) != 0)
             date[at] = field<qint32>(slot, offsetof(DailyBar, Date));
     }
+#if defined(__x86_64__)
+    // Four days at once, lane j day at + j.
+    void put4(int at, const char*, __m128 dates, __m128 opens, __m128 highs, __m128 lows, __m128 closes) const
+    {
+        if constexpr ((Columns & DayColumns::Open) != 0)
+            _mm_storeu_ps(open + at, opens);
+        if constexpr ((Columns & DayColumns::High) != 0)
+            _mm_storeu_ps(high + at, highs);
+        if constexpr ((Columns & DayColumns::Low) != 0)
+            _mm_storeu_ps(low + at, lows);
+        if constexpr ((Columns & DayColumns::Close) != 0)
+            _mm_storeu_ps(close + at, closes);
+        if constexpr ((Columns & DayColumns::Date) != 0)
+            _mm_storeu_ps(reinterpret_cast<float*>(date + at), dates);
+    }
+#endif
 };
 
 // Checks the `count` slots from `slot0` (file order) by the rules of checkBars(), newest
@@ -180,8 +211,8 @@ int checkSlotsAs(const char* const slot0, const int count, const Sink sink)
     qint32 newer = std::numeric_limits<qint32>::max();
     // Before the first date only the days of the first month a date may have.
     KnownMonth known{0, 0, kFirstMonth, 31};
-    for (int k = count - 1; k >= 0; --k) {
-        const char* const slot = slot0 + qsizetype(k) * kDailyBarSize;
+    // One slot: false when it breaks a rule.
+    const auto take = [&](const char* const slot) __attribute__((always_inline)) {
         const qint32 date = field<qint32>(slot, offsetof(DailyBar, Date));
         const qint32 status = field<qint32>(slot, offsetof(DailyBar, Status));
         if (date != 0 || status != qToUnderlying(BarStatus::Empty)) {
@@ -193,7 +224,7 @@ int checkSlotsAs(const char* const slot0, const int count, const Sink sink)
                 } else {
                     known = monthOf(date);
                     if (known.days == 0)
-                        return -1;
+                        return false;
                 }
             }
             // Open, High, Low, Close and Volume, two to a word: a field whose exponent
@@ -206,7 +237,7 @@ int checkSlotsAs(const char* const slot0, const int count, const Sink sink)
             const bool bad = (fields & 0x8000000080000000ull) != 0 || date >= newer
                              || quint32(status) > quint32(BarStatus::Provisional);
             if (bad)
-                return -1;
+                return false;
             newer = date;
         }
         if constexpr (Compact) {
@@ -214,7 +245,66 @@ int checkSlotsAs(const char* const slot0, const int count, const Sink sink)
             // A close of 0 (or -0) leaves the slot to be overwritten by the next one.
             kept += int((field<quint32>(slot, offsetof(DailyBar, Close)) & 0x7fffffffu) != 0);
         }
+        return true;
+    };
+    int k = count - 1;
+#if defined(__x86_64__)
+    // Four usual slots at a time, as the loop below takes them one by one: all in the
+    // known month or the one before, older than the last date and each other, with a
+    // stored status and a close. Any other block goes through take() slot by slot.
+    if constexpr (AllFinite && std::endian::native == std::endian::little) {
+        const __m128i sign = _mm_set1_epi32(qint32(0x80000000u));
+        const __m128i statuses = _mm_set1_epi32(qint32(BarStatus::Provisional) ^ qint32(0x80000000u));
+        for (; k >= 3; k -= 4) {
+            const char* const newest = slot0 + qsizetype(k) * kDailyBarSize;
+            __m128 dates = _mm_loadu_ps(reinterpret_cast<const float*>(newest));
+            __m128 opens = _mm_loadu_ps(reinterpret_cast<const float*>(newest - kDailyBarSize));
+            __m128 highs = _mm_loadu_ps(reinterpret_cast<const float*>(newest - 2 * kDailyBarSize));
+            __m128 lows = _mm_loadu_ps(reinterpret_cast<const float*>(newest - 3 * kDailyBarSize));
+            _MM_TRANSPOSE4_PS(dates, opens, highs, lows);
+            __m128 closes = _mm_loadu_ps(reinterpret_cast<const float*>(newest + 16));
+            __m128 volumes = _mm_loadu_ps(reinterpret_cast<const float*>(newest - kDailyBarSize + 16));
+            __m128 stats = _mm_loadu_ps(reinterpret_cast<const float*>(newest - 2 * kDailyBarSize + 16));
+            __m128 spares = _mm_loadu_ps(reinterpret_cast<const float*>(newest - 3 * kDailyBarSize + 16));
+            _MM_TRANSPOSE4_PS(closes, volumes, stats, spares);
+            const __m128i date = _mm_castps_si128(dates);
+            // Unsigned comparisons as signed ones with the top bit flipped.
+            const auto below = [&](__m128i a, __m128i b) {
+                return _mm_cmplt_epi32(_mm_xor_si128(a, sign), _mm_xor_si128(b, sign));
+            };
+            const __m128i one = _mm_set1_epi32(1);
+            const __m128i inMonth = below(_mm_sub_epi32(_mm_sub_epi32(date, _mm_set1_epi32(known.base)), one),
+                                          _mm_set1_epi32(qint32(known.days)));
+            const __m128i inPrevious =
+                below(_mm_sub_epi32(_mm_sub_epi32(date, _mm_set1_epi32(known.previous)), one),
+                      _mm_set1_epi32(qint32(known.previousDays)));
+            // Each date under the one before it (the newest under the last date).
+            const __m128i before = _mm_or_si128(_mm_slli_si128(date, 4), _mm_cvtsi32_si128(newer));
+            const __m128i ordered = _mm_cmplt_epi32(date, before);
+            const __m128i stored =
+                _mm_cmpgt_epi32(_mm_xor_si128(_mm_castps_si128(stats), sign), statuses);  // set when not stored
+            const __m128i closed = _mm_cmpeq_epi32(
+                _mm_and_si128(_mm_castps_si128(closes), _mm_set1_epi32(0x7fffffff)), _mm_setzero_si128());
+            const __m128i good = _mm_andnot_si128(_mm_or_si128(stored, closed),
+                                                  _mm_and_si128(ordered, _mm_or_si128(inMonth, inPrevious)));
+            if (_mm_movemask_ps(_mm_castsi128_ps(good)) != 15) [[unlikely]] {
+                for (int j = 0; j < 4; ++j)
+                    if (!take(newest - qsizetype(j) * kDailyBarSize))
+                        return -1;
+                continue;
+            }
+            sink.put4(kept, newest, dates, opens, highs, lows, closes);
+            kept += 4;
+            newer = _mm_cvtsi128_si32(_mm_shuffle_epi32(date, 3));
+            // The oldest of the four in the month before: that month is the known one now.
+            if (_mm_movemask_ps(_mm_castsi128_ps(inMonth)) != 15)
+                known = knownMonth(known.previous, quint32(newer - known.previous));
+        }
     }
+#endif
+    for (; k >= 0; --k)
+        if (!take(slot0 + qsizetype(k) * kDailyBarSize))
+            return -1;
     // The oldest slot is kept even when its close is empty.
     if (Compact && count > 0 && (field<quint32>(slot0, offsetof(DailyBar, Close)) & 0x7fffffffu) == 0)
         ++kept;

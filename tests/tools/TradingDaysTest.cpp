@@ -95,6 +95,18 @@ TEST_F(TradingDaysLoad, KeepsWhatCheckBarsPassesAndWordsWhatItRefuses)
         {"the newest slot cut short", QDate(2014, 4, 1), 30, nullptr, 20},
         {"a single slot", QDate(2014, 4, 1), 1, nullptr, 0},
         {"a single slot dated the 15th of no month", QDate(2014, 4, 1), 1, [](QVector<DailyBar>& b) { b[0].Date = 15; }, 0},
+        {"two months without a trading day", QDate(2014, 4, 1), 30,
+         [](QVector<DailyBar>& b) {
+             for (int k = 10; k < b.size(); ++k)
+                 b[k].Date += 200;
+         },
+         0},
+        {"twenty years, a holiday now and then", QDate(1994, 1, 3), 5200,
+         [&](QVector<DailyBar>& b) {
+             for (int k = 3; k < b.size(); k += 37)
+                 b[k] = empty;
+         },
+         0},
         {"from January of the year 1000", QDate(1000, 1, 1), 60, nullptr, 0},
         {"December of the year 999 before it", QDate(999, 12, 1), 60, nullptr, 0},
         {"no slot", QDate(2014, 4, 1), 0, nullptr, 0},
