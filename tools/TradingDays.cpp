@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <utility>
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -335,6 +335,9 @@ TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFo
 TradingDays::Load TradingDays::loadColumns(const QString& symbol, const QString& dataFolder, DayColumns& columns,
                                            unsigned which)
 {
+    // The column sets the tools ask for; any other takes every column.
+    if (which != (DayColumns::Close | DayColumns::Date))
+        which = DayColumns::All;
     columns.setSize(which, 0);
     columns.latestVolume = 0;
     columns.pricesFinite = true;
@@ -345,16 +348,8 @@ TradingDays::Load TradingDays::loadColumns(const QString& symbol, const QString&
                               ColumnCopy<Columns>{columns.open.data(), columns.high.data(), columns.low.data(),
                                                   columns.close.data(), columns.date.data()});
         };
-        // The column sets the tools ask for; any other takes every column.
-        int kept;
-        switch (which) {
-        case DayColumns::Close | DayColumns::Date:
-            kept = copy.template operator()<DayColumns::Close | DayColumns::Date>();
-            break;
-        default:
-            kept = copy.template operator()<DayColumns::All>();
-            break;
-        }
+        const int kept = which == DayColumns::All ? copy.template operator()<DayColumns::All>()
+                                                  : copy.template operator()<DayColumns::Close | DayColumns::Date>();
         if (kept > 0) {
             columns.setSize(which, kept);
             // The newest kept slot is the file's newest with a close (or its only one).

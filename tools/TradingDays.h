@@ -48,8 +48,9 @@ public:
     // look at the program's folders, so one object per thread can load in parallel.
     Load load(const QString& symbol, const QString& dataFolder);
     // Reads and checks the file as load() does, with the same outcome and error(), into
-    // the columns `which` of `columns` instead of the days (size() stays 0). The
-    // prices of a file are finite numbers, so `pricesFinite` is always true.
+    // the columns `which` of `columns` instead of the days (size() stays 0): Close and
+    // Date, or else every column. The prices of a file are finite numbers, so
+    // `pricesFinite` is always true.
     Load loadColumns(const QString& symbol, const QString& dataFolder, DayColumns& columns,
                      unsigned which = DayColumns::All);
     // Takes bars newest first as a price file would give them (empty slots included).
