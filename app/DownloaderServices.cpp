@@ -42,7 +42,8 @@ void DownloaderServicesStart::startBuiltIn()
                                                               socketPath, m_thread);
         m_out.sourceText = m_upstream.label();
     } else {
-        m_out.builtIn = std::make_unique<BuiltInQuoteService>(bundledMarketDir(), BuiltInQuoteService::defaultOptions(),
+        m_sampleDir = bundledMarketDir();
+        m_out.builtIn = std::make_unique<BuiltInQuoteService>(m_sampleDir, BuiltInQuoteService::defaultOptions(),
                                                               socketPath, m_thread);
         m_out.sourceText = UpstreamSettings().label();
     }
@@ -63,7 +64,7 @@ void DownloaderServicesStart::builtInReady()
     }
     if (!builtIn.isRunning())
         m_out.problems << QStringLiteral("The built-in quote service could not start over \"%1\": %2")
-                              .arg(bundledMarketDir(), builtIn.errorString());
+                              .arg(m_sampleDir, builtIn.errorString());
     finish();
 }
 

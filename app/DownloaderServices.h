@@ -76,6 +76,7 @@ private:
     std::shared_ptr<QuoteServiceThread> m_thread;
     ServiceHosts m_hosts;
     UpstreamSettings m_upstream;
+    QString m_sampleDir;   // the sample data's folder, once its service is started
     bool m_tryingUpstream = false;
     bool m_ready = false;
     DownloaderServices m_out;
