@@ -43,9 +43,10 @@ struct DownloaderServices {
 // and hands the built-in service's load to its thread; ready() is emitted (queued) once
 // every endpoint is known, the built-in service listening or failed (and, when the
 // provider's data could not be served, the sample data's service tried after it).
-// Until then services() holds no host and no built-in service, only what the
-// endpoints will say about history (wholeRanges), so that requests queued meanwhile are
-// the ones the service answers best.
+// Until then the endpoints of services() name no host, only what they will say about
+// history (wholeRanges), so that requests queued meanwhile are the ones the service
+// answers best; its built-in service, when there is one, is still starting, and its
+// problems and source text are not final.
 //
 // The built-in service runs on `thread` (a new one when null): a start made after an
 // earlier one on the same thread was destroyed loads only once that one has stopped.
