@@ -11,11 +11,21 @@
 #include <QAction>
 
 DataSourceLink::DataSourceLink(QString dataRoot, QObject* parent)
-    : QObject(parent), m_root(std::move(dataRoot)), m_services(startDownloaderServices(m_root))
+    : QObject(parent), m_root(std::move(dataRoot)), m_thread(BuiltInQuoteService::newThread())
 {
+    startServices();
 }
 
-DataSourceLink::~DataSourceLink() = default;
+DataSourceLink::~DataSourceLink()
+{
+    disconnect(m_sourceStatus);
+}
+
+void DataSourceLink::startServices()
+{
+    m_start = std::make_unique<DownloaderServicesStart>(m_root, m_thread);
+    connect(m_start.get(), &DownloaderServicesStart::ready, this, &DataSourceLink::servicesReady);
+}
 
 void DataSourceLink::attach(MainMDI& main, DownloaderLink& downloader)
 {
@@ -27,7 +37,10 @@ void DataSourceLink::attach(MainMDI& main, DownloaderLink& downloader)
         window->raise();
         window->activateWindow();
     });
-    showSource();
+    if (isReady())
+        useServices();
+    else
+        downloader.holdRequests(services().endpoints);
 }
 
 frmDataSource* DataSourceLink::dataSourceWindow()
@@ -40,28 +53,41 @@ frmDataSource* DataSourceLink::dataSourceWindow()
     return m_window;
 }
 
-void DataSourceLink::showSource()
+void DataSourceLink::servicesReady()
+{
+    useServices();
+    for (const QString& problem : std::as_const(services().problems))
+        dialogs().message(problem, m_problemTitle);
+    emit ready();
+}
+
+void DataSourceLink::useServices()
 {
     if (!m_main)
         return;
+    if (m_downloader)
+        m_downloader->setEndpoints(services().endpoints);
     StatusStrip* strip = m_main->statusStrip();
-    strip->setDataSourceText(m_services.sourceText);
-    if (QuoteService* service = m_services.builtIn ? m_services.builtIn->service() : nullptr)
+    strip->setDataSourceText(services().sourceText);
+    disconnect(m_sourceStatus);
+    if (QuoteService* service = services().builtIn ? services().builtIn->service() : nullptr)
         // Sent from the service's thread; shown on this one.
-        connect(service, &QuoteService::sourceStatus, strip, &StatusStrip::setDataSourceText, Qt::QueuedConnection);
+        m_sourceStatus = connect(service, &QuoteService::sourceStatus, strip, &StatusStrip::setDataSourceText,
+                                 Qt::QueuedConnection);
 }
 
 void DataSourceLink::restart()
 {
     // Requests under way go to the service that is stopped here: they are dropped and
-    // asked again by the update planner.
+    // asked again by the update planner. Requests made from now on wait for the new one.
     if (m_downloader)
         m_downloader->downloader().GoOffLineCleanup();
-    m_services = DownloaderServices();   // the old service stops before the new one reads the cache
-    m_services = startDownloaderServices(m_root);
-    for (const QString& problem : std::as_const(m_services.problems))
-        dialogs().message(problem, QStringLiteral("Data Source"));
+    disconnect(m_sourceStatus);
+    // The old service's stop is queued on the services' thread before the new one's
+    // load: it has stopped before the new one reads the cache.
+    m_start.reset();
+    m_problemTitle = QStringLiteral("Data Source");
+    startServices();
     if (m_downloader)
-        m_downloader->downloader().setEndpoints(m_services.endpoints);
-    showSource();
+        m_downloader->holdRequests(services().endpoints);
 }

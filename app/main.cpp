@@ -51,10 +51,9 @@ int main(int argc, char* argv[])
         return 1;
 
     // The quote, index-quote and history hosts of services.ini, or the built-in service
-    // over the provider of services.ini or the sample data.
+    // over the provider of services.ini or the sample data, loading on its own thread
+    // while the window is built; its problems are shown once it is ready.
     DataSourceLink sources(appFolders().root);
-    for (const QString& problem : sources.services().problems)
-        dialogs().message(problem);
 
     MainMDI mainWindow;
     mainWindow.setChartFactory(netChartFactory());

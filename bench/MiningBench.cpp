@@ -117,7 +117,7 @@ BENCHMARK(BM_Sentiment500Symbols)->Unit(benchmark::kMillisecond);
 void BM_MoveFinder500Symbols(benchmark::State& state)
 {
     const QStringList& symbols = market().symbols();
-    TradingDays scratch;
+    MoveScratch scratch;
     qsizetype lines = 0;
     for (auto _ : state) {
         lines = 0;

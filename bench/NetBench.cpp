@@ -135,6 +135,7 @@ void BM_TypeSymbolToChart(benchmark::State& state)
         shellSettings() = ShellSettings{};
 
         BuiltInQuoteService service(QStringLiteral(TARNBECK_BENCH_MARKET_DIR));
+        service.waitUntilReady();
         if (!service.isRunning()) {
             state.SkipWithError("the quote service did not start");
             return;

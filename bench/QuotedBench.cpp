@@ -78,6 +78,7 @@ BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
 void runRequests(benchmark::State& state, QByteArray (*path)(int))
 {
     BuiltInQuoteService service(QString::fromLatin1(kMarketDir), benchOptions());
+    service.waitUntilReady();
     if (!service.isRunning()) {
         state.SkipWithError("the service did not start");
         return;

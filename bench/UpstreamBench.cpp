@@ -106,6 +106,7 @@ void BM_TypedSymbolCharted(benchmark::State& state)
         double ms = 0;
         {
             BuiltInQuoteService service(settings, options);
+            service.waitUntilReady();
             if (!service.isRunning()) {
                 state.SkipWithError(service.errorString().toStdString().c_str());
                 return;
@@ -122,6 +123,7 @@ void BM_TypedSymbolCharted(benchmark::State& state)
                 return;
             }
             BuiltInQuoteService service(settings, options);
+            service.waitUntilReady();
             ms = typeToChart(QStringLiteral("ABCD"), service);
         }
         CloseQuoteIndex();

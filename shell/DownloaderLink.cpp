@@ -18,7 +18,10 @@ DownloaderLink::DownloaderLink(MainMDI& main, const ServiceEndpoints& hosts)
     m_downloader.setLogSwitches(s.logSockets, s.logUrls);
     m_downloader.connections().InitSlots(s.connectionCount);
 
-    connect(&main, &MainMDI::downloaderTick, this, [this] { m_downloader.tick(); });
+    connect(&main, &MainMDI::downloaderTick, this, [this] {
+        if (!m_holding)
+            m_downloader.tick();
+    });
     connect(&main, &MainMDI::updateTick, this, &DownloaderLink::updateTick);
     connect(&main, &MainMDI::updateTickerRequested, this, [this](const QString& t) { m_downloader.UpdateTicker(t); });
     connect(&main, &MainMDI::goneOffLine, this, [this] { m_downloader.GoOffLineCleanup(); });
@@ -35,6 +38,21 @@ DownloaderLink::~DownloaderLink()
 {
     setDownloader(nullptr);
     delete m_report;
+}
+
+void DownloaderLink::holdRequests(const ServiceEndpoints& provisional)
+{
+    m_holding = true;
+    m_downloader.setEndpoints(provisional);
+}
+
+void DownloaderLink::setEndpoints(const ServiceEndpoints& hosts)
+{
+    m_downloader.setEndpoints(hosts);
+    if (!m_holding)
+        return;
+    m_holding = false;
+    m_downloader.tick();
 }
 
 FrmDo* DownloaderLink::socketReport()
@@ -120,7 +138,8 @@ void DownloaderLink::showSlotStatus(int slot, SlotStatus status)
         m_startQueued = true;
         QMetaObject::invokeMethod(this, [this] {
             m_startQueued = false;
-            m_downloader.tick();
+            if (!m_holding)
+                m_downloader.tick();
         }, Qt::QueuedConnection);
     }
     for (DownloaderBox* box : m_main.statusStrip()->connectionBoxes()) {

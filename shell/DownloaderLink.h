@@ -31,6 +31,12 @@ public:
     ~DownloaderLink() override;
 
     Downloader& downloader() { return m_downloader; }
+    // While the data source starts: requests are queued but none is sent, and those
+    // queued ask what `provisional` says (its wholeRanges; it names no host yet).
+    void holdRequests(const ServiceEndpoints& provisional);
+    // Where requests go from now on; the requests held meanwhile are sent at once.
+    void setEndpoints(const ServiceEndpoints& hosts);
+    bool holdsRequests() const { return m_holding; }
     // Where UpdateTimer takes its symbols from; column 0 of the main window's symbol
     // grid unless set otherwise.
     void setSymbolRows(std::function<QStringList()> rows) { m_rows = std::move(rows); }
@@ -64,5 +70,6 @@ private:
     int m_failures = 0;
     bool m_pausing = false;      // a pause for a store failure is on its way
     bool m_startQueued = false;  // a downloader tick for a connection gone idle is on its way
+    bool m_holding = false;      // the data source is starting: no request is sent
     QStringList m_damagedAsked;  // symbols whose damaged file the user is being asked about
 };

@@ -7,9 +7,14 @@
 #include "ToolText.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 const char* const kTradesHeader = "   Date     Buy    Sell   %Gain  Stop  Hit";
 const char* const kTotalsHeader = " Symbol   %Gain    Avg%  Trades Stopped";
@@ -75,13 +80,101 @@ TradePoint tradePoint(qint32 buyDay, float gain, qint32 today)
 
 namespace {
 
+// Bit d of `words` for day d: the highest day at or below `from` whose bit is set, or -1.
+int highestSetAtOrBelow(const quint64* words, int from)
+{
+    int w = from >> 6;
+    quint64 bits = words[w] & (~quint64(0) >> (63 - (from & 63)));
+    while (bits == 0) {
+        if (--w < 0)
+            return -1;
+        bits = words[w];
+    }
+    return w * 64 + 63 - std::countl_zero(bits);
+}
+
+// The breakouts among days 0..count-1 whose highs and opens are finite numbers: bit d of
+// `breakouts` when day d's high is not under the four highs before it raised by 0.2 %,
+// and of `opensAbove` when its open also lies above the highest of them. The highs of
+// days count..count+3 are read too (zero past the oldest day). The largest of the raised
+// highs is the raised largest, since raising by a factor above 1 keeps the order.
+#if defined(__x86_64__) && defined(__GNUC__)
+// markBreakouts() eight days at a time, where the processor has AVX2.
+[[gnu::target("avx2")]] int markBreakoutsWide(const float* high, const float* open, int count, quint64* breakouts,
+                                             quint64* opensAbove)
+{
+    const __m256d factor = _mm256_set1_pd(kBreakoutFactor);
+    int d = 0;
+    for (; d + 8 <= count; d += 8) {
+        const __m256 highest = _mm256_max_ps(_mm256_max_ps(_mm256_loadu_ps(high + d + 1), _mm256_loadu_ps(high + d + 2)),
+                                             _mm256_max_ps(_mm256_loadu_ps(high + d + 3), _mm256_loadu_ps(high + d + 4)));
+        const __m256 h = _mm256_loadu_ps(high + d);
+        const __m256 o = _mm256_loadu_ps(open + d);
+        const __m256d levelLow = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(highest)), factor);
+        const __m256d levelHigh = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(highest, 1)), factor);
+        const __m256d outLow = _mm256_cmp_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(h)), levelLow, _CMP_GE_OQ);
+        const __m256d outHigh = _mm256_cmp_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(h, 1)), levelHigh, _CMP_GE_OQ);
+        const __m256d aboveLow = _mm256_and_pd(
+            outLow, _mm256_cmp_pd(levelLow, _mm256_cvtps_pd(_mm256_castps256_ps128(o)), _CMP_LT_OQ));
+        const __m256d aboveHigh = _mm256_and_pd(
+            outHigh, _mm256_cmp_pd(levelHigh, _mm256_cvtps_pd(_mm256_extractf128_ps(o, 1)), _CMP_LT_OQ));
+        const quint64 out = quint64(_mm256_movemask_pd(outLow) | _mm256_movemask_pd(outHigh) << 4);
+        const quint64 above = quint64(_mm256_movemask_pd(aboveLow) | _mm256_movemask_pd(aboveHigh) << 4);
+        breakouts[d >> 6] |= out << (d & 63);
+        opensAbove[d >> 6] |= above << (d & 63);
+    }
+    return d;
+}
+#endif
+
+void markBreakouts(const float* high, const float* open, int count, quint64* breakouts, quint64* opensAbove)
+{
+    static_assert(kLookBack == 4);
+    const int words = (count + 63) / 64;
+    std::fill_n(breakouts, words, 0);
+    std::fill_n(opensAbove, words, 0);
+    int d = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        d = markBreakoutsWide(high, open, count, breakouts, opensAbove);
+#endif
+#if defined(__x86_64__)
+    const __m128d factor = _mm_set1_pd(kBreakoutFactor);
+    for (; d + 4 <= count; d += 4) {
+        const __m128 highest = _mm_max_ps(_mm_max_ps(_mm_loadu_ps(high + d + 1), _mm_loadu_ps(high + d + 2)),
+                                          _mm_max_ps(_mm_loadu_ps(high + d + 3), _mm_loadu_ps(high + d + 4)));
+        const __m128 h = _mm_loadu_ps(high + d);
+        const __m128 o = _mm_loadu_ps(open + d);
+        const __m128d levelLow = _mm_mul_pd(_mm_cvtps_pd(highest), factor);
+        const __m128d levelHigh = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(highest, highest)), factor);
+        const __m128d outLow = _mm_cmpge_pd(_mm_cvtps_pd(h), levelLow);
+        const __m128d outHigh = _mm_cmpge_pd(_mm_cvtps_pd(_mm_movehl_ps(h, h)), levelHigh);
+        const __m128d aboveLow = _mm_and_pd(outLow, _mm_cmplt_pd(levelLow, _mm_cvtps_pd(o)));
+        const __m128d aboveHigh = _mm_and_pd(outHigh, _mm_cmplt_pd(levelHigh, _mm_cvtps_pd(_mm_movehl_ps(o, o))));
+        const quint64 out = quint64(_mm_movemask_pd(outLow) | _mm_movemask_pd(outHigh) << 2);
+        const quint64 above = quint64(_mm_movemask_pd(aboveLow) | _mm_movemask_pd(aboveHigh) << 2);
+        breakouts[d >> 6] |= out << (d & 63);
+        opensAbove[d >> 6] |= above << (d & 63);
+    }
+#endif
+    for (; d < count; ++d) {
+        const float highest = std::max(std::max(high[d + 1], high[d + 2]), std::max(high[d + 3], high[d + 4]));
+        const double level = kBreakoutFactor * double(highest);
+        const bool out = double(high[d]) >= level;
+        breakouts[d >> 6] |= quint64(out) << (d & 63);
+        opensAbove[d >> 6] |= quint64(out && level < double(open[d])) << (d & 63);
+    }
+}
+
 // One symbol's run of the rule: the days, the parameters and what has been recorded.
 class RuleRun {
 public:
-    RuleRun(const QString& symbol, const TradingDays& days, const BackTestParams& params, qint32 today,
+    RuleRun(const QString& symbol, const DayColumns& days, const BackTestParams& params, qint32 today,
             SymbolTestResult& r)
-        : m_symbol(symbol), m_days(days), m_bars(days.data()), m_last(days.last()), m_params(params),
-          m_today(JulianToDate(today)), m_r(r)
+        : m_symbol(symbol), m_open(days.open.data()), m_high(days.high.data()), m_low(days.low.data()),
+          m_close(days.close.data()), m_date(days.date.data()), m_size(days.size), m_last(days.last()),
+          m_finite(days.pricesFinite), m_params(params), m_today(JulianToDate(today)), m_r(r)
     {
     }
 
@@ -94,31 +187,69 @@ public:
             i -= (i - m_last + 3) / 5 * 5;
         // From the oldest day on, a bar's close may be empty: the steps as written.
         for (; i >= 0 && i >= m_last; --i) {
-            if (m_days.at(i).Close == 0 && --i < 0)
+            if (close(i) == 0 && --i < 0)
                 return;
             if (brokeOut(i))
                 i = signal(i);
         }
+        if (i < 0)
+            return;
         // Newer days all have a close, and most do not break out or open under the
-        // highs: the days are walked without a branch per day, following the steps
-        // the rule takes over them, up to the next breakout that opens above the highs.
+        // highs.
+        if (m_finite)
+            walkMarked(i);
+        else
+            walk(i);
+    }
+
+private:
+    // Walks the days from i, finite prices marked beforehand: from a breakout that opens
+    // under the highs the rule passes over three days, and it trades at the first one it
+    // looks at that opens above them.
+    void walkMarked(int i)
+    {
+        thread_local std::vector<quint64> breakouts;
+        thread_local std::vector<quint64> opensAbove;
+        const size_t words = size_t(i) / 64 + 1;
+        if (breakouts.size() < words) {
+            breakouts.resize(words);
+            opensAbove.resize(words);
+        }
+        const quint64* const out = breakouts.data();
+        const quint64* const above = opensAbove.data();
+        markBreakouts(m_high, m_open, i + 1, breakouts.data(), opensAbove.data());
+        while (i >= 0) {
+            const int d = highestSetAtOrBelow(out, i);
+            if (d < 0)
+                return;
+            if ((above[d >> 6] >> (d & 63) & 1) != 0)
+                i = trade(d) - 1;
+            else
+                i = d - 1 - kSkipAfterSignal;
+        }
+    }
+
+    // The same walk for any prices: day by day without a branch per day, following the
+    // steps the rule takes over them, up to the next breakout that opens above the highs.
+    void walk(int i)
+    {
         static_assert(kLookBack == 4);
         while (i >= 0) {
-            double n1 = kBreakoutFactor * double(m_days.at(i + 1).High);
-            double n2 = kBreakoutFactor * double(m_days.at(i + 2).High);
-            double n3 = kBreakoutFactor * double(m_days.at(i + 3).High);
-            double n4 = kBreakoutFactor * double(m_days.at(i + 4).High);
+            double n1 = kBreakoutFactor * double(high(i + 1));
+            double n2 = kBreakoutFactor * double(high(i + 2));
+            double n3 = kBreakoutFactor * double(high(i + 3));
+            double n4 = kBreakoutFactor * double(high(i + 4));
             int next = i;  // the day the rule looks at next
             int d = i;
             for (; d >= 0; --d) {
-                const double high = m_bars[d].High;
+                const double h = m_high[d];
                 // The highest of the four raised highs that are numbers: the day breaks out
                 // unless it lies under it. The level the open must clear is the same unless
                 // n1 is not a number, which makes the level none.
                 const double highest = larger(larger(larger(larger(-kInfinity, n1), n2), n3), n4);
-                const int brokeOut = int(!(high < highest));
+                const int brokeOut = int(!(h < highest));
                 const int looked = int(d == next);
-                const int opensAbove = int(n1 == n1) & int(highest < double(m_bars[d].Open));
+                const int opensAbove = int(n1 == n1) & int(highest < double(m_open[d]));
                 if (__builtin_expect(looked & brokeOut & opensAbove, 0))
                     break;
                 // A breakout that opens under the highs passes over three days.
@@ -127,7 +258,7 @@ public:
                 n4 = n3;
                 n3 = n2;
                 n2 = n1;
-                n1 = kBreakoutFactor * high;
+                n1 = kBreakoutFactor * h;
             }
             if (d < 0)
                 return;
@@ -135,15 +266,19 @@ public:
         }
     }
 
-private:
+    // Day d's prices and date; zero outside 0..last.
+    bool inside(int d) const { return d >= 0 && d < m_size; }
+    float open(int d) const { return inside(d) ? m_open[d] : 0.0f; }
+    float high(int d) const { return inside(d) ? m_high[d] : 0.0f; }
+    float low(int d) const { return inside(d) ? m_low[d] : 0.0f; }
+    float close(int d) const { return inside(d) ? m_close[d] : 0.0f; }
+
     // Breakout: the day's high clears each of the four highs before it by 0.2 %.
     bool brokeOut(int i) const
     {
-        const double high = m_days.at(i).High;
-        return !(high < kBreakoutFactor * double(m_days.at(i + 1).High))
-               && !(high < kBreakoutFactor * double(m_days.at(i + 2).High))
-               && !(high < kBreakoutFactor * double(m_days.at(i + 3).High))
-               && !(high < kBreakoutFactor * double(m_days.at(i + 4).High));
+        const double h = high(i);
+        return !(h < kBreakoutFactor * double(high(i + 1))) && !(h < kBreakoutFactor * double(high(i + 2)))
+               && !(h < kBreakoutFactor * double(high(i + 3))) && !(h < kBreakoutFactor * double(high(i + 4)));
     }
 
     // Days from i + 5 to i + 5 + bars whose low lies below `stop`, counted only as far as
@@ -157,12 +292,18 @@ private:
         int under = 0;
         const qint64 known = std::min<qint64>(lastDay, m_last);
         qint64 d = first;
-        // Four days at a time: a count past `enough` is cut back to it below.
-        for (; d + 3 <= known && under < enough; d += 4)
-            under += int(m_bars[d].Low < stop) + int(m_bars[d + 1].Low < stop) + int(m_bars[d + 2].Low < stop)
-                     + int(m_bars[d + 3].Low < stop);
+#if defined(__x86_64__)
+        // Eight days at a time: a count past `enough` is cut back to it below.
+        const __m128 level = _mm_set1_ps(stop);
+        for (; d + 7 <= known && under < enough; d += 8) {
+            // Set bits of a four-bit mask.
+            static constexpr quint8 kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+            under += kBits[_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(m_low + d), level))]
+                     + kBits[_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(m_low + d + 4), level))];
+        }
+#endif
         for (; d <= known && under < enough; ++d)
-            under += int(m_bars[d].Low < stop);
+            under += int(m_low[d] < stop);
         under = std::min(under, enough);
         // Past the oldest day a low reads as 0.
         if (0.0f < stop && under < enough) {
@@ -184,59 +325,84 @@ private:
     // Whether day i opens above the four highs before it, raised by 0.2 %.
     bool openClears(int i) const
     {
-        const double level = std::max(std::max(std::max(kBreakoutFactor * double(m_days.at(i + 1).High),
-                                                        kBreakoutFactor * double(m_days.at(i + 2).High)),
-                                               kBreakoutFactor * double(m_days.at(i + 3).High)),
-                                      kBreakoutFactor * double(m_days.at(i + 4).High));
-        return level < double(m_days.at(i).Open);
+        const double level = std::max(std::max(std::max(kBreakoutFactor * double(high(i + 1)),
+                                                        kBreakoutFactor * double(high(i + 2))),
+                                               kBreakoutFactor * double(high(i + 3))),
+                                      kBreakoutFactor * double(high(i + 4)));
+        return level < double(open(i));
+    }
+
+    // The stop of a trade bought on day i: the lowest of the four lows before the day
+    // that are not 0, each lowered by 0.5 %, and the close four days before; a low of 0
+    // stands aside as an infinite one would.
+    float stopOf(int i) const
+    {
+        static_assert(kLookBack == 4);
+#if defined(__x86_64__)
+        // The four divisions side by side. smaller(a, b) is _mm_min_ss(b, a), not a
+        // number included.
+        if (i >= 0 && i + kLookBack < m_size + DayColumns::kPad) {
+            const __m128 lows = _mm_loadu_ps(m_low + i + 1);
+            const __m128d factor = _mm_set1_pd(kStopDivisor);
+            const __m128 lowered = _mm_movelh_ps(_mm_cvtpd_ps(_mm_div_pd(_mm_cvtps_pd(lows), factor)),
+                                                 _mm_cvtpd_ps(_mm_div_pd(_mm_cvtps_pd(_mm_movehl_ps(lows, lows)), factor)));
+            const __m128 zero = _mm_cmpeq_ps(lows, _mm_setzero_ps());
+            const __m128 q = _mm_or_ps(_mm_andnot_ps(zero, lowered), _mm_and_ps(zero, _mm_set1_ps(kNoLow)));
+            __m128 stop = _mm_set_ss(m_close[i + kLookBack]);
+            stop = _mm_min_ss(q, stop);
+            stop = _mm_min_ss(_mm_shuffle_ps(q, q, 1), stop);
+            stop = _mm_min_ss(_mm_shuffle_ps(q, q, 2), stop);
+            stop = _mm_min_ss(_mm_shuffle_ps(q, q, 3), stop);
+            return _mm_cvtss_f32(stop);
+        }
+#endif
+        const auto lowered = [](float low) { return low != 0 ? float(double(low) / kStopDivisor) : kNoLow; };
+        return smaller(smaller(smaller(smaller(close(i + kLookBack), lowered(low(i + 1))), lowered(low(i + 2))),
+                               lowered(low(i + 3))),
+                       lowered(low(i + 4)));
     }
 
     // The rule on day i, a breakout whose open clears the highs: the day before the one
-    // to look at next.
+    // to look at next. Most such days do not trade, for their under count: what comes
+    // after it is left to enter().
     int trade(int i)
     {
-        const DailyBar& day = m_days.at(i);
-        const DailyBar& latest = m_days.at(0);
-        const float buy = day.Open;
+        const float buy = open(i);
         if (!(buy > 0))
             return i;  // no percentage can be taken from a zero open
-
-        // The stop: the lowest of the four lows before the day that are not 0, each
-        // lowered by 0.5 %, and the close four days before; a low of 0 stands aside as
-        // an infinite one would. The four divisions run side by side.
-        static_assert(kLookBack == 4);
-        const auto lowered = [](float low) { return low != 0 ? float(double(low) / kStopDivisor) : kNoLow; };
-        const float q1 = lowered(m_days.at(i + 1).Low);
-        const float q2 = lowered(m_days.at(i + 2).Low);
-        const float q3 = lowered(m_days.at(i + 3).Low);
-        const float q4 = lowered(m_days.at(i + 4).Low);
-        const float stop = smaller(smaller(smaller(smaller(m_days.at(i + kLookBack).Close, q1), q2), q3), q4);
+        const float stop = stopOf(i);
         // The count decides nothing once it reaches barsOver.
         const int under = underCount(i, stop, std::max(m_params.barsOver, 0));
         if (!(m_params.barsUnder < under && under < m_params.barsOver))
             return i;
+        return enter(i, buy, stop, under);
+    }
 
+    // The rest of trade() for a day whose under count lies between the bounds.
+    [[gnu::noinline]] int enter(int i, float buy, float stop, int under)
+    {
+        const qint32 date = inside(i) ? m_date[i] : 0;
         const int exitDay = i - m_params.holdDays;
         if (exitDay == 0) {
-            m_r.positions << QStringLiteral(" Sold   ") + columnText(m_symbol, 6) + buyDayText(day.Date)
-                                 + columnText(pctText(buy), 8) + columnText(pctText(latest.Open), 8)
-                                 + columnText(pctText(changePct(buy, latest.Open)), 8);
+            m_r.positions << QStringLiteral(" Sold   ") + columnText(m_symbol, 6) + buyDayText(date)
+                                 + columnText(pctText(buy), 8) + columnText(pctText(open(0)), 8)
+                                 + columnText(pctText(changePct(buy, open(0))), 8);
             return i - kSkipAfterSignal;
         }
         if (exitDay < 0) {
-            m_r.positions << QStringLiteral(" Bought ") + columnText(m_symbol, 6) + buyDayText(day.Date)
+            m_r.positions << QStringLiteral(" Bought ") + columnText(m_symbol, 6) + buyDayText(date)
                                  + columnText(pctText(buy), 8) + QString(8, u' ')
-                                 + columnText(pctText(changePct(buy, latest.Close)), 8);
+                                 + columnText(pctText(changePct(buy, close(0))), 8);
             return i - 1;
         }
-        const float sell = m_days.at(exitDay).Close;
+        const float sell = close(exitDay);
         if (sell == 0)
             return i;
         float gain = changePct(buy, sell);
         bool stopped = false;
         for (int k = 0; k <= m_params.holdDays; ++k) {
-            const float low = m_days.at(i - k).Low;
-            if (low != 0 && low < stop) {
+            const float dayLow = low(i - k);
+            if (dayLow != 0 && dayLow < stop) {
                 stopped = true;
                 gain = changePct(buy, stop);
                 break;
@@ -258,11 +424,11 @@ private:
             ++m_stops;
         m_total += gain;
         // The rows are built in place; they read as columnText() and rightAligned() put them.
-        const QString date = QString::number(day.Date);
+        const QString dateText = QString::number(date);
         const QString gainText = pctText(gain);
         QString row;
         row.reserve(64);
-        row += date;
+        row += dateText;
         row += QLatin1String("   ");
         appendColumn(row, pctText(buy), 7);
         appendColumn(row, pctText(sell), 7);
@@ -274,15 +440,15 @@ private:
         row += QString::number(under);
         m_r.list2 << row;
         QString trade;
-        trade.reserve(date.size() + 12 + gainText.size() + m_symbol.size());
-        trade += date;
+        trade.reserve(dateText.size() + 12 + gainText.size() + m_symbol.size());
+        trade += dateText;
         trade += QLatin1String("  ");
         trade.append(QString(std::max(7 - int(gainText.size()), 0), u' '));
         trade += gainText;
         trade += QLatin1String("   ");
         trade += m_symbol;
         m_r.trades << trade;
-        m_r.plot << tradePointFrom(day.Date, gain, m_today);
+        m_r.plot << tradePointFrom(date, gain, m_today);
         return i - kSkipAfterSignal;
     }
 
@@ -292,22 +458,27 @@ public:
 
 private:
     const QString& m_symbol;
-    const TradingDays& m_days;
-    const DailyBar* m_bars;  // the days, newest first, 0..m_last
+    // The days' columns, newest first, 0..m_last, followed by zero days.
+    const float* m_open;
+    const float* m_high;
+    const float* m_low;
+    const float* m_close;
+    const qint32* m_date;
+    int m_size;
     int m_last;
+    bool m_finite;  // every open and high is a finite number
     const BackTestParams& m_params;
     DateSerial m_today;  // JulianToDate() of today
     SymbolTestResult& m_r;
     bool m_lastWasWinner = false;
 };
 
-} // namespace
-
-SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days, const BackTestParams& params,
-                                 qint32 today)
+// Tests the days of one symbol held as columns.
+SymbolTestResult testDayColumns(const QString& symbol, const DayColumns& days, const BackTestParams& params,
+                                qint32 today)
 {
     SymbolTestResult r;
-    if (days.at(0).Close < kMinLatestClose || days.at(0).Volume < kMinLatestVolume)
+    if (days.size == 0 || days.close[0] < kMinLatestClose || days.latestVolume < kMinLatestVolume)
         return r;
 
     RuleRun run(symbol, days, params, today, r);
@@ -334,31 +505,41 @@ SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days,
     return r;
 }
 
+} // namespace
+
+SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days, const BackTestParams& params,
+                                 qint32 today)
+{
+    thread_local DayColumns columns;
+    columns.assign(days.data(), days.size());
+    return testDayColumns(symbol, columns, params, today);
+}
+
 void BackTester::reset()
 {
     *this = BackTester();
 }
 
-SymbolTestResult testSymbolFile(const QString& symbol, TradingDays& scratch, const QString& dataFolder,
+SymbolTestResult testSymbolFile(const QString& symbol, SymbolTestScratch& scratch, const QString& dataFolder,
                                 const BackTestParams& params, qint32 today)
 {
     SymbolTestResult r;
     if (isSkippedToolSymbol(symbol))
         return r;
-    switch (scratch.load(symbol, dataFolder)) {
+    switch (scratch.reader.loadColumns(symbol, dataFolder, scratch.days)) {
     case TradingDays::Load::NoFile:
         r.outcome = SymbolTestResult::Outcome::NoData;
         r.list2 = {QString(), noDataLine(symbol)};
         return r;
     case TradingDays::Load::ReadError:
         r.outcome = SymbolTestResult::Outcome::Unreadable;
-        r.problem = notTestedLine(symbol, scratch.error());
+        r.problem = notTestedLine(symbol, scratch.reader.error());
         r.list2 = {QString(), r.problem};
         return r;
     case TradingDays::Load::Loaded:
         break;
     }
-    return testTradingDays(symbol, scratch, params, today);
+    return testDayColumns(symbol, scratch.days, params, today);
 }
 
 SymbolTestResult BackTester::testSymbol(const QString& symbol, const BackTestParams& params, qint32 today)
@@ -374,7 +555,7 @@ void BackTester::testSymbols(const QStringList& symbols, const BackTestParams& p
 {
     const QString folder = appFolders().data;
     threads = std::clamp(threads, 1, int(symbols.size()) > 0 ? int(symbols.size()) : 1);
-    std::vector<TradingDays> scratch(static_cast<size_t>(threads));
+    std::vector<SymbolTestScratch> scratch(static_cast<size_t>(threads));
     scratch[0] = std::move(m_days);
     // One row at a time into a sorted list costs the square of the trades over a whole
     // market; the rows are sorted in at the end instead, to the same list.

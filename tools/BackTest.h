@@ -74,9 +74,16 @@ TradePoint tradePoint(qint32 buyDay, float gain, qint32 today);
 SymbolTestResult testTradingDays(const QString& symbol, const TradingDays& days, const BackTestParams& params,
                                  qint32 today);
 
+// What testing symbols from their files reuses from one to the next: the file reader and
+// the days' columns. One per thread.
+struct SymbolTestScratch {
+    TradingDays reader;
+    DayColumns days;
+};
+
 // Tests one symbol from its price file under `dataFolder` (ending in '/'), reading it
 // into `scratch`. Touches nothing shared: one call per thread may run at a time.
-SymbolTestResult testSymbolFile(const QString& symbol, TradingDays& scratch, const QString& dataFolder,
+SymbolTestResult testSymbolFile(const QString& symbol, SymbolTestScratch& scratch, const QString& dataFolder,
                                 const BackTestParams& params, qint32 today);
 
 // The back tester of a run over a list: tests symbols one at a time and keeps what
@@ -128,7 +135,7 @@ private:
     QStringList m_problems;
     QList<TradePoint> m_plot;
     int m_lastTradeRow = -1;
-    TradingDays m_days;
+    SymbolTestScratch m_days;
     // While testSymbols runs: trade rows not yet sorted into m_list5.
     QStringList* m_pendingTrades = nullptr;
 };

@@ -110,13 +110,14 @@ void scanCandles(QuoteIndex& index, const QStringList& symbols,
     }
 }
 
-void scanCandles(QuoteIndex& index, const QStringList& symbols,
+bool scanCandles(QuoteIndex& index, const QStringList& symbols,
                  const std::function<void(int, const QuoteRecord&, const CandleResult&)>& each, int threads,
                  const std::atomic<bool>* stop)
 {
     const ListQuotes quotes = readListQuotes(index, symbols);
-    runInListOrder<CandleResult>(
-        int(quotes.records.size()), threads, [&](int, int i) { return classifyCandle(quotes.records[size_t(i)]); },
+    const int count = int(quotes.records.size());
+    return count == runInListOrder<CandleResult>(
+        count, threads, [&](int, int i) { return classifyCandle(quotes.records[size_t(i)]); },
         [&](int i, CandleResult&& r) { each(quotes.places[size_t(i)], quotes.records[size_t(i)], r); }, stop);
 }
 

@@ -54,8 +54,9 @@ void scanCandles(QuoteIndex& index, const QStringList& symbols,
 // The same on `threads` threads: the records are read from `index` first, on the
 // calling thread; the classifying runs on the pool, and `each` sees the records in
 // list order on the calling thread, with each symbol's place in `symbols`, until
-// `stop` (when given) is set.
-void scanCandles(QuoteIndex& index, const QStringList& symbols,
+// `stop` (when given) is set. True when every record was seen: a stop set after the
+// last one leaves the scan complete.
+bool scanCandles(QuoteIndex& index, const QStringList& symbols,
                  const std::function<void(int place, const QuoteRecord&, const CandleResult&)>& each, int threads,
                  const std::atomic<bool>* stop = nullptr);
 // The result lines of a scan of `symbols`, in order.

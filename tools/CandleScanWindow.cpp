@@ -202,7 +202,7 @@ void CandleScanWindow::scanList()
             return;
         }
         RunBatches<Batch> batches(run, [this](const Batch& b) { showBatch(b); });
-        scanCandles(
+        const bool complete = scanCandles(
             index, symbols,
             [&batches](int place, const QuoteRecord& q, const CandleResult& r) {
                 batches.batch().quotes << q;
@@ -210,7 +210,7 @@ void CandleScanWindow::scanList()
                 batches.done(place);
             },
             toolThreads(), run.stopFlag());
-        batches.finish(int(symbols.size()));
+        batches.finish(int(symbols.size()), complete);
     });
 }
 

@@ -22,5 +22,5 @@ private:
     // Shows the scans of symbols tested in turn (none skipped).
     void showScans(const QList<MoveScan>& scans);
 
-    TradingDays m_days;
+    MoveScratch m_days;
 };

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QStringList entries(const QListWidget* list)
@@ -179,12 +181,14 @@ void FilterWindow::filterNow()
             });
             batch = FilterResult();
         };
+        // A few hundred symbols at a time, their quotes read together.
         int done = 0;
-        for (; done < symbols.size() && !run.stopRequested(); ++done) {
-            QString symbol;
-            (keepsListed(index, filter, symbols[done], symbol) ? batch.kept : batch.removed) << symbol;
+        while (done < symbols.size() && !run.stopRequested()) {
+            const int to = std::min(done + 256, int(symbols.size()));
+            judgeListed(index, filter, symbols, done, to, batch);
+            done = to;
             if (run.batchDue())
-                send(done + 1);
+                send(done);
         }
         send(done);
     });

@@ -150,7 +150,7 @@ GapScanResult scanGaps(QuoteIndex& index, const QStringList& symbols, GapMode mo
     const ListQuotes listed = readListQuotes(index, symbols);
     const std::vector<QuoteRecord>& quotes = listed.records;
     GapScanResult result;
-    runInListOrder<QList<GapHit>>(
+    result.complete = int(quotes.size()) == runInListOrder<QList<GapHit>>(
         int(quotes.size()), threads,
         [&](int, int i) { return gapTest(quotes[size_t(i)], mode, today, folder); },
         [&](int i, QList<GapHit>&& hits) {

@@ -58,6 +58,9 @@ struct GapScanResult {
     QStringList up;    // lines of the gaps up
     QStringList down;  // lines of the gaps down
     QStringList all;   // every symbol found, up or down, in order of finding
+    // Every symbol was looked at: false when a stop ended the scan early (a stop set
+    // after the last symbol the index holds leaves it complete).
+    bool complete = true;
 };
 // Looks up each of `symbols` in `index` and runs the gap test on the ones it holds.
 // `afterEach`, when given, runs after each symbol that was looked at.

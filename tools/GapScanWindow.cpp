@@ -170,7 +170,7 @@ void GapScanWindow::scanList()
             return;
         }
         RunBatches<Batch> batches(run, [this](const Batch& b) { showBatch(b); });
-        scanGaps(
+        const GapScanResult scanned = scanGaps(
             index, symbols, gapMode, today, toolThreads(),
             [&batches](int place, const QuoteRecord& q, const QList<GapHit>& hits) {
                 Batch& batch = batches.batch();
@@ -182,7 +182,7 @@ void GapScanWindow::scanList()
                 batches.done(place);
             },
             run.stopFlag());
-        batches.finish(int(symbols.size()));
+        batches.finish(int(symbols.size()), scanned.complete);
     });
 }
 

@@ -62,9 +62,13 @@ public:
             send();
     }
     // Sends what is left: all `total` items done, or after Stop only those reported done.
-    void finish(int total)
+    void finish(int total) { finish(total, !m_run.stopRequested()); }
+    // The same for work that knows whether it went through every item: when `complete`,
+    // all `total` are done, a Stop that came after the last one notwithstanding (the
+    // items after the last reported one were passed over, not left out).
+    void finish(int total, bool complete)
     {
-        if (!m_run.stopRequested())
+        if (complete)
             m_done = total;
         send();
     }

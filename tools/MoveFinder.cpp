@@ -9,6 +9,10 @@
 #include <charconv>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 bool moveValue(const TradingDays& days, int i, float& value)
 {
     const float c1 = days.at(i + 1).Close;
@@ -48,24 +52,56 @@ constexpr double kNearMove = 0.11;
 
 } // namespace
 
-QStringList findMoves(const QString& symbol, const TradingDays& days)
+namespace {
+
+// findMoves() over closes and dates newest first, 0..last, as TradingDays keeps them.
+QStringList movesOf(const QString& symbol, const float* close, const qint32* date, int last)
 {
     // Every day examined lies three or more before the oldest, and every kept day but
-    // the oldest has a close: no day here is empty and no c1 is 0, so the scan is a
-    // straight walk.
+    // the oldest has a close: no day here is empty, so the scan is a straight walk.
     QStringList lines;
-    const DailyBar* const bars = days.data();
-    for (int i = days.last() - 3; i >= 1; --i) {
-        const float c1 = bars[i + 1].Close;
-        const float c2 = bars[i + 2].Close;
+    int i = last - 3;
+    // With c1 above 0 and the rise no more than 0.11 c1, the value is under 0.12
+    // whatever the roundings: the division is left to the rare day that may move.
+#if defined(__x86_64__)
+    // Four days at a time, newest of them first.
+    const __m128d near = _mm_set1_pd(kNearMove);
+    for (; i - 3 >= 1; i -= 4) {
+        const __m128 c1 = _mm_loadu_ps(close + i - 2);
+        const __m128 rise = _mm_sub_ps(c1, _mm_loadu_ps(close + i - 1));
+        const __m128d riseLow = _mm_cvtps_pd(rise);
+        const __m128d riseHigh = _mm_cvtps_pd(_mm_movehl_ps(rise, rise));
+        const __m128d limitLow = _mm_mul_pd(near, _mm_cvtps_pd(c1));
+        const __m128d limitHigh = _mm_mul_pd(near, _mm_cvtps_pd(_mm_movehl_ps(c1, c1)));
+        const int above = _mm_movemask_ps(_mm_cmpgt_ps(c1, _mm_setzero_ps()));
+        const int rises = _mm_movemask_pd(_mm_cmpgt_pd(riseLow, limitLow))
+                          | _mm_movemask_pd(_mm_cmpgt_pd(riseHigh, limitHigh)) << 2;
+        // Lane k is day i - 3 + k.
+        if (const int may = (~above | rises) & 15; may != 0) [[unlikely]] {
+            for (int k = 3; k >= 0; --k)
+                if ((may >> k & 1) != 0)
+                    addMove(lines, symbol, date[i - 3 + k], close[i - 2 + k], close[i - 2 + k] - close[i - 1 + k]);
+        }
+    }
+#endif
+    for (; i >= 1; --i) {
+        const float c1 = close[i + 1];
+        const float c2 = close[i + 2];
         const float rise = c1 - c2;
-        // With c1 above 0 and the rise no more than 0.11 c1, the value is under 0.12
-        // whatever the roundings: the division is left to the rare day that may move.
         if (c1 > 0 && !(double(rise) > kNearMove * double(c1))) [[likely]]
             continue;
-        addMove(lines, symbol, bars[i].Date, c1, rise);
+        addMove(lines, symbol, date[i], c1, rise);
     }
     return lines;
+}
+
+} // namespace
+
+QStringList findMoves(const QString& symbol, const TradingDays& days)
+{
+    thread_local DayColumns columns;
+    columns.assign(days.data(), days.size());
+    return movesOf(symbol, columns.close.data(), columns.date.data(), columns.last());
 }
 
 QString moveLineSymbol(const QString& line)
@@ -80,7 +116,7 @@ QString moveLineSymbol(const QString& line)
     return dated && valued ? words[2] : QString();
 }
 
-MoveScan scanMoves(const QString& symbol, TradingDays& scratch)
+MoveScan scanMoves(const QString& symbol, MoveScratch& scratch)
 {
     return scanMoves(symbol, scratch, appFolders().data);
 }
@@ -90,7 +126,7 @@ void scanMovesList(const QStringList& symbols, const std::function<void(int, con
 {
     const QString folder = appFolders().data;
     threads = std::clamp(threads, 1, int(symbols.size()) > 0 ? int(symbols.size()) : 1);
-    std::vector<TradingDays> scratch(static_cast<size_t>(threads));
+    std::vector<MoveScratch> scratch(static_cast<size_t>(threads));
     runInListOrder<MoveScan>(
         int(symbols.size()), threads,
         [&](int thread, int i) { return scanMoves(symbols[i], scratch[size_t(thread)], folder); },
@@ -101,25 +137,25 @@ void scanMovesList(const QStringList& symbols, const std::function<void(int, con
         stop);
 }
 
-MoveScan scanMoves(const QString& symbol, TradingDays& scratch, const QString& dataFolder)
+MoveScan scanMoves(const QString& symbol, MoveScratch& scratch, const QString& dataFolder)
 {
     MoveScan scan;
     if (isSkippedToolSymbol(symbol))
         return scan;
-    switch (scratch.load(symbol, dataFolder)) {
+    switch (scratch.reader.loadColumns(symbol, dataFolder, scratch.days, DayColumns::Close | DayColumns::Date)) {
     case TradingDays::Load::NoFile:
         scan.outcome = MoveScan::Outcome::NoData;
         scan.list2 = {QString(), noDataLine(symbol)};
         return scan;
     case TradingDays::Load::ReadError:
         scan.outcome = MoveScan::Outcome::Unreadable;
-        scan.problem = notTestedLine(symbol, scratch.error());
+        scan.problem = notTestedLine(symbol, scratch.reader.error());
         scan.list2 = {QString(), scan.problem};
         return scan;
     case TradingDays::Load::Loaded:
         break;
     }
     scan.outcome = MoveScan::Outcome::Scanned;
-    scan.lines = findMoves(symbol, scratch);
+    scan.lines = movesOf(symbol, scratch.days.close.data(), scratch.days.date.data(), scratch.days.last());
     return scan;
 }

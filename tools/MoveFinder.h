@@ -34,12 +34,19 @@ struct MoveScan {
     QString problem;      // why the file could not be read
 };
 
+// What scanning symbols from their files reuses from one to the next: the file reader
+// and the closes and dates. One per thread.
+struct MoveScratch {
+    TradingDays reader;
+    DayColumns days;
+};
+
 // Tests one symbol from its price file (a name longer than 4 characters or holding
 // "+" is passed over).
-MoveScan scanMoves(const QString& symbol, TradingDays& scratch);
+MoveScan scanMoves(const QString& symbol, MoveScratch& scratch);
 // The same from the data folder `dataFolder` (ending in '/'); touches nothing shared,
 // so one call per thread may run at a time.
-MoveScan scanMoves(const QString& symbol, TradingDays& scratch, const QString& dataFolder);
+MoveScan scanMoves(const QString& symbol, MoveScratch& scratch, const QString& dataFolder);
 
 // Scans every symbol of `symbols` on `threads` threads; `each` gets each symbol's place
 // in the list and its scan on the calling thread, in list order, until `stop` (when

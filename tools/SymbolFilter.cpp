@@ -3,6 +3,9 @@
 #include "Format.h"
 #include "QuoteIndex.h"
 
+#include <algorithm>
+#include <vector>
+
 SymbolFilter::SymbolFilter(const FilterRules& rules)
     : m_rules(rules),
       m_maxLetters(textValue(rules.maxLetters)),
@@ -26,13 +29,27 @@ bool SymbolFilter::keeps(const QString& symbol, const QuoteRecord& q) const
     return true;
 }
 
-bool keepsListed(QuoteIndex& index, const SymbolFilter& filter, const QString& listed, QString& symbol)
+void judgeListed(QuoteIndex& index, const SymbolFilter& filter, const QStringList& listed, int from, int to,
+                 FilterResult& into)
 {
-    symbol = listed.trimmed();
-    QString key = symbol;
-    const qint32 n = index.find(key);
-    const QuoteRecord q = n ? index.read(n) : QuoteRecord();
-    return filter.keeps(symbol, q);
+    QStringList symbols;
+    symbols.reserve(to - from);
+    std::vector<qint32> numbers;  // each symbol's record, 0 when the index does not hold it
+    numbers.reserve(size_t(to - from));
+    std::vector<qint32> found;
+    found.reserve(size_t(to - from));
+    for (int k = from; k < to; ++k) {
+        symbols << listed[k].trimmed();
+        numbers.push_back(index.find(symbols.last()));
+        if (numbers.back() != 0)
+            found.push_back(numbers.back());
+    }
+    const std::vector<QuoteRecord> quotes = index.read(found);
+    size_t next = 0;
+    for (qsizetype k = 0; k < symbols.size(); ++k) {
+        const QuoteRecord q = numbers[size_t(k)] != 0 ? quotes[next++] : QuoteRecord();
+        (filter.keeps(symbols[k], q) ? into.kept : into.removed) << symbols[k];
+    }
 }
 
 FilterResult filterSymbols(QuoteIndex& index, const QStringList& symbols, const FilterRules& rules,
@@ -40,11 +57,11 @@ FilterResult filterSymbols(QuoteIndex& index, const QStringList& symbols, const 
 {
     const SymbolFilter filter(rules);
     FilterResult result;
-    int done = 0;
-    QString symbol;
-    for (const QString& listed : symbols) {
-        (keepsListed(index, filter, listed, symbol) ? result.kept : result.removed) << symbol;
-        if (++done % 300 == 0 && every300)
+    for (int done = 0; done < symbols.size();) {
+        const int to = std::min(done + 300, int(symbols.size()));
+        judgeListed(index, filter, symbols, done, to, result);
+        done = to;
+        if (done % 300 == 0 && every300)
             every300();
     }
     return result;

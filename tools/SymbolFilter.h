@@ -36,14 +36,16 @@ private:
     double m_minPrice = 0;
 };
 
-// Judges one listed symbol as filterSymbols does: trimmed (into `symbol`), looked up in
-// `index` by name, an empty quote when the index does not hold it. True when kept.
-bool keepsListed(QuoteIndex& index, const SymbolFilter& filter, const QString& listed, QString& symbol);
-
 struct FilterResult {
     QStringList kept;
     QStringList removed;
 };
+
+// Judges the listed symbols from..to-1 of `listed` as filterSymbols does, adding each to
+// `into`: trimmed, looked up in `index` by name, an empty quote when the index does not
+// hold it. Their quotes are read in as few reads as they need.
+void judgeListed(QuoteIndex& index, const SymbolFilter& filter, const QStringList& listed, int from, int to,
+                 FilterResult& into);
 
 // Filters exactly `symbols`: each is looked up in `index` by name, so a list loaded
 // before the index changed still pairs every symbol with its own quote. A symbol the

@@ -6,10 +6,17 @@
 #include <QDir>
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 TradingDays::Load TradingDays::load(const QString& symbol)
 {
@@ -114,27 +121,98 @@ bool noWordNotFinite(const char* p, qsizetype bytes)
     return (any & kCarry) == 0;
 }
 
+// Where checkSlots() puts the slots it keeps: nowhere, ...
+struct NoCopy {
+    static constexpr bool kCopies = false;
+    void put(int, const char*) const {}
+#if defined(__x86_64__)
+    void put4(int, const char*, __m128, __m128, __m128, __m128, __m128) const {}
+#endif
+};
+
+// ... as bars ...
+struct BarCopy {
+    static constexpr bool kCopies = true;
+    DailyBar* to;
+    void put(int at, const char* slot) const
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(static_cast<void*>(to + at), slot, kDailyBarSize);
+        else
+            to[at] = decodeBar(slot);
+    }
+#if defined(__x86_64__)
+    // The four slots from `newest` back, as put() puts them one by one.
+    void put4(int at, const char* newest, __m128, __m128, __m128, __m128, __m128) const
+    {
+        for (int j = 0; j < 4; ++j)
+            put(at + j, newest - qsizetype(j) * kDailyBarSize);
+    }
+#endif
+};
+
+// ... or into the columns `Columns` (DayColumns::Column bits).
+template <unsigned Columns>
+struct ColumnCopy {
+    static constexpr bool kCopies = true;
+    float* open;
+    float* high;
+    float* low;
+    float* close;
+    qint32* date;
+    void put(int at, const char* slot) const
+    {
+        if constexpr ((Columns & DayColumns::Open) != 0)
+            open[at] = field<float>(slot, offsetof(DailyBar, Open));
+        if constexpr ((Columns & DayColumns::High) != 0)
+            high[at] = field<float>(slot, offsetof(DailyBar, High));
+        if constexpr ((Columns & DayColumns::Low) != 0)
+            low[at] = field<float>(slot, offsetof(DailyBar, Low));
+        if constexpr ((Columns & DayColumns::Close) != 0)
+            close[at] = field<float>(slot, offsetof(DailyBar, Close));
+        if constexpr ((Columns & DayColumns::Date) != 0)
+            date[at] = field<qint32>(slot, offsetof(DailyBar, Date));
+    }
+#if defined(__x86_64__)
+    // Four days at once, lane j day at + j.
+    void put4(int at, const char*, __m128 dates, __m128 opens, __m128 highs, __m128 lows, __m128 closes) const
+    {
+        if constexpr ((Columns & DayColumns::Open) != 0)
+            _mm_storeu_ps(open + at, opens);
+        if constexpr ((Columns & DayColumns::High) != 0)
+            _mm_storeu_ps(high + at, highs);
+        if constexpr ((Columns & DayColumns::Low) != 0)
+            _mm_storeu_ps(low + at, lows);
+        if constexpr ((Columns & DayColumns::Close) != 0)
+            _mm_storeu_ps(close + at, closes);
+        if constexpr ((Columns & DayColumns::Date) != 0)
+            _mm_storeu_ps(reinterpret_cast<float*>(date + at), dates);
+    }
+#endif
+};
+
 // Checks the `count` slots from `slot0` (file order) by the rules of checkBars(), newest
 // slot first: every slot but an empty one holds a real date before the dates of the
 // slots after it, a stored status and prices that are finite numbers. Returns -1 at the
-// first slot that breaks a rule. With `Compact`, also copies the slots newest first to
-// `to` (room for `count`), dropping those whose close is empty but the oldest, and
-// returns how many were kept; without, returns 0 for a sound file and copies nothing.
+// first slot that breaks a rule. A sink that copies gets the slots newest first (room
+// for `count`), those whose close is empty but the oldest dropped, and the number kept
+// is returned; with NoCopy, 0 for a sound file.
 //
 // The checks of a slot are folded into one test: a sound file takes no branch but the
 // loop's own, and a date is taken apart only when its month changes.
-template <bool Compact>
-int checkSlots(const char* const slot0, const int count, DailyBar* const to)
+//
+// With `AllFinite`, no word of the slots has its float exponent bits all set, which
+// noWordNotFinite() has found: the prices need no check of their own.
+template <bool AllFinite, typename Sink>
+int checkSlotsAs(const char* const slot0, const int count, const Sink sink)
 {
-    // Without the copy, the prices of a usual file are checked first in one pass over
-    // all its words (its dates, statuses and zero spare fields are finite too).
-    const bool allFinite = !Compact && noWordNotFinite(slot0, qsizetype(count) * kDailyBarSize);
+    constexpr bool Compact = Sink::kCopies;
     int kept = 0;
     qint32 newer = std::numeric_limits<qint32>::max();
     // Before the first date only the days of the first month a date may have.
     KnownMonth known{0, 0, kFirstMonth, 31};
-    for (int k = count - 1; k >= 0; --k) {
-        const char* const slot = slot0 + qsizetype(k) * kDailyBarSize;
+    // One slot: false when it breaks a rule.
+    const auto take = [&](const char* const slot) __attribute__((always_inline)) {
         const qint32 date = field<qint32>(slot, offsetof(DailyBar, Date));
         const qint32 status = field<qint32>(slot, offsetof(DailyBar, Status));
         if (date != 0 || status != qToUnderlying(BarStatus::Empty)) {
@@ -146,40 +224,147 @@ int checkSlots(const char* const slot0, const int count, DailyBar* const to)
                 } else {
                     known = monthOf(date);
                     if (known.days == 0)
-                        return -1;
+                        return false;
                 }
             }
             // Open, High, Low, Close and Volume, two to a word: a field whose exponent
             // bits are all set carries into its lane's top bit.
             constexpr quint64 kExponents = 0x7f8000007f800000ull;
             constexpr quint64 kCarry = 0x0080000000800000ull;
-            const quint64 fields = allFinite ? 0 : ((field<quint64>(slot, offsetof(DailyBar, Open)) & kExponents) + kCarry)
+            const quint64 fields = AllFinite ? 0 : ((field<quint64>(slot, offsetof(DailyBar, Open)) & kExponents) + kCarry)
                                    | ((field<quint64>(slot, offsetof(DailyBar, Low)) & kExponents) + kCarry)
                                    | ((field<quint32>(slot, offsetof(DailyBar, Volume)) & 0x7f800000u) + 0x00800000u);
             const bool bad = (fields & 0x8000000080000000ull) != 0 || date >= newer
                              || quint32(status) > quint32(BarStatus::Provisional);
             if (bad)
-                return -1;
+                return false;
             newer = date;
         }
         if constexpr (Compact) {
-            if constexpr (std::endian::native == std::endian::little)
-                std::memcpy(static_cast<void*>(to + kept), slot, kDailyBarSize);
-            else
-                to[kept] = decodeBar(slot);
+            sink.put(kept, slot);
             // A close of 0 (or -0) leaves the slot to be overwritten by the next one.
             kept += int((field<quint32>(slot, offsetof(DailyBar, Close)) & 0x7fffffffu) != 0);
         }
+        return true;
+    };
+    int k = count - 1;
+#if defined(__x86_64__)
+    // Four usual slots at a time, as the loop below takes them one by one: all in the
+    // known month or the one before, older than the last date and each other, with a
+    // stored status and a close. Any other block goes through take() slot by slot.
+    if constexpr (AllFinite && std::endian::native == std::endian::little) {
+        const __m128i sign = _mm_set1_epi32(qint32(0x80000000u));
+        const __m128i statuses = _mm_set1_epi32(qint32(BarStatus::Provisional) ^ qint32(0x80000000u));
+        for (; k >= 3; k -= 4) {
+            const char* const newest = slot0 + qsizetype(k) * kDailyBarSize;
+            __m128 dates = _mm_loadu_ps(reinterpret_cast<const float*>(newest));
+            __m128 opens = _mm_loadu_ps(reinterpret_cast<const float*>(newest - kDailyBarSize));
+            __m128 highs = _mm_loadu_ps(reinterpret_cast<const float*>(newest - 2 * kDailyBarSize));
+            __m128 lows = _mm_loadu_ps(reinterpret_cast<const float*>(newest - 3 * kDailyBarSize));
+            _MM_TRANSPOSE4_PS(dates, opens, highs, lows);
+            __m128 closes = _mm_loadu_ps(reinterpret_cast<const float*>(newest + 16));
+            __m128 volumes = _mm_loadu_ps(reinterpret_cast<const float*>(newest - kDailyBarSize + 16));
+            __m128 stats = _mm_loadu_ps(reinterpret_cast<const float*>(newest - 2 * kDailyBarSize + 16));
+            __m128 spares = _mm_loadu_ps(reinterpret_cast<const float*>(newest - 3 * kDailyBarSize + 16));
+            _MM_TRANSPOSE4_PS(closes, volumes, stats, spares);
+            const __m128i date = _mm_castps_si128(dates);
+            // Unsigned comparisons as signed ones with the top bit flipped.
+            const auto below = [&](__m128i a, __m128i b) {
+                return _mm_cmplt_epi32(_mm_xor_si128(a, sign), _mm_xor_si128(b, sign));
+            };
+            const __m128i one = _mm_set1_epi32(1);
+            const __m128i inMonth = below(_mm_sub_epi32(_mm_sub_epi32(date, _mm_set1_epi32(known.base)), one),
+                                          _mm_set1_epi32(qint32(known.days)));
+            const __m128i inPrevious =
+                below(_mm_sub_epi32(_mm_sub_epi32(date, _mm_set1_epi32(known.previous)), one),
+                      _mm_set1_epi32(qint32(known.previousDays)));
+            // Each date under the one before it (the newest under the last date).
+            const __m128i before = _mm_or_si128(_mm_slli_si128(date, 4), _mm_cvtsi32_si128(newer));
+            const __m128i ordered = _mm_cmplt_epi32(date, before);
+            const __m128i stored =
+                _mm_cmpgt_epi32(_mm_xor_si128(_mm_castps_si128(stats), sign), statuses);  // set when not stored
+            const __m128i closed = _mm_cmpeq_epi32(
+                _mm_and_si128(_mm_castps_si128(closes), _mm_set1_epi32(0x7fffffff)), _mm_setzero_si128());
+            const __m128i good = _mm_andnot_si128(_mm_or_si128(stored, closed),
+                                                  _mm_and_si128(ordered, _mm_or_si128(inMonth, inPrevious)));
+            if (_mm_movemask_ps(_mm_castsi128_ps(good)) != 15) [[unlikely]] {
+                for (int j = 0; j < 4; ++j)
+                    if (!take(newest - qsizetype(j) * kDailyBarSize))
+                        return -1;
+                continue;
+            }
+            sink.put4(kept, newest, dates, opens, highs, lows, closes);
+            kept += 4;
+            newer = _mm_cvtsi128_si32(_mm_shuffle_epi32(date, 3));
+            // The oldest of the four in the month before: that month is the known one now.
+            if (_mm_movemask_ps(_mm_castsi128_ps(inMonth)) != 15)
+                known = knownMonth(known.previous, quint32(newer - known.previous));
+        }
     }
+#endif
+    for (; k >= 0; --k)
+        if (!take(slot0 + qsizetype(k) * kDailyBarSize))
+            return -1;
     // The oldest slot is kept even when its close is empty.
     if (Compact && count > 0 && (field<quint32>(slot0, offsetof(DailyBar, Close)) & 0x7fffffffu) == 0)
         ++kept;
     return kept;
 }
 
+// checkSlotsAs() after one pass over every word of the slots: the prices of a usual file
+// are checked in it at once (its dates, statuses and zero spare fields are finite too).
+template <typename Sink>
+int checkSlots(const char* const slot0, const int count, const Sink sink)
+{
+    return noWordNotFinite(slot0, qsizetype(count) * kDailyBarSize) ? checkSlotsAs<true>(slot0, count, sink)
+                                                                     : checkSlotsAs<false>(slot0, count, sink);
+}
+
 } // namespace
 
 TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFolder)
+{
+    return loadInto(symbol, dataFolder, [this](const char* slotBytes, int count) {
+        const int kept = checkSlots(slotBytes, count, BarCopy{room(count)});
+        if (kept >= 0)
+            m_size = kept;
+        return kept;
+    });
+}
+
+TradingDays::Load TradingDays::loadColumns(const QString& symbol, const QString& dataFolder, DayColumns& columns,
+                                           unsigned which)
+{
+    // The column sets the tools ask for; any other takes every column.
+    if (which != (DayColumns::Close | DayColumns::Date))
+        which = DayColumns::All;
+    columns.setSize(which, 0);
+    columns.latestVolume = 0;
+    columns.pricesFinite = true;
+    return loadInto(symbol, dataFolder, [&](const char* slotBytes, int count) {
+        columns.reserve(which, count);
+        const auto copy = [&]<unsigned Columns>() {
+            return checkSlots(slotBytes, count,
+                              ColumnCopy<Columns>{columns.open.data(), columns.high.data(), columns.low.data(),
+                                                  columns.close.data(), columns.date.data()});
+        };
+        const int kept = which == DayColumns::All ? copy.template operator()<DayColumns::All>()
+                                                  : copy.template operator()<DayColumns::Close | DayColumns::Date>();
+        if (kept > 0) {
+            columns.setSize(which, kept);
+            // The newest kept slot is the file's newest with a close (or its only one).
+            int newest = count - 1;
+            while (newest > 0 && (field<quint32>(slotBytes + qsizetype(newest) * kDailyBarSize, offsetof(DailyBar, Close))
+                                  & 0x7fffffffu) == 0)
+                --newest;
+            columns.latestVolume = field<float>(slotBytes + qsizetype(newest) * kDailyBarSize, offsetof(DailyBar, Volume));
+        }
+        return kept;
+    });
+}
+
+template <typename Keep>
+TradingDays::Load TradingDays::loadInto(const QString& symbol, const QString& dataFolder, Keep keep)
 {
     const StoreResult result = readFile(symbol, dataFolder);
     switch (result.code()) {
@@ -196,8 +381,7 @@ TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFo
     }
 
     const int count = m_reader.slotCount();
-    const int kept = count > 0 ? checkSlots<true>(m_reader.slotBytes(), count, room(count)) : 0;
-    if (kept < 0) {
+    if (count > 0 && keep(m_reader.slotBytes(), count) < 0) {
         // checkBars() words the fault, from the same slots.
         static_cast<void>(m_reader.load(symbol, m_fileBars));
         m_error = checkBars(m_reader.path(), m_fileBars).message();
@@ -206,7 +390,6 @@ TradingDays::Load TradingDays::load(const QString& symbol, const QString& dataFo
             m_error = QStringLiteral("%1 changed while it was read").arg(QDir::toNativeSeparators(m_reader.path()));
         return Load::ReadError;
     }
-    m_size = kept;
     return Load::Loaded;
 }
 
@@ -225,6 +408,43 @@ DailyBar* TradingDays::room(int count)
     if (m_days.size() < size_t(count))
         m_days.resize(size_t(count));
     return m_days.data();
+}
+
+void DayColumns::reserve(unsigned columns, int count)
+{
+    const size_t room = size_t(count) + kPad;
+    for (const auto& [bit, column] : {std::pair{Open, &open}, {High, &high}, {Low, &low}, {Close, &close}})
+        if ((columns & bit) != 0 && column->size() < room)
+            column->resize(room);
+    if ((columns & Date) != 0 && date.size() < room)
+        date.resize(room);
+}
+
+void DayColumns::setSize(unsigned columns, int count)
+{
+    reserve(columns, count);
+    size = count;
+    for (const auto& [bit, column] : {std::pair{Open, &open}, {High, &high}, {Low, &low}, {Close, &close}})
+        if ((columns & bit) != 0)
+            std::fill_n(column->begin() + count, kPad, 0.0f);
+    if ((columns & Date) != 0)
+        std::fill_n(date.begin() + count, kPad, 0);
+}
+
+void DayColumns::assign(const DailyBar* days, int count)
+{
+    reserve(All, count);
+    pricesFinite = true;
+    for (int d = 0; d < count; ++d) {
+        open[size_t(d)] = days[d].Open;
+        high[size_t(d)] = days[d].High;
+        low[size_t(d)] = days[d].Low;
+        close[size_t(d)] = days[d].Close;
+        date[size_t(d)] = days[d].Date;
+        pricesFinite = pricesFinite && std::isfinite(days[d].Open) && std::isfinite(days[d].High);
+    }
+    latestVolume = count > 0 ? days[0].Volume : 0;
+    setSize(All, count);
 }
 
 void TradingDays::assign(const QVector<DailyBar>& newestFirst)
@@ -247,7 +467,7 @@ TradingDays::Load TradingDays::loadNewest(const QString& symbol, const QString& 
     const StoreResult result = readFile(symbol, dataFolder);
     const int count = m_reader.slotCount();
     if ((result.code() != StoreCode::Ok && result.code() != StoreCode::Kept)
-        || (count > 0 && checkSlots<false>(m_reader.slotBytes(), count, nullptr) < 0)) {
+        || (count > 0 && checkSlots(m_reader.slotBytes(), count, NoCopy{}) < 0)) {
         // A file that cannot be used is rare: load() reads it again and words why.
         return load(symbol, dataFolder);
     }

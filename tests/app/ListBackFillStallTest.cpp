@@ -84,6 +84,7 @@ protected:
         providerThread.start();
 
         sources = std::make_unique<DataSourceLink>(root.root());
+        sources->waitUntilReady();
         if (!sources->services().problems.isEmpty())
             return testing::AssertionFailure() << sources->services().problems.join('|').toStdString();
         main.show();

@@ -67,6 +67,7 @@ protected:
         link = std::make_unique<DownloaderLink>(main, sources->services().endpoints);
         sources->attach(main, *link);
         ticker = main.findChild<QLineEdit*>("mTicker");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sources->isReady(); }, 30000));
     }
     void type(const QString& symbol)
     {

@@ -31,6 +31,7 @@ TEST(BuiltInQuoteService, ListensOnAFreePortUntilDestroyed)
         options.nowUtc = [] { return QDateTime(QDate(2026, 12, 11), QTime(22, 0), Qt::UTC); };
         options.log = [](const QString&) {};
         BuiltInQuoteService service(fixture.dir(), options);
+        service.waitUntilReady();
         ASSERT_TRUE(service.isRunning()) << service.errorString().toStdString();
         port = service.port();
         EXPECT_NE(port, 0);
@@ -47,6 +48,7 @@ TEST(BuiltInQuoteService, ReplaysTheBundledDataSoThatItEndsBeforeToday)
     ASSERT_TRUE(options.replay);
     options.nowUtc = [] { return QDateTime(QDate(2026, 12, 11), QTime(16, 0), Qt::UTC); };   // 11:00 New York
     BuiltInQuoteService service(QStringLiteral(TARNBECK_TEST_MARKET_DIR), options);
+    service.waitUntilReady();
     ASSERT_TRUE(service.isRunning()) << service.errorString().toStdString();
 
     for (const char* symbol : {"ORCL", "%5EGSPC", "MSFT", "%5EN225"}) {
@@ -65,6 +67,7 @@ TEST(BuiltInQuoteService, ReportsAFolderItCannotServe)
     QuoteServiceOptions options;
     options.log = [](const QString&) {};
     BuiltInQuoteService service(QStringLiteral("/nonexistent/market"), options);
+    service.waitUntilReady();
     EXPECT_FALSE(service.isRunning());
     EXPECT_EQ(service.port(), 0);
     EXPECT_TRUE(service.errorString().contains(QStringLiteral("/nonexistent/market")));

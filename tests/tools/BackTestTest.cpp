@@ -236,61 +236,81 @@ RuleTrace traceRule(const TradingDays& days, const BackTestParams& params)
     return t;
 }
 
-TEST(BackTestRule, MatchesTheRuleDayByDayOverOddPrices)
+// A random walk of `length` days, newest first, dated back from 30000000. With `odd`,
+// highs, opens and lows are now and then not a number, infinite, zero of either sign or
+// negative. With `holidays`, every 9th day but the newest and the oldest is an empty slot.
+QVector<DailyBar> randomWalk(std::mt19937& random, int length, bool odd, bool holidays)
 {
-    // Random walks whose highs, lows and opens are now and then not a number, infinite,
-    // zero of either sign or negative, under parameters that reach past the oldest day.
-    std::mt19937 random(3);
     std::normal_distribution<float> step(0.0f, 0.03f);
-    std::uniform_int_distribution<int> odd(0, 60);
+    std::uniform_int_distribution<int> chance(0, 60);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const float oddValues[] = {nan, inf, -inf, 0.0f, -0.0f, -5.0f};
-    int recorded = 0;
-    for (int series = 0; series < 60; ++series) {
-        QVector<DailyBar> newestFirst;
-        float close = 20;
-        const int length = 50 + series * 7;
-        for (int d = 0; d < length; ++d) {
-            DailyBar b;
-            b.Date = 30000000 - d;
-            b.Open = close * (1 + step(random));
-            close = b.Open * (1 + step(random));
-            b.High = std::max(b.Open, close) * (1 + std::abs(step(random)));
-            b.Low = std::min(b.Open, close) * (1 - std::abs(step(random)));
-            b.Close = close;
-            b.Volume = 1e6f;
-            b.Status = BarStatus::Final;
-            if (d > 0 && odd(random) < 6)
-                b.High = oddValues[odd(random) % 6];
-            if (d > 0 && odd(random) < 3)
-                b.Open = oddValues[odd(random) % 6];
-            if (d > 0 && odd(random) < 3)
-                b.Low = oddValues[odd(random) % 6];
-            newestFirst << b;
-        }
-        TradingDays days;
-        days.assign(newestFirst);
-        for (const BackTestParams params : {BackTestParams{}, BackTestParams{-1, 100, 0, 1}, BackTestParams{1, 30, 20, 3},
-                                            BackTestParams{-1, 100, 45, 0}, BackTestParams{-5, 1000, -3, 2}}) {
-            SCOPED_TRACE(testing::Message() << "series " << series << " bars " << params.bars);
-            const RuleTrace expected = traceRule(days, params);
-            const SymbolTestResult r = testTradingDays("TEST", days, params, 30000000);
-            QStringList got;
-            for (qsizetype k = 0; k + 3 < r.list2.size(); ++k) {
-                const QStringList f = fields(r.list2[k]);
-                got << f.first() + u' ' + f.last();
-            }
-            EXPECT_EQ(got, expected.recorded);
-            EXPECT_EQ(r.positions.size(), expected.positions.size());
-            for (qsizetype k = 0; k < std::min(r.positions.size(), expected.positions.size()); ++k)
-                EXPECT_EQ(fields(r.positions[k]).first(), expected.positions[k].section(u' ', 0, 0));
-            EXPECT_TRUE(r.total == expected.total || (std::isnan(r.total) && std::isnan(expected.total)))
-                << r.total << " " << expected.total;
-            recorded += int(expected.recorded.size());
-        }
+    QVector<DailyBar> newestFirst;
+    float close = 20;
+    for (int d = 0; d < length; ++d) {
+        DailyBar b;
+        b.Date = 30000000 - d;
+        b.Open = close * (1 + step(random));
+        close = b.Open * (1 + step(random));
+        b.High = std::max(b.Open, close) * (1 + std::abs(step(random)));
+        b.Low = std::min(b.Open, close) * (1 - std::abs(step(random)));
+        b.Close = close;
+        b.Volume = 1e6f;
+        b.Status = BarStatus::Final;
+        if (odd && d > 0 && chance(random) < 6)
+            b.High = oddValues[chance(random) % 6];
+        if (odd && d > 0 && chance(random) < 3)
+            b.Open = oddValues[chance(random) % 6];
+        if (odd && d > 0 && chance(random) < 3)
+            b.Low = oddValues[chance(random) % 6];
+        if (holidays && d % 9 == 4 && d + 1 < length)
+            b = DailyBar{};
+        newestFirst << b;
     }
-    EXPECT_GT(recorded, 50);
+    return newestFirst;
+}
+
+// What testTradingDays() gives in the terms of traceRule(): "yyyymmdd under" per recorded
+// trade, and the first word and the date of each open position.
+void expectTrace(const SymbolTestResult& r, const RuleTrace& expected)
+{
+    QStringList got;
+    for (qsizetype k = 0; k + 3 < r.list2.size(); ++k) {
+        const QStringList f = fields(r.list2[k]);
+        got << f.first() + u' ' + f.last();
+    }
+    EXPECT_EQ(got, expected.recorded);
+    EXPECT_EQ(r.positions.size(), expected.positions.size());
+    for (qsizetype k = 0; k < std::min(r.positions.size(), expected.positions.size()); ++k)
+        EXPECT_EQ(fields(r.positions[k]).first(), expected.positions[k].section(u' ', 0, 0));
+    EXPECT_TRUE(r.total == expected.total || (std::isnan(r.total) && std::isnan(expected.total)))
+        << r.total << " " << expected.total;
+}
+
+const BackTestParams kTraceParams[] = {BackTestParams{}, BackTestParams{-1, 100, 0, 1}, BackTestParams{1, 30, 20, 3},
+                                       BackTestParams{-1, 100, 45, 0}, BackTestParams{-5, 1000, -3, 2}};
+
+TEST(BackTestRule, MatchesTheRuleDayByDayOverOddPrices)
+{
+    // Random walks with odd prices now and then, and with none (the usual case, walked
+    // from the breakouts marked beforehand), under parameters that reach past the
+    // oldest day.
+    std::mt19937 random(3);
+    for (const bool odd : {true, false}) {
+        int recorded = 0;
+        for (int series = 0; series < 60; ++series) {
+            TradingDays days;
+            days.assign(randomWalk(random, 50 + series * 7, odd, false));
+            for (const BackTestParams params : kTraceParams) {
+                SCOPED_TRACE(testing::Message() << "odd " << odd << " series " << series << " bars " << params.bars);
+                const RuleTrace expected = traceRule(days, params);
+                expectTrace(testTradingDays("TEST", days, params, 30000000), expected);
+                recorded += int(expected.recorded.size());
+            }
+        }
+        EXPECT_GT(recorded, 50);
+    }
 }
 
 TEST(BackTestRule, TradePlotPoints)
@@ -346,6 +366,37 @@ TEST_F(BackTesterTest, MissingSkippedAndUnreadableSymbols)
     EXPECT_EQ(tester.testSymbol("ABCDE", openParams(1), 20040315).outcome, SymbolTestResult::Outcome::Skipped);
     EXPECT_EQ(tester.testSymbol("A+B", openParams(1), 20040315).outcome, SymbolTestResult::Outcome::Skipped);
 
+}
+
+TEST_F(BackTesterTest, FilesMatchTheRuleDayByDay)
+{
+    // Random walks with holidays, from their price files: the same trades as the rule
+    // day by day over the days the file holds.
+    std::mt19937 random(5);
+    int recorded = 0;
+    for (int series = 0; series < 12; ++series) {
+        QVector<DailyBar> newestFirst = randomWalk(random, 300 + series * 97, false, true);
+        // Real dates: weekdays back from 2014-12-31.
+        QDate day(2014, 12, 31);
+        for (DailyBar& b : newestFirst) {
+            while (day.dayOfWeek() > 5)
+                day = day.addDays(-1);
+            if (b.Status != BarStatus::Empty)
+                b.Date = julianOf(day);
+            day = day.addDays(-1);
+        }
+        writeSlots("WALK", QVector<DailyBar>(newestFirst.rbegin(), newestFirst.rend()));
+        TradingDays days;
+        ASSERT_EQ(days.load("WALK"), TradingDays::Load::Loaded);
+        for (const BackTestParams params : kTraceParams) {
+            SCOPED_TRACE(testing::Message() << "series " << series << " bars " << params.bars);
+            const RuleTrace expected = traceRule(days, params);
+            BackTester tester;
+            expectTrace(tester.testSymbol("WALK", params, 20141231), expected);
+            recorded += int(expected.recorded.size());
+        }
+    }
+    EXPECT_GT(recorded, 20);
 }
 
 TEST_F(BackTesterTest, FilesLongerThanSixThousandAndOneSlotsAreTestedWhole)

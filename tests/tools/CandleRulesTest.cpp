@@ -115,4 +115,39 @@ TEST_F(CandleScan, ListsFoundPatternsInListOrderAndPassesOverTheRest)
     EXPECT_EQ(lines, (QStringList{"MSFT      dragonfly doji", "AAPL      Long legged Doji", "LONGSYMBO marobuzo Up"}));
 }
 
+// A stop set as the last symbol the index holds is seen leaves the scan complete, even
+// with symbols after it that the index does not hold; a stop set before it does not.
+TEST_F(CandleScan, AStopAfterTheLastHeldSymbolLeavesTheScanComplete)
+{
+    ASSERT_TRUE(addQuote(testQuote("MSFT", 110, 110, 100, 110)));
+    ASSERT_TRUE(addQuote(testQuote("AAPL", 105, 110, 100, 105)));
+    const QStringList symbols{"MSFT", "NOPE", "AAPL", "GONE", "LOST"};
+    const struct {
+        const char* name;
+        int stopAt;   // the place in `symbols` whose record sets the stop
+        bool complete;
+        QList<int> seen;
+    } rows[] = {
+        {"stop with the last held symbol", 2, true, {0, 2}},
+        {"stop with an earlier one", 0, false, {0}},
+    };
+    for (const auto& row : rows) {
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << row.name << ", " << threads << " threads");
+            std::atomic<bool> stop{false};
+            QList<int> seen;
+            const bool complete = scanCandles(
+                index, symbols,
+                [&](int place, const QuoteRecord&, const CandleResult&) {
+                    seen << place;
+                    if (place == row.stopAt)
+                        stop = true;
+                },
+                threads, &stop);
+            EXPECT_EQ(complete, row.complete);
+            EXPECT_EQ(seen, row.seen);
+        }
+    }
+}
+
 } // namespace

@@ -167,7 +167,7 @@ TEST_F(MoveFinderTest, SymbolsFromFiles)
     for (float c : {50.f, 80.f, 100.f, 100.f, 100.f})
         s.day(c, c, c, c);
     writeSymbol("MOV", s);
-    TradingDays scratch;
+    MoveScratch scratch;
     EXPECT_EQ(scanMoves("MOV", scratch).lines, QStringList{"20040108 0.2 MOV"});
     const MoveScan missing = scanMoves("NONE", scratch);
     EXPECT_EQ(missing.outcome, MoveScan::Outcome::NoData);

@@ -164,4 +164,39 @@ TEST_F(GapRules, ScanListsUpAndDownInOrderOfFinding)
     EXPECT_EQ(looked, 4);
 }
 
+// A stop set as the last symbol the index holds is looked at leaves the scan complete,
+// even with symbols after it that the index does not hold; a stop set before it does not.
+TEST_F(GapRules, AStopAfterTheLastHeldSymbolLeavesTheScanComplete)
+{
+    for (const char* s : {"AAA", "BBB"})
+        ASSERT_TRUE(writeMarch(s));
+    ASSERT_TRUE(addQuote(dayQuote("AAA", 11, 11.5f)));   // up 10 %
+    ASSERT_TRUE(addQuote(dayQuote("BBB", 8, 8.5f)));     // down 5.6 %
+    const QStringList symbols{"AAA", "NOPE", "BBB", "GONE", "LOST"};
+    const struct {
+        const char* name;
+        int stopAt;   // the place in `symbols` whose quote sets the stop
+        bool complete;
+        QStringList all;
+    } rows[] = {
+        {"stop with the last held symbol", 2, true, {"AAA", "BBB"}},
+        {"stop with an earlier one", 0, false, {"AAA"}},
+    };
+    for (const auto& row : rows) {
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << row.name << ", " << threads << " threads");
+            std::atomic<bool> stop{false};
+            const GapScanResult r = scanGaps(
+                index, symbols, GapMode::Today, today(), threads,
+                [&](int place, const QuoteRecord&, const QList<GapHit>&) {
+                    if (place == row.stopAt)
+                        stop = true;
+                },
+                &stop);
+            EXPECT_EQ(r.complete, row.complete);
+            EXPECT_EQ(r.all, row.all);
+        }
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,38 @@ TEST(ListRun, StopEndsAWorkerThatWouldGoOn)
     EXPECT_TRUE(finished.first().first().toBool());
     EXPECT_GT(shown, 0);
     EXPECT_LT(run.done(), run.total());
+}
+
+// Stop pressed after the work went through every item, the last ones passed over
+// without a report (symbols the quote index does not hold): the run is whole when the
+// work says so, stopped when it does not.
+TEST(ListRun, AStopAfterTheLastItemLeavesACompleteRunWhole)
+{
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "the work went through every item" : "the work ended early");
+        ListRun run;
+        QList<int> shown;
+        QSignalSpy progress(&run, &ListRun::progress);
+        QSignalSpy finished(&run, &ListRun::finished);
+        ASSERT_TRUE(run.start(5, [&shown, complete](ListRunContext& context) {
+            RunBatches<QList<int>> batches(context, [&shown](const QList<int>& b) { shown += b; });
+            for (const int place : {0, 1, 2}) {
+                batches.batch() << place;
+                batches.done(place);
+            }
+            context.deliver(batches.doneCount(), {});
+            // Items 3 and 4 are passed over; Stop comes before the run is finished.
+            while (!context.stopRequested())
+                QThread::yieldCurrentThread();
+            batches.finish(5, complete);
+        }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return run.done() == 3; }));
+        run.stop();
+        ASSERT_TRUE(finished.wait());
+        EXPECT_EQ(finished.first().first().toBool(), !complete);
+        EXPECT_EQ(run.done(), complete ? 5 : 3);
+        EXPECT_EQ(shown, (QList<int>{0, 1, 2}));
+    }
 }
 
 // Destroying a run (its window closing) stops the worker and waits for it; what the

@@ -105,7 +105,7 @@ TEST_F(MiningRun, WholeMarketRunsKeepTheWindowFreeAndShowWhatTheEnginesGive)
     {
         SCOPED_TRACE("move finder");
         QStringList lines;
-        TradingDays scratch;
+        MoveScratch scratch;
         for (const QString& symbol : m_symbols)
             lines << scanMoves(symbol, scratch).lines;
         ASSERT_FALSE(lines.isEmpty());
@@ -164,7 +164,7 @@ TEST_F(MiningRun, StopEndsTheRunWithTheResultsOfTheSymbolsTested)
         {"move finder", [this] { return new ChartGen(&m_host); },
          [](MiningWindow* w, const QStringList& tested) {
              QStringList lines;
-             TradingDays scratch;
+             MoveScratch scratch;
              for (const QString& symbol : tested)
                  lines << scanMoves(symbol, scratch).lines;
              EXPECT_EQ(items(child<QListWidget>(w, "List5")), lines);

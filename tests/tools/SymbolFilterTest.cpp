@@ -85,4 +85,24 @@ TEST_F(SymbolFilterIndex, FiltersExactlyTheListedSymbolsByLookup)
     EXPECT_EQ(r.removed, (QStringList{"NEW", "ZZZ"}));
 }
 
+TEST_F(SymbolFilterIndex, EverySymbolGetsItsOwnQuoteAcrossReadsOfMany)
+{
+    ASSERT_TRUE(addQuote(testQuote("AAA", 20, 20, 20, 20, 50000)));  // kept
+    ASSERT_TRUE(addQuote(testQuote("ZZZ", 20, 20, 20, 20, 5)));      // thin
+    // Symbols the index does not hold among those it does, trimmed, over more symbols
+    // than one read takes.
+    QStringList listed;
+    QStringList kept;
+    QStringList removed;
+    for (int k = 0; k < 700; ++k) {
+        listed << QStringLiteral("N%1").arg(k) << QStringLiteral(" AAA ") << QStringLiteral("ZZZ");
+        removed << QStringLiteral("N%1").arg(k);
+        kept << QStringLiteral("AAA");
+        removed << QStringLiteral("ZZZ");
+    }
+    const FilterResult r = filterSymbols(index, listed, FilterRules());
+    EXPECT_EQ(r.kept, kept);
+    EXPECT_EQ(r.removed, removed);
+}
+
 } // namespace

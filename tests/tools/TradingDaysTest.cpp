@@ -95,11 +95,27 @@ TEST_F(TradingDaysLoad, KeepsWhatCheckBarsPassesAndWordsWhatItRefuses)
         {"the newest slot cut short", QDate(2014, 4, 1), 30, nullptr, 20},
         {"a single slot", QDate(2014, 4, 1), 1, nullptr, 0},
         {"a single slot dated the 15th of no month", QDate(2014, 4, 1), 1, [](QVector<DailyBar>& b) { b[0].Date = 15; }, 0},
+        {"two months without a trading day", QDate(2014, 4, 1), 30,
+         [](QVector<DailyBar>& b) {
+             for (int k = 10; k < b.size(); ++k)
+                 b[k].Date += 200;
+         },
+         0},
+        {"twenty years, a holiday now and then", QDate(1994, 1, 3), 5200,
+         [&](QVector<DailyBar>& b) {
+             for (int k = 3; k < b.size(); k += 37)
+                 b[k] = empty;
+         },
+         0},
         {"from January of the year 1000", QDate(1000, 1, 1), 60, nullptr, 0},
         {"December of the year 999 before it", QDate(999, 12, 1), 60, nullptr, 0},
         {"no slot", QDate(2014, 4, 1), 0, nullptr, 0},
     };
     TradingDays days;  // one object for every file, as a list-wide run uses it
+    TradingDays reader;
+    DayColumns all;
+    DayColumns closes;
+    const auto sameBits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QVector<DailyBar> bars = barsOn(weekdaysFrom(row.first, row.days));
@@ -111,13 +127,34 @@ TEST_F(TradingDaysLoad, KeepsWhatCheckBarsPassesAndWordsWhatItRefuses)
         ASSERT_TRUE(LoadBars(QStringLiteral("TEST"), newestFirst));
         const StoreResult checked = checkBars(PriceFileName(QStringLiteral("TEST")), newestFirst);
         const TradingDays::Load loaded = days.load(QStringLiteral("TEST"), appFolders().data);
+        // The columns, all of them or only the closes and dates, from the same file.
+        EXPECT_EQ(reader.loadColumns(QStringLiteral("TEST"), appFolders().data, all), loaded);
+        EXPECT_EQ(reader.error(), days.error());
+        EXPECT_EQ(reader.loadColumns(QStringLiteral("TEST"), appFolders().data, closes,
+                                     DayColumns::Close | DayColumns::Date),
+                  loaded);
+        EXPECT_EQ(reader.error(), days.error());
         if (!checked) {
             EXPECT_EQ(loaded, TradingDays::Load::ReadError);
             EXPECT_EQ(days.error(), checked.message());
             EXPECT_EQ(days.size(), 0);
+            EXPECT_EQ(all.size, 0);
+            EXPECT_EQ(closes.size, 0);
             continue;
         }
         ASSERT_EQ(loaded, TradingDays::Load::Loaded);
+        ASSERT_EQ(all.size, days.size());
+        ASSERT_EQ(closes.size, days.size());
+        EXPECT_TRUE(all.pricesFinite);
+        EXPECT_TRUE(sameBits(all.latestVolume, days.at(0).Volume));
+        // Each day as the bars hold it, and all-zero days after the oldest.
+        for (int d = 0; d < days.size() + DayColumns::kPad; ++d) {
+            const DailyBar& b = days.at(d);
+            EXPECT_TRUE(sameBits(all.open[d], b.Open) && sameBits(all.high[d], b.High) && sameBits(all.low[d], b.Low)
+                        && sameBits(all.close[d], b.Close) && all.date[d] == b.Date)
+                << "day " << d;
+            EXPECT_TRUE(sameBits(closes.close[d], b.Close) && closes.date[d] == b.Date) << "day " << d;
+        }
         TradingDays expected;
         expected.assign(newestFirst);
         ASSERT_EQ(days.size(), expected.size());
