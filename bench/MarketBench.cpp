@@ -6,7 +6,7 @@
 // all the process's threads.
 //
 // TARNBECK_BENCH_MARKET_SYMBOLS (default 8148) and TARNBECK_BENCH_MARKET_SLOTS (default
-// 6000) make the market smaller for quick runs. The run needs about 1.4 GB of temporary
+// 6000) make the market smaller for quick runs. The run needs about 1.8 GB of temporary
 // disk at the defaults.
 
 #include "BackTest.h"

@@ -179,10 +179,12 @@ void CandleScanWindow::DrawCandle()
     showMeasures(m);
 }
 
-// The quotes scanned since the last batch, with their classification.
+// What the quotes scanned since the last batch come to: the lines of those that form a
+// candle, and the quote scanned last.
 struct CandleScanWindow::Batch {
-    QList<QuoteRecord> quotes;
-    QList<CandleResult> results;
+    QStringList lines;
+    QuoteRecord last;
+    bool scanned = false;
 };
 
 void CandleScanWindow::scanList()
@@ -205,8 +207,11 @@ void CandleScanWindow::scanList()
         const bool complete = scanCandles(
             index, symbols,
             [&batches](int place, const QuoteRecord& q, const CandleResult& r) {
-                batches.batch().quotes << q;
-                batches.batch().results << r;
+                Batch& batch = batches.batch();
+                if (!r.name.isEmpty())
+                    batch.lines << candleLine(q.Ticker, r.name);
+                batch.last = q;
+                batch.scanned = true;
                 batches.done(place);
             },
             toolThreads(), run.stopFlag());
@@ -216,19 +221,15 @@ void CandleScanWindow::scanList()
 
 void CandleScanWindow::showBatch(const Batch& batch)
 {
-    if (batch.quotes.isEmpty())
+    if (!batch.scanned)
         return;
-    QStringList lines;
-    for (qsizetype i = 0; i < batch.quotes.size(); ++i)
-        if (!batch.results[i].name.isEmpty())
-            lines << candleLine(batch.quotes[i].Ticker, batch.results[i].name);
-    m_list2->addItems(lines);
-    if (!lines.isEmpty()) {
+    m_list2->addItems(batch.lines);
+    if (!batch.lines.isEmpty()) {
         m_text2->moveCursor(QTextCursor::End);
-        m_text2->insertPlainText(lines.join(u'\n') + u'\n');
+        m_text2->insertPlainText(batch.lines.join(u'\n') + u'\n');
     }
     // The candle on show is that of the symbol scanned last.
-    m_quote = batch.quotes.last();
+    m_quote = batch.last;
     CalcCandle(false);
     DrawCandle();
 }
