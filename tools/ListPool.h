@@ -50,12 +50,24 @@ int runInListOrder(int count, int threads, Work&& work, Deliver&& deliver, const
         return count;
     }
     std::vector<std::optional<Result>> results(static_cast<size_t>(count));
+    std::vector<int> producer(static_cast<size_t>(count));  // the thread each result came from
+    // Delivered results go back to the thread that made them, which destroys them
+    // before it takes its next item: memory is freed where it was allocated, and the
+    // allocator serves that thread's next result from its own cache.
+    std::vector<std::vector<Result>> spent(static_cast<size_t>(threads));
     std::atomic<int> next{0};
     std::mutex lock;
     std::condition_variable arrived;
     // Each finished result goes into its place; the calling thread is woken when the
     // one it waits for has come.
     const auto runOne = [&](int thread) {
+        if (thread != 0) {
+            std::vector<Result> done;
+            {
+                const std::lock_guard<std::mutex> held(lock);
+                done.swap(spent[size_t(thread)]);
+            }
+        }
         if (stopped())
             return false;
         const int i = next.fetch_add(1, std::memory_order_relaxed);
@@ -65,6 +77,7 @@ int runInListOrder(int count, int threads, Work&& work, Deliver&& deliver, const
         {
             const std::lock_guard<std::mutex> held(lock);
             results[size_t(i)].emplace(std::move(r));
+            producer[size_t(i)] = thread;
         }
         arrived.notify_one();
         return true;
@@ -101,6 +114,10 @@ int runInListOrder(int count, int threads, Work&& work, Deliver&& deliver, const
         if (!r || stopped())
             break;
         deliver(i, std::move(*r));
+        if (const int from = producer[size_t(i)]; from != 0) {
+            const std::lock_guard<std::mutex> held(lock);
+            spent[size_t(from)].push_back(std::move(*r));
+        }
     }
     for (std::thread& t : pool)
         t.join();
