@@ -577,7 +577,7 @@ void BackTester::testSymbols(const QStringList& symbols, const BackTestParams& p
         // equals gave; the last row added lies after all its equals.
         const QString last = pending.last();
         m_list5 << pending;
-        std::sort(m_list5.begin(), m_list5.end());
+        sortRows(m_list5);
         m_lastTradeRow = int(std::upper_bound(m_list5.begin(), m_list5.end(), last) - m_list5.begin()) - 1;
     }
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 QString pctText(double value)
 {
@@ -83,3 +85,35 @@ QString notTestedLine(const QString& symbol, const QString& error)
 {
     return QStringLiteral(" *** %1 not tested: %2 ***").arg(symbol, error);
 }
+
+void sortRows(QStringList& rows)
+{
+    std::vector<std::pair<quint64, qsizetype>> keys;
+    keys.reserve(size_t(rows.size()));
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        // The first eight characters, big end first; a shorter row ends in zeros, which
+        // sort before any character, as the row itself does.
+        quint64 key = 0;
+        const QString& row = rows.at(k);
+        for (qsizetype c = 0; c < 8; ++c) {
+            const char16_t u = c < row.size() ? row[c].unicode() : 0;
+            if (u > 0xff) {
+                std::sort(rows.begin(), rows.end());
+                return;
+            }
+            key = key << 8 | u;
+        }
+        keys.emplace_back(key, k);
+    }
+    std::sort(keys.begin(), keys.end(), [&rows](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return rows.at(a.second) < rows.at(b.second);
+    });
+    QStringList sorted;
+    sorted.reserve(rows.size());
+    for (const auto& [key, k] : keys)
+        sorted << std::move(rows[k]);
+    rows = std::move(sorted);
+}
+

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Text helpers shared by the back testers and the move finder.
 
@@ -19,3 +20,7 @@ QString pctText(double value);
 QString noDataLine(const QString& symbol);
 // The line a symbol whose price file cannot be read leaves: " *** SYM not tested: why ***".
 QString notTestedLine(const QString& symbol, const QString& error);
+// Sorts `rows` into the order std::sort gives them, faster for rows that begin with eight
+// characters of one byte each (a trade row's date): those are compared as one number
+// first.
+void sortRows(QStringList& rows);

@@ -4,6 +4,7 @@
 #include "ToolText.h"
 #include "ToolsTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -477,6 +478,32 @@ TEST(BackTestRows, WideValuesKeepTheirColumnsApart)
                 EXPECT_EQ(f[3], QStringLiteral("11000.00"));
             }
         }
+    }
+}
+
+TEST(ToolText, SortRowsGivesTheOrderOfAPlainSort)
+{
+    // Trade rows of a few dates, with equal dates, equal rows, rows shorter than eight
+    // characters or empty, and characters of more than one byte before or after the
+    // eighth.
+    std::mt19937 random(9);
+    const QStringList odd = {QString(), QStringLiteral("2004"), QStringLiteral("200401"), QStringLiteral("20040121"),
+                             QStringLiteral("2004012\u00e9 x"), QStringLiteral("20040121 \u20ac")};
+    for (const bool wide : {false, true}) {
+        QStringList rows;
+        for (int k = 0; k < 3000; ++k) {
+            const int date = 20040101 + int(random() % 40);
+            const int gain = int(random() % 2000) - 1000;
+            rows << QStringLiteral("%1  %2   S%3").arg(date).arg(gain / 100.0, 7, 'f', 2).arg(random() % 7);
+        }
+        rows << odd << odd;
+        if (wide)
+            rows << QStringLiteral("2004\u4e2d0121  1.00   W");
+        std::shuffle(rows.begin(), rows.end(), random);
+        QStringList expected = rows;
+        std::sort(expected.begin(), expected.end());
+        sortRows(rows);
+        EXPECT_EQ(rows, expected) << "wide " << wide;
     }
 }
 
