@@ -604,9 +604,18 @@ void BackTester::add(const SymbolTestResult& r)
     m_sumAvg = round2(double(m_sumAvg) + r.average);
     m_totalTrades += r.tradeCount;
     m_totalStops += r.stopCount;
-    const float overall = round2(double(sumGain) / m_totalTrades);
+    m_overall = round2(double(sumGain) / m_totalTrades);
     m_totalGain = round2(sumGain);
-    m_text2 = columnText(singleText(m_totalGain), 7) + columnText(singleText(m_sumAvg), 7)
-              + columnText(QString::number(m_totalTrades), 7) + columnText(QString::number(m_totalStops), 7)
-              + columnText(singleText(overall), 7) + QStringLiteral(" avg %gain overall");
+    m_text2Stale = true;
+}
+
+const QString& BackTester::text2() const
+{
+    if (m_text2Stale) {
+        m_text2 = columnText(singleText(m_totalGain), 7) + columnText(singleText(m_sumAvg), 7)
+                  + columnText(QString::number(m_totalTrades), 7) + columnText(QString::number(m_totalStops), 7)
+                  + columnText(singleText(m_overall), 7) + QStringLiteral(" avg %gain overall");
+        m_text2Stale = false;
+    }
+    return m_text2;
 }

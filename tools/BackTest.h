@@ -114,7 +114,7 @@ public:
     const QStringList& problems() const { return m_problems; }
     const QList<TradePoint>& plot() const { return m_plot; }
     // The totals line; empty until a symbol has recorded trades.
-    const QString& text2() const { return m_text2; }
+    const QString& text2() const;
     // Row of List5 where the last added trade row went.
     int lastTradeRow() const { return m_lastTradeRow; }
 
@@ -128,7 +128,9 @@ private:
     float m_sumAvg = 0;
     int m_totalTrades = 0;
     int m_totalStops = 0;
-    QString m_text2;
+    float m_overall = 0;                // the average gain per trade over the run
+    mutable QString m_text2;            // the totals line, written when asked for
+    mutable bool m_text2Stale = false;
     QStringList m_list3;
     QStringList m_list4;
     QStringList m_list5;
