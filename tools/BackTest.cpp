@@ -93,11 +93,6 @@ int highestSetAtOrBelow(const quint64* words, int from)
     return w * 64 + 63 - std::countl_zero(bits);
 }
 
-// The breakouts among days 0..count-1 whose highs and opens are finite numbers: bit d of
-// `breakouts` when day d's high is not under the four highs before it raised by 0.2 %,
-// and of `opensAbove` when its open also lies above the highest of them. The highs of
-// days count..count+3 are read too (zero past the oldest day). The largest of the raised
-// highs is the raised largest, since raising by a factor above 1 keeps the order.
 #if defined(__x86_64__) && defined(__GNUC__)
 // markBreakouts() eight days at a time, where the processor has AVX2.
 [[gnu::target("avx2")]] int markBreakoutsWide(const float* high, const float* open, int count, quint64* breakouts,
@@ -127,6 +122,11 @@ int highestSetAtOrBelow(const quint64* words, int from)
 }
 #endif
 
+// The breakouts among days 0..count-1 whose highs and opens are finite numbers: bit d of
+// `breakouts` when day d's high is not under the four highs before it raised by 0.2 %,
+// and of `opensAbove` when its open also lies above the highest of them. The highs of
+// days count..count+3 are read too (zero past the oldest day). The largest of the raised
+// highs is the raised largest, since raising by a factor above 1 keeps the order.
 void markBreakouts(const float* high, const float* open, int count, quint64* breakouts, quint64* opensAbove)
 {
     static_assert(kLookBack == 4);
