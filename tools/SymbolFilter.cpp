@@ -1,10 +1,10 @@
 #include "SymbolFilter.h"
 
 #include "Format.h"
+#include "ListPool.h"
 #include "QuoteIndex.h"
 
 #include <algorithm>
-#include <vector>
 
 SymbolFilter::SymbolFilter(const FilterRules& rules)
     : m_rules(rules),
@@ -34,20 +34,13 @@ void judgeListed(QuoteIndex& index, const SymbolFilter& filter, const QStringLis
 {
     QStringList symbols;
     symbols.reserve(to - from);
-    std::vector<qint32> numbers;  // each symbol's record, 0 when the index does not hold it
-    numbers.reserve(size_t(to - from));
-    std::vector<qint32> found;
-    found.reserve(size_t(to - from));
-    for (int k = from; k < to; ++k) {
+    for (int k = from; k < to; ++k)
         symbols << listed[k].trimmed();
-        numbers.push_back(index.find(symbols.last()));
-        if (numbers.back() != 0)
-            found.push_back(numbers.back());
-    }
-    const std::vector<QuoteRecord> quotes = index.read(found);
+    const ListQuotes quotes = readListQuotes(index, symbols);
     size_t next = 0;
     for (qsizetype k = 0; k < symbols.size(); ++k) {
-        const QuoteRecord q = numbers[size_t(k)] != 0 ? quotes[next++] : QuoteRecord();
+        const bool held = next < quotes.places.size() && quotes.places[next] == k;
+        const QuoteRecord q = held ? quotes.records[next++] : QuoteRecord();
         (filter.keeps(symbols[k], q) ? into.kept : into.removed) << symbols[k];
     }
 }
