@@ -81,52 +81,40 @@ quint32 monthLength(qint32 base)
     return knownMonth(base, quint32(date - base));
 }
 
-// A price is not a finite number when its exponent bits are all set: adding the lowest
-// exponent bit to the masked bits then carries into the top bit.
-constexpr quint32 kExponent = 0x7f800000u;
-constexpr quint32 kExponentLow = 0x00800000u;
-constexpr quint32 kCarry = 0x80000000u;
+#if defined(__x86_64__)
+// Four slots as the check reads them: the 144 bytes from the oldest, nine times four
+// words (word 9j + f is field f of slot j, slot 3 the newest), and their dates and
+// closes, oldest first.
+struct Block {
+    __m128i words[9];
+    __m128i dates;
+    __m128 closes;
+};
 
-// True when no 32-bit word of `bytes` bytes from `p` (a whole number of words, stored
-// little-endian) has its float exponent bits all set. Eight words at a time, unaligned;
-// on x86-64 in the widest registers the processor has.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-bool noWordNotFinite(const char* p, qsizetype bytes)
+using Lanes = qint32 __attribute__((vector_size(16)));
+
+// Lane j of the j-th of `a`, `b`, `c` and `d`: blends only, no lane moves.
+[[gnu::always_inline]] inline __m128i diagonal(__m128i a, __m128i b, __m128i c, __m128i d)
 {
-    quint32 any = 0;
-    qsizetype i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        using Words = quint32 __attribute__((vector_size(32)));
-        constexpr qsizetype kStep = 4 * sizeof(Words);
-        Words a = {}, b = {}, c = {}, d = {};
-        Words w;
-        for (; i + kStep <= bytes; i += kStep) {
-            std::memcpy(&w, p + i, sizeof w);
-            a |= (w & kExponent) + kExponentLow;
-            std::memcpy(&w, p + i + 32, sizeof w);
-            b |= (w & kExponent) + kExponentLow;
-            std::memcpy(&w, p + i + 64, sizeof w);
-            c |= (w & kExponent) + kExponentLow;
-            std::memcpy(&w, p + i + 96, sizeof w);
-            d |= (w & kExponent) + kExponentLow;
-        }
-        const Words all = a | b | c | d;
-        for (int k = 0; k < 8; ++k)
-            any |= all[k];
-    }
-    for (; i + 4 <= bytes; i += 4)
-        any |= (qFromLittleEndian<quint32>(p + i) & kExponent) + kExponentLow;
-    return (any & kCarry) == 0;
+    const Lanes ab = __builtin_shufflevector(Lanes(a), Lanes(b), 0, 5, 2, 3);
+    const Lanes cd = __builtin_shufflevector(Lanes(c), Lanes(d), 0, 1, 2, 7);
+    return __m128i(__builtin_shufflevector(ab, cd, 0, 1, 6, 7));
 }
+
+// The lanes of `v` in the order `i`, `j`, `k`, `l`.
+template <int I, int J, int K, int L>
+[[gnu::always_inline]] inline __m128 lanes(__m128i v)
+{
+    return __m128(__builtin_shufflevector(Lanes(v), Lanes(v), I, J, K, L));
+}
+#endif
 
 // Where checkSlots() puts the slots it keeps: nowhere, ...
 struct NoCopy {
     static constexpr bool kCopies = false;
     void put(int, const char*) const {}
 #if defined(__x86_64__)
-    void put4(int, const char*, __m128, __m128, __m128, __m128, __m128) const {}
+    void put4(int, const char*, const Block&) const {}
 #endif
 };
 
@@ -143,7 +131,7 @@ struct BarCopy {
     }
 #if defined(__x86_64__)
     // The four slots from `newest` back, as put() puts them one by one.
-    void put4(int at, const char* newest, __m128, __m128, __m128, __m128, __m128) const
+    void put4(int at, const char* newest, const Block&) const
     {
         for (int j = 0; j < 4; ++j)
             put(at + j, newest - qsizetype(j) * kDailyBarSize);
@@ -174,19 +162,22 @@ struct ColumnCopy {
             date[at] = field<qint32>(slot, offsetof(DailyBar, Date));
     }
 #if defined(__x86_64__)
-    // Four days at once, lane j day at + j.
-    void put4(int at, const char*, __m128 dates, __m128 opens, __m128 highs, __m128 lows, __m128 closes) const
+    // Four days at once, newest first from day `at`.
+    [[gnu::always_inline]] void put4(int at, const char*, const Block& b) const
     {
+        const __m128i* const w = b.words;
+        // Opens are words 28, 1, 10, 19 of the diagonal (slots 3, 0, 1, 2), highs 20, 29,
+        // 2, 11 and lows 12, 21, 30, 3.
         if constexpr ((Columns & DayColumns::Open) != 0)
-            _mm_storeu_ps(open + at, opens);
+            _mm_storeu_ps(open + at, lanes<0, 3, 2, 1>(diagonal(w[7], w[0], w[2], w[4])));
         if constexpr ((Columns & DayColumns::High) != 0)
-            _mm_storeu_ps(high + at, highs);
+            _mm_storeu_ps(high + at, lanes<1, 0, 3, 2>(diagonal(w[5], w[7], w[0], w[2])));
         if constexpr ((Columns & DayColumns::Low) != 0)
-            _mm_storeu_ps(low + at, lows);
+            _mm_storeu_ps(low + at, lanes<2, 1, 0, 3>(diagonal(w[3], w[5], w[7], w[0])));
         if constexpr ((Columns & DayColumns::Close) != 0)
-            _mm_storeu_ps(close + at, closes);
+            _mm_storeu_ps(close + at, lanes<3, 2, 1, 0>(_mm_castps_si128(b.closes)));
         if constexpr ((Columns & DayColumns::Date) != 0)
-            _mm_storeu_ps(reinterpret_cast<float*>(date + at), dates);
+            _mm_storeu_ps(reinterpret_cast<float*>(date + at), lanes<3, 2, 1, 0>(b.dates));
     }
 #endif
 };
@@ -200,11 +191,8 @@ struct ColumnCopy {
 //
 // The checks of a slot are folded into one test: a sound file takes no branch but the
 // loop's own, and a date is taken apart only when its month changes.
-//
-// With `AllFinite`, no word of the slots has its float exponent bits all set, which
-// noWordNotFinite() has found: the prices need no check of their own.
-template <bool AllFinite, typename Sink>
-int checkSlotsAs(const char* const slot0, const int count, const Sink sink)
+template <typename Sink>
+[[gnu::always_inline]] inline int checkSlotsIn(const char* const slot0, const int count, const Sink sink)
 {
     constexpr bool Compact = Sink::kCopies;
     int kept = 0;
@@ -231,7 +219,7 @@ int checkSlotsAs(const char* const slot0, const int count, const Sink sink)
             // bits are all set carries into its lane's top bit.
             constexpr quint64 kExponents = 0x7f8000007f800000ull;
             constexpr quint64 kCarry = 0x0080000000800000ull;
-            const quint64 fields = AllFinite ? 0 : ((field<quint64>(slot, offsetof(DailyBar, Open)) & kExponents) + kCarry)
+            const quint64 fields = ((field<quint64>(slot, offsetof(DailyBar, Open)) & kExponents) + kCarry)
                                    | ((field<quint64>(slot, offsetof(DailyBar, Low)) & kExponents) + kCarry)
                                    | ((field<quint32>(slot, offsetof(DailyBar, Volume)) & 0x7f800000u) + 0x00800000u);
             const bool bad = (fields & 0x8000000080000000ull) != 0 || date >= newer
@@ -251,55 +239,81 @@ int checkSlotsAs(const char* const slot0, const int count, const Sink sink)
 #if defined(__x86_64__)
     // Four usual slots at a time, as the loop below takes them one by one: all in the
     // known month or the one before, older than the last date and each other, with a
-    // stored status and a close. Any other block goes through take() slot by slot.
-    if constexpr (AllFinite && std::endian::native == std::endian::little) {
+    // stored status, a close and finite prices. Any other block goes through take()
+    // slot by slot. The blocks start on a 16-byte boundary when the slots are 4-byte
+    // aligned; the newest slots before the first block are taken one by one.
+    if constexpr (std::endian::native == std::endian::little) {
+        const int phase = int((0u - (quintptr(slot0) >> 2)) & 3u);  // a block's oldest slot, mod 4
+        for (; k >= 3 && ((k - 3 - phase) & 3) != 0; --k)
+            if (!take(slot0 + qsizetype(k) * kDailyBarSize))
+                return -1;
         const __m128i sign = _mm_set1_epi32(qint32(0x80000000u));
         const __m128i statuses = _mm_set1_epi32(qint32(BarStatus::Provisional) ^ qint32(0x80000000u));
+        // The known month as lane tests: (date - first) ^ sign < days ^ sign, unsigned
+        // comparisons as signed ones with the top bit flipped.
+        __m128i monthFirst, monthDays, previousFirst, previousDays;
+        const auto setMonths = [&] {
+            monthFirst = _mm_set1_epi32(qint32(quint32(known.base) + 1u + 0x80000000u));
+            monthDays = _mm_set1_epi32(qint32(known.days ^ 0x80000000u));
+            previousFirst = _mm_set1_epi32(qint32(quint32(known.previous) + 1u + 0x80000000u));
+            previousDays = _mm_set1_epi32(qint32(known.previousDays ^ 0x80000000u));
+        };
+        setMonths();
+        // The last date in lane 3.
+        __m128i newerLane = _mm_slli_si128(_mm_cvtsi32_si128(newer), 12);
         for (; k >= 3; k -= 4) {
-            const char* const newest = slot0 + qsizetype(k) * kDailyBarSize;
-            __m128 dates = _mm_loadu_ps(reinterpret_cast<const float*>(newest));
-            __m128 opens = _mm_loadu_ps(reinterpret_cast<const float*>(newest - kDailyBarSize));
-            __m128 highs = _mm_loadu_ps(reinterpret_cast<const float*>(newest - 2 * kDailyBarSize));
-            __m128 lows = _mm_loadu_ps(reinterpret_cast<const float*>(newest - 3 * kDailyBarSize));
-            _MM_TRANSPOSE4_PS(dates, opens, highs, lows);
-            __m128 closes = _mm_loadu_ps(reinterpret_cast<const float*>(newest + 16));
-            __m128 volumes = _mm_loadu_ps(reinterpret_cast<const float*>(newest - kDailyBarSize + 16));
-            __m128 stats = _mm_loadu_ps(reinterpret_cast<const float*>(newest - 2 * kDailyBarSize + 16));
-            __m128 spares = _mm_loadu_ps(reinterpret_cast<const float*>(newest - 3 * kDailyBarSize + 16));
-            _MM_TRANSPOSE4_PS(closes, volumes, stats, spares);
-            const __m128i date = _mm_castps_si128(dates);
-            // Unsigned comparisons as signed ones with the top bit flipped.
-            const auto below = [&](__m128i a, __m128i b) {
-                return _mm_cmplt_epi32(_mm_xor_si128(a, sign), _mm_xor_si128(b, sign));
-            };
-            const __m128i one = _mm_set1_epi32(1);
-            const __m128i inMonth = below(_mm_sub_epi32(_mm_sub_epi32(date, _mm_set1_epi32(known.base)), one),
-                                          _mm_set1_epi32(qint32(known.days)));
-            const __m128i inPrevious =
-                below(_mm_sub_epi32(_mm_sub_epi32(date, _mm_set1_epi32(known.previous)), one),
-                      _mm_set1_epi32(qint32(known.previousDays)));
-            // Each date under the one before it (the newest under the last date).
-            const __m128i before = _mm_or_si128(_mm_slli_si128(date, 4), _mm_cvtsi32_si128(newer));
-            const __m128i ordered = _mm_cmplt_epi32(date, before);
-            const __m128i stored =
-                _mm_cmpgt_epi32(_mm_xor_si128(_mm_castps_si128(stats), sign), statuses);  // set when not stored
-            const __m128i closed = _mm_cmpeq_epi32(
-                _mm_and_si128(_mm_castps_si128(closes), _mm_set1_epi32(0x7fffffff)), _mm_setzero_si128());
-            const __m128i good = _mm_andnot_si128(_mm_or_si128(stored, closed),
-                                                  _mm_and_si128(ordered, _mm_or_si128(inMonth, inPrevious)));
+            const char* const oldest = slot0 + qsizetype(k - 3) * kDailyBarSize;
+            const auto* const from = reinterpret_cast<const __m128i*>(oldest);
+            Block b{{_mm_loadu_si128(from), _mm_loadu_si128(from + 1), _mm_loadu_si128(from + 2),
+                     _mm_loadu_si128(from + 3), _mm_loadu_si128(from + 4), _mm_loadu_si128(from + 5),
+                     _mm_loadu_si128(from + 6), _mm_loadu_si128(from + 7), _mm_loadu_si128(from + 8)},
+                    {},
+                    {}};
+            const __m128i* const w = b.words;
+            b.dates = diagonal(w[0], w[2], w[4], w[6]);
+            b.closes = _mm_castsi128_ps(diagonal(w[1], w[3], w[5], w[7]));
+            // Statuses of slots 2, 3, 0 and 1.
+            const __m128i stats = diagonal(w[6], w[8], w[1], w[3]);
+            // A sum of finite numbers is finite or overflows; one with a price that is not
+            // is not. The dates, statuses and zero spare fields are finite numbers too.
+            const __m128 sum = _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_castsi128_ps(w[0]), _mm_castsi128_ps(w[1])),
+                           _mm_add_ps(_mm_castsi128_ps(w[2]), _mm_castsi128_ps(w[3]))),
+                _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_castsi128_ps(w[4]), _mm_castsi128_ps(w[5])),
+                                      _mm_add_ps(_mm_castsi128_ps(w[6]), _mm_castsi128_ps(w[7]))),
+                           _mm_castsi128_ps(w[8])));
+            const __m128 difference = _mm_sub_ps(sum, sum);  // 0, or NaN when not finite
+            const __m128i finite = _mm_castps_si128(_mm_cmpord_ps(difference, difference));
+            const __m128i date = b.dates;
+            const __m128i inMonth = _mm_cmplt_epi32(_mm_sub_epi32(date, monthFirst), monthDays);
+            const __m128i inPrevious = _mm_cmplt_epi32(_mm_sub_epi32(date, previousFirst), previousDays);
+            // Each date under the one after it (the newest under the last date).
+            const __m128i after = _mm_or_si128(_mm_srli_si128(date, 4), newerLane);
+            const __m128i ordered = _mm_cmplt_epi32(date, after);
+            const __m128i notStored = _mm_cmpgt_epi32(_mm_xor_si128(stats, sign), statuses);
+            const __m128i noClose = _mm_castps_si128(_mm_cmpeq_ps(b.closes, _mm_setzero_ps()));  // 0 and -0
+            const __m128i good = _mm_andnot_si128(_mm_or_si128(notStored, noClose),
+                                                  _mm_and_si128(_mm_and_si128(ordered, finite),
+                                                                _mm_or_si128(inMonth, inPrevious)));
             if (_mm_movemask_ps(_mm_castsi128_ps(good)) != 15) [[unlikely]] {
-                for (int j = 0; j < 4; ++j)
-                    if (!take(newest - qsizetype(j) * kDailyBarSize))
+                newer = _mm_cvtsi128_si32(_mm_srli_si128(newerLane, 12));
+                for (int j = 3; j >= 0; --j)
+                    if (!take(oldest + qsizetype(j) * kDailyBarSize))
                         return -1;
+                setMonths();
+                newerLane = _mm_slli_si128(_mm_cvtsi32_si128(newer), 12);
                 continue;
             }
-            sink.put4(kept, newest, dates, opens, highs, lows, closes);
+            sink.put4(kept, oldest + 3 * kDailyBarSize, b);
             kept += 4;
-            newer = _mm_cvtsi128_si32(_mm_shuffle_epi32(date, 3));
+            newerLane = _mm_slli_si128(date, 12);
             // The oldest of the four in the month before: that month is the known one now.
-            if (_mm_movemask_ps(_mm_castsi128_ps(inMonth)) != 15)
-                known = knownMonth(known.previous, quint32(newer - known.previous));
+            if ((_mm_movemask_ps(_mm_castsi128_ps(inMonth)) & 1) == 0) {
+                known = knownMonth(known.previous, quint32(_mm_cvtsi128_si32(date) - known.previous));
+                setMonths();
+            }
         }
+        newer = _mm_cvtsi128_si32(_mm_srli_si128(newerLane, 12));
     }
 #endif
     for (; k >= 0; --k)
@@ -311,13 +325,23 @@ int checkSlotsAs(const char* const slot0, const int count, const Sink sink)
     return kept;
 }
 
-// checkSlotsAs() after one pass over every word of the slots: the prices of a usual file
-// are checked in it at once (its dates, statuses and zero spare fields are finite too).
+// checkSlotsIn() for the processor at hand: on x86-64 with AVX2 when it has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+template <typename Sink>
+__attribute__((target("avx2"))) int checkSlotsAvx2(const char* const slot0, const int count, const Sink sink)
+{
+    return checkSlotsIn(slot0, count, sink);
+}
+#endif
+
 template <typename Sink>
 int checkSlots(const char* const slot0, const int count, const Sink sink)
 {
-    return noWordNotFinite(slot0, qsizetype(count) * kDailyBarSize) ? checkSlotsAs<true>(slot0, count, sink)
-                                                                     : checkSlotsAs<false>(slot0, count, sink);
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2"))
+        return checkSlotsAvx2(slot0, count, sink);
+#endif
+    return checkSlotsIn(slot0, count, sink);
 }
 
 } // namespace

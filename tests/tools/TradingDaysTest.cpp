@@ -7,10 +7,15 @@
 #include "TradingDays.h"
 
 #include <QFile>
+#include <QtEndian>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,12 +55,14 @@ TEST_F(TradingDaysLoad, KeepsWhatCheckBarsPassesAndWordsWhatItRefuses)
     const float inf = std::numeric_limits<float>::infinity();
     const DailyBar empty{};
     struct Row {
-        const char* name;
+        std::string name;
         QDate first;
         int days;
         std::function<void(QVector<DailyBar>&)> change;
         int cutBytes;
-    } rows[] = {
+        int spareNanAt = -1;  // a slot whose spare fields are written as NaN
+    };
+    std::vector<Row> rows = {
         {"sound, over month ends and a leap day", QDate(2011, 12, 1), 400, nullptr, 0},
         {"century years: 1900 has no 29 February, 2000 has", QDate(1899, 12, 1), 120, nullptr, 0},
         {"the leap day of 2000", QDate(2000, 1, 3), 60, nullptr, 0},
@@ -110,7 +117,29 @@ TEST_F(TradingDaysLoad, KeepsWhatCheckBarsPassesAndWordsWhatItRefuses)
         {"from January of the year 1000", QDate(1000, 1, 1), 60, nullptr, 0},
         {"December of the year 999 before it", QDate(999, 12, 1), 60, nullptr, 0},
         {"no slot", QDate(2014, 4, 1), 0, nullptr, 0},
+        {"four prices at the largest finite value", QDate(2014, 4, 1), 30,
+         [](QVector<DailyBar>& b) {
+             const float most = std::numeric_limits<float>::max();
+             b[13].Open = b[13].High = b[13].Low = b[13].Close = most;
+             b[14].Volume = most, b[14].Close = -most;
+         },
+         0},
     };
+    // A price that is not a finite number in each field, and spare fields that are not
+    // numbers, in each of four slots after each other: every place a slot may have among
+    // slots read four at a time.
+    const float kNotFinite[] = {nan, inf, -inf, bitsFloat(0x7f800001u)};
+    const std::pair<const char*, float DailyBar::*> kPrices[] = {
+        {"open", &DailyBar::Open}, {"high", &DailyBar::High}, {"low", &DailyBar::Low},
+        {"close", &DailyBar::Close}, {"volume", &DailyBar::Volume}};
+    for (int at = 12; at < 16; ++at) {
+        for (const auto& [name, price] : kPrices) {
+            const float value = kNotFinite[at % 4];
+            rows.push_back({std::string(name) + " not finite in slot " + std::to_string(at), QDate(2014, 4, 1), 40,
+                            [=](QVector<DailyBar>& b) { b[at].*price = value; }, 0});
+        }
+        rows.push_back({"spare fields NaN in slot " + std::to_string(at), QDate(2014, 4, 1), 40, nullptr, 0, at});
+    }
     TradingDays days;  // one object for every file, as a list-wide run uses it
     TradingDays reader;
     DayColumns all;
@@ -122,6 +151,15 @@ TEST_F(TradingDaysLoad, KeepsWhatCheckBarsPassesAndWordsWhatItRefuses)
         if (row.change)
             row.change(bars);
         writeSlots(QStringLiteral("TEST"), bars, row.cutBytes);
+        if (row.spareNanAt >= 0) {
+            QFile file(PriceFileName(QStringLiteral("TEST")));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.seek(kHeaderAreaSize + qint64(row.spareNanAt) * kDailyBarSize + offsetof(DailyBar, Spare1)));
+            char spares[8];
+            qToLittleEndian<quint32>(0x7fc00000u, spares);
+            qToLittleEndian<quint32>(0xffc00000u, spares + 4);
+            ASSERT_EQ(file.write(spares, sizeof spares), qint64(sizeof spares));
+        }
 
         QVector<DailyBar> newestFirst;
         ASSERT_TRUE(LoadBars(QStringLiteral("TEST"), newestFirst));
