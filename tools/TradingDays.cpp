@@ -297,6 +297,40 @@ template <typename Sink>
                                                                 _mm_or_si128(inMonth, inPrevious)));
             if (_mm_movemask_ps(_mm_castsi128_ps(good)) != 15) [[unlikely]] {
                 newer = _mm_cvtsi128_si32(_mm_srli_si128(newerLane, 12));
+                // Empty slots and slots without a close among usual ones, as take() would
+                // take them: an empty slot is passed over, and a slot without a close is
+                // put where the next one will be.
+                const int lastDate = newer;
+                int empty = 0;
+                bool ordered = true;
+                for (int j = 3; j >= 0; --j) {
+                    const char* const slot = oldest + qsizetype(j) * kDailyBarSize;
+                    const qint32 d = field<qint32>(slot, offsetof(DailyBar, Date));
+                    const bool e = (d | field<qint32>(slot, offsetof(DailyBar, Status))) == 0;
+                    empty |= int(e) << j;
+                    ordered &= e || d < newer;
+                    newer = e ? newer : d;
+                }
+                const int usual = _mm_movemask_ps(
+                    _mm_castsi128_ps(_mm_andnot_si128(notStored, _mm_and_si128(finite, _mm_or_si128(inMonth, inPrevious)))));
+                if (ordered && (usual | empty) == 15 && _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(notStored, finite))) == 15) {
+                    if constexpr (Compact) {
+                        const int closed = _mm_movemask_ps(_mm_castsi128_ps(noClose)) ^ 15;
+                        for (int j = 3; j >= 0; --j) {
+                            sink.put(kept, oldest + qsizetype(j) * kDailyBarSize);
+                            kept += (closed >> j) & 1;
+                        }
+                    }
+                    // The oldest date in the month before: that month is the known one now.
+                    if (quint32(newer) - quint32(known.base) - 1u >= known.days
+                        && quint32(newer) - quint32(known.previous) - 1u < known.previousDays) {
+                        known = knownMonth(known.previous, quint32(newer - known.previous));
+                        setMonths();
+                    }
+                    newerLane = _mm_slli_si128(_mm_cvtsi32_si128(newer), 12);
+                    continue;
+                }
+                newer = lastDate;
                 for (int j = 3; j >= 0; --j)
                     if (!take(oldest + qsizetype(j) * kDailyBarSize))
                         return -1;

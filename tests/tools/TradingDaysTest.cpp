@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,54 @@ float bitsFloat(quint32 bits)
     float f = 0;
     std::memcpy(&f, &bits, sizeof f);
     return f;
+}
+
+// TEST's price file as load(), both column loads and loadNewest() read it: what
+// checkBars() refuses, refused with its words; what it passes, the days assign() keeps.
+// One object of each for every file, as a list-wide run uses them.
+void expectLoadsAsCheckBars(TradingDays& days, TradingDays& reader, DayColumns& all, DayColumns& closes)
+{
+    const auto sameBits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    QVector<DailyBar> newestFirst;
+    ASSERT_TRUE(LoadBars(QStringLiteral("TEST"), newestFirst));
+    const StoreResult checked = checkBars(PriceFileName(QStringLiteral("TEST")), newestFirst);
+    const TradingDays::Load loaded = days.load(QStringLiteral("TEST"), appFolders().data);
+    // The columns, all of them or only the closes and dates, from the same file.
+    EXPECT_EQ(reader.loadColumns(QStringLiteral("TEST"), appFolders().data, all), loaded);
+    EXPECT_EQ(reader.error(), days.error());
+    EXPECT_EQ(reader.loadColumns(QStringLiteral("TEST"), appFolders().data, closes,
+                                 DayColumns::Close | DayColumns::Date),
+              loaded);
+    EXPECT_EQ(reader.error(), days.error());
+    EXPECT_EQ(reader.loadNewest(QStringLiteral("TEST"), appFolders().data, 5), loaded);
+    EXPECT_EQ(reader.error(), days.error());
+    if (!checked) {
+        EXPECT_EQ(loaded, TradingDays::Load::ReadError);
+        EXPECT_EQ(days.error(), checked.message());
+        EXPECT_EQ(days.size(), 0);
+        EXPECT_EQ(all.size, 0);
+        EXPECT_EQ(closes.size, 0);
+        return;
+    }
+    ASSERT_EQ(loaded, TradingDays::Load::Loaded);
+    ASSERT_EQ(all.size, days.size());
+    ASSERT_EQ(closes.size, days.size());
+    EXPECT_TRUE(all.pricesFinite);
+    EXPECT_TRUE(sameBits(all.latestVolume, days.at(0).Volume));
+    // Each day as the bars hold it, and all-zero days after the oldest.
+    for (int d = 0; d < days.size() + DayColumns::kPad; ++d) {
+        const DailyBar& b = days.at(d);
+        EXPECT_TRUE(sameBits(all.open[d], b.Open) && sameBits(all.high[d], b.High) && sameBits(all.low[d], b.Low)
+                    && sameBits(all.close[d], b.Close) && all.date[d] == b.Date)
+            << "day " << d;
+        EXPECT_TRUE(sameBits(closes.close[d], b.Close) && closes.date[d] == b.Date) << "day " << d;
+    }
+    TradingDays expected;
+    expected.assign(newestFirst);
+    ASSERT_EQ(days.size(), expected.size());
+    // Byte for byte: a bar may hold a NaN where the file's empty slot did.
+    for (int d = 0; d <= expected.last() + 1; ++d)
+        EXPECT_EQ(std::memcmp(&days.at(d), &expected.at(d), sizeof(DailyBar)), 0) << "day " << d;
 }
 
 TEST_F(TradingDaysLoad, KeepsWhatCheckBarsPassesAndWordsWhatItRefuses)
@@ -144,7 +193,6 @@ TEST_F(TradingDaysLoad, KeepsWhatCheckBarsPassesAndWordsWhatItRefuses)
     TradingDays reader;
     DayColumns all;
     DayColumns closes;
-    const auto sameBits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QVector<DailyBar> bars = barsOn(weekdaysFrom(row.first, row.days));
@@ -161,45 +209,56 @@ TEST_F(TradingDaysLoad, KeepsWhatCheckBarsPassesAndWordsWhatItRefuses)
             ASSERT_EQ(file.write(spares, sizeof spares), qint64(sizeof spares));
         }
 
-        QVector<DailyBar> newestFirst;
-        ASSERT_TRUE(LoadBars(QStringLiteral("TEST"), newestFirst));
-        const StoreResult checked = checkBars(PriceFileName(QStringLiteral("TEST")), newestFirst);
-        const TradingDays::Load loaded = days.load(QStringLiteral("TEST"), appFolders().data);
-        // The columns, all of them or only the closes and dates, from the same file.
-        EXPECT_EQ(reader.loadColumns(QStringLiteral("TEST"), appFolders().data, all), loaded);
-        EXPECT_EQ(reader.error(), days.error());
-        EXPECT_EQ(reader.loadColumns(QStringLiteral("TEST"), appFolders().data, closes,
-                                     DayColumns::Close | DayColumns::Date),
-                  loaded);
-        EXPECT_EQ(reader.error(), days.error());
-        if (!checked) {
-            EXPECT_EQ(loaded, TradingDays::Load::ReadError);
-            EXPECT_EQ(days.error(), checked.message());
-            EXPECT_EQ(days.size(), 0);
-            EXPECT_EQ(all.size, 0);
-            EXPECT_EQ(closes.size, 0);
-            continue;
-        }
-        ASSERT_EQ(loaded, TradingDays::Load::Loaded);
-        ASSERT_EQ(all.size, days.size());
-        ASSERT_EQ(closes.size, days.size());
-        EXPECT_TRUE(all.pricesFinite);
-        EXPECT_TRUE(sameBits(all.latestVolume, days.at(0).Volume));
-        // Each day as the bars hold it, and all-zero days after the oldest.
-        for (int d = 0; d < days.size() + DayColumns::kPad; ++d) {
-            const DailyBar& b = days.at(d);
-            EXPECT_TRUE(sameBits(all.open[d], b.Open) && sameBits(all.high[d], b.High) && sameBits(all.low[d], b.Low)
-                        && sameBits(all.close[d], b.Close) && all.date[d] == b.Date)
-                << "day " << d;
-            EXPECT_TRUE(sameBits(closes.close[d], b.Close) && closes.date[d] == b.Date) << "day " << d;
-        }
-        TradingDays expected;
-        expected.assign(newestFirst);
-        ASSERT_EQ(days.size(), expected.size());
-        // Byte for byte: a bar may hold a NaN where the file's empty slot did.
-        for (int d = 0; d <= expected.last() + 1; ++d)
-            EXPECT_EQ(std::memcmp(&days.at(d), &expected.at(d), sizeof(DailyBar)), 0) << "day " << d;
+        expectLoadsAsCheckBars(days, reader, all, closes);
     }
+}
+
+// Files of every length, with holidays, days without a close and now and then a fault
+// of any kind anywhere: the same outcome as checkBars() for each of them.
+TEST_F(TradingDaysLoad, AgreesWithCheckBarsOnFilesWithRandomFaults)
+{
+    std::mt19937 random(20141231);
+    const auto below = [&](int n) { return int(random() % quint32(n)); };
+    const float kOdd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(), -0.0f};
+    TradingDays days;
+    TradingDays reader;
+    DayColumns all;
+    DayColumns closes;
+    int refused = 0;
+    for (int file = 0; file < 400; ++file) {
+        QVector<DailyBar> bars = barsOn(weekdaysFrom(QDate(1998 + below(20), 1 + below(12), 1 + below(28)), 1 + below(70)));
+        for (DailyBar& b : bars) {
+            if (below(12) == 0)
+                b = DailyBar{};
+            else if (below(15) == 0)
+                b.Close = below(2) == 0 ? 0.0f : -0.0f;
+            else if (below(25) == 0)
+                b.Date += 100 * (1 + below(3));  // a month or more without a day
+        }
+        const int faults = below(3);
+        for (int f = 0; f < faults; ++f) {
+            DailyBar& b = bars[below(int(bars.size()))];
+            const float odd = kOdd[below(5)];
+            switch (below(8)) {
+            case 0: b.Open = odd; break;
+            case 1: b.High = odd; break;
+            case 2: b.Low = odd; break;
+            case 3: b.Close = odd; break;
+            case 4: b.Volume = odd; break;
+            case 5: b.Status = BarStatus(below(5) - 1); break;
+            case 6: b.Date += below(3) - 1; break;
+            default: std::swap(b, bars[below(int(bars.size()))]); break;
+            }
+        }
+        SCOPED_TRACE(file);
+        writeSlots(QStringLiteral("TEST"), bars);
+        expectLoadsAsCheckBars(days, reader, all, closes);
+        refused += days.error().isEmpty() ? 0 : 1;
+    }
+    // Both kinds of file, many of each.
+    EXPECT_GT(refused, 50);
+    EXPECT_LT(refused, 350);
 }
 
 } // namespace
