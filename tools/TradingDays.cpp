@@ -113,9 +113,6 @@ template <int I, int J, int K, int L>
 struct NoCopy {
     static constexpr bool kCopies = false;
     void put(int, const char*) const {}
-#if defined(__x86_64__)
-    void put4(int, const char*, const Block&) const {}
-#endif
 };
 
 // ... as bars ...
@@ -237,10 +234,11 @@ template <typename Sink>
     };
     int k = count - 1;
 #if defined(__x86_64__)
-    // Four usual slots at a time, as the loop below takes them one by one: all in the
-    // known month or the one before, older than the last date and each other, with a
-    // stored status, a close and finite prices. Any other block goes through take()
-    // slot by slot. The blocks start on a 16-byte boundary when the slots are 4-byte
+    // Four slots at a time, as the loop below takes them one by one. Usual slots, all in
+    // the known month or the one before, older than the last date and each other, with
+    // a stored status, a close and finite prices, are put four at once; a block that
+    // also has empty slots or slots without a close is put slot by slot; any other goes
+    // through take(). The blocks start on a 16-byte boundary when the slots are 4-byte
     // aligned; the newest slots before the first block are taken one by one.
     if constexpr (std::endian::native == std::endian::little) {
         const int phase = int((0u - (quintptr(slot0) >> 2)) & 3u);  // a block's oldest slot, mod 4
@@ -338,8 +336,10 @@ template <typename Sink>
                 newerLane = _mm_slli_si128(_mm_cvtsi32_si128(newer), 12);
                 continue;
             }
-            sink.put4(kept, oldest + 3 * kDailyBarSize, b);
-            kept += 4;
+            if constexpr (Compact) {
+                sink.put4(kept, oldest + 3 * kDailyBarSize, b);
+                kept += 4;
+            }
             newerLane = _mm_slli_si128(date, 12);
             // The oldest of the four in the month before: that month is the known one now.
             if ((_mm_movemask_ps(_mm_castsi128_ps(inMonth)) & 1) == 0) {
