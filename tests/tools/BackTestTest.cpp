@@ -503,8 +503,15 @@ TEST(ToolText, SortRowsGivesTheOrderOfAPlainSort)
     // characters or empty, and characters of more than one byte before or after the
     // eighth.
     std::mt19937 random(9);
-    const QStringList odd = {QString(), QStringLiteral("2004"), QStringLiteral("200401"), QStringLiteral("20040121"),
-                             QStringLiteral("2004012\u00e9 x"), QStringLiteral("20040121 \u20ac")};
+    const QStringList odd = {QString(),
+                             QStringLiteral("2004"),
+                             QStringLiteral("200401"),
+                             QStringLiteral("20040121"),
+                             QStringLiteral("2004012\u00e9 x"),
+                             QStringLiteral("20040121 \u20ac"),
+                             QStringLiteral("20040121  \u20ac1.00   S1"),
+                             QStringLiteral("20040121     1.00   S1\u20ac"),
+                             QStringLiteral("20040121    -1.00   S1\u0000")};
     for (const bool wide : {false, true}) {
         QStringList rows;
         for (int k = 0; k < 3000; ++k) {
