@@ -59,6 +59,8 @@ QString formatDate(const QDate& date, const QString& pattern);
 // zero before the point ("0.5") and a leading "-" for negatives; no leading blank.
 // 0 and -0 give "0"; 12.5 gives "12.5".
 QString singleText(float value);
+// Appends singleText(value) to `to`, without a text of its own in the usual case.
+void appendSingleText(QString& to, float value);
 // The same for a double-precision value with fifteen significant digits (exponent
 // form when the decimal exponent is below -4 or above 14).
 QString doubleText(double value);

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -127,6 +128,38 @@ QString formatString(const QString& text, const QString& pattern)
 QString singleText(float value)
 {
     return shortText(static_cast<double>(value), 7);
+}
+
+void appendSingleText(QString& to, float value)
+{
+    // The plain form as printf's %.7G writes it, which is singleText's but for a value
+    // that lies halfway between two texts of seven digits: to_chars rounds it to even,
+    // singleText away from zero. Such a value has eight significant digits, the last a
+    // 5; it is left to singleText, with the exponent form, zero and what is not a number.
+    if (value == 0 || !std::isfinite(value)) {
+        to += singleText(value);
+        return;
+    }
+    char digits[32];
+    char nine[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                                       std::chars_format::general, 7);
+    const auto precise = std::to_chars(nine, nine + sizeof nine, static_cast<double>(value),
+                                       std::chars_format::general, 9);
+    int significant = 0;
+    char last = 0;
+    for (const char* p = nine; p < precise.ptr && *p != 'e'; ++p) {
+        if (*p < '0' || *p > '9' || (significant == 0 && *p == '0'))
+            continue;
+        ++significant;
+        last = *p;
+    }
+    if (written.ec != std::errc() || precise.ec != std::errc() || (significant == 8 && last == '5')
+        || std::find(digits, written.ptr, 'e') != written.ptr) {
+        to += singleText(value);
+        return;
+    }
+    to += QLatin1String(digits, written.ptr);
 }
 
 QString doubleText(double value)

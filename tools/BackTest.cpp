@@ -218,6 +218,17 @@ private:
         const quint64* const out = breakouts.data();
         const quint64* const above = opensAbove.data();
         markBreakouts(m_high, m_open, i + 1, breakouts.data(), opensAbove.data());
+#if defined(__x86_64__) && defined(__GNUC__)
+        static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+        if (wide && m_params.bars >= 0 && m_params.bars <= kMaxSettledBars) {
+            thread_local std::vector<quint64> enters;
+            if (enters.size() < words)
+                enters.resize(words);
+            settleWide(i, breakouts.data(), above, enters.data());
+            walkSettled(i, out, enters.data());
+            return;
+        }
+#endif
         while (i >= 0) {
             const int d = highestSetAtOrBelow(out, i);
             if (d < 0)
@@ -226,6 +237,114 @@ private:
                 i = trade(d) - 1;
             else
                 i = d - 1 - kSkipAfterSignal;
+        }
+    }
+
+    // The longest under-count window settleWide() takes.
+    static constexpr int kMaxSettledBars = 256;
+
+#if defined(__x86_64__) && defined(__GNUC__)
+    // Decides beforehand, for every breakout at or below day i that opens above the
+    // highs, what trade() will do with it, so that the walk takes no branch the data
+    // decides but at a trade: its bit in `enters` is set when trade() enters, and it is
+    // taken out of `breakouts` when trade() passes over it, as the walk then looks at
+    // the day after it just as after a day that does not break out.
+    //
+    // The days are taken four at a time, their stops side by side, so that no step
+    // waits on the one before it.
+    [[gnu::target("avx2,popcnt")]] void settleWide(int i, quint64* breakouts, const quint64* opensAbove,
+                                                   quint64* enters) const
+    {
+        static_assert(kLookBack == 4);
+        const int words = i / 64 + 1;
+        thread_local std::vector<qint32> days;
+        thread_local std::vector<float> stops;
+        if (days.size() < size_t(words) * 64 + 4) {
+            days.resize(size_t(words) * 64 + 4);
+            stops.resize(days.size());
+        }
+        int n = 0;
+        for (int w = 0; w < words; ++w) {
+            quint64 bits = opensAbove[w];
+            if (w == words - 1)
+                bits &= ~quint64(0) >> (63 - (i & 63));
+            for (; bits != 0; bits &= bits - 1)
+                days[size_t(n++)] = w * 64 + std::countr_zero(bits);
+        }
+        if (n == 0) {
+            std::fill_n(enters, words, 0);
+            return;
+        }
+        // A last group of fewer than four is filled up with its first day.
+        for (int k = n; k % 4 != 0; ++k)
+            days[size_t(k)] = days[size_t(n / 4 * 4)];
+
+        // stopOf() for four days at once: lane j for day days[g + j]. Lows of 0 stand
+        // aside; smaller(stop, x) is _mm_min_ps(x, stop) lane by lane.
+        const __m256d divisor = _mm256_set1_pd(kStopDivisor);
+        const __m128 noLow = _mm_set1_ps(kNoLow);
+        for (int g = 0; g < n; g += 4) {
+            const qint32* d = days.data() + g;
+            __m128 low1 = _mm_loadu_ps(m_low + d[0] + 1);
+            __m128 low2 = _mm_loadu_ps(m_low + d[1] + 1);
+            __m128 low3 = _mm_loadu_ps(m_low + d[2] + 1);
+            __m128 low4 = _mm_loadu_ps(m_low + d[3] + 1);
+            _MM_TRANSPOSE4_PS(low1, low2, low3, low4);  // lowK: the lows K days before
+            __m128 stop = _mm_setr_ps(m_close[d[0] + kLookBack], m_close[d[1] + kLookBack],
+                                      m_close[d[2] + kLookBack], m_close[d[3] + kLookBack]);
+            for (const __m128 lows : {low1, low2, low3, low4}) {
+                const __m128 lowered = _mm256_cvtpd_ps(_mm256_div_pd(_mm256_cvtps_pd(lows), divisor));
+                stop = _mm_min_ps(_mm_blendv_ps(lowered, noLow, _mm_cmpeq_ps(lows, _mm_setzero_ps())), stop);
+            }
+            _mm_storeu_ps(stops.data() + g, stop);
+        }
+
+        const int enough = std::max(m_params.barsOver, 0);
+        const int window = m_params.bars + 1;  // the days of an under count
+        const unsigned tail = window % 8 == 0 ? 0xffu : (1u << (window % 8)) - 1;  // lanes of the last eight
+        std::fill_n(enters, words, 0);
+        for (int k = 0; k < n; ++k) {
+            const int d = days[size_t(k)];
+            const float stop = stops[size_t(k)];
+            int under;
+            // Every day of the window known: the lows are counted eight at a time,
+            // without a stop at `enough`. The loads reach at most seven days past the
+            // window, into the zero days after the oldest.
+            if (d + 5 + m_params.bars <= m_last) {
+                const __m256 level = _mm256_set1_ps(stop);
+                const float* lows = m_low + d + 5;
+                const int last = (window - 1) / 8 * 8;
+                int count = std::popcount(
+                    unsigned(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(lows + last), level, _CMP_LT_OQ))) & tail);
+                for (int from = 0; from < last; from += 8)
+                    count += std::popcount(
+                        unsigned(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(lows + from), level, _CMP_LT_OQ))));
+                under = std::min(count, enough);
+            } else {
+                under = underCount(d, stop, enough);
+            }
+            const bool takes = m_open[d] > 0 && m_params.barsUnder < under && under < m_params.barsOver;
+            enters[d >> 6] |= quint64(takes) << (d & 63);
+        }
+        for (int w = 0; w < words; ++w)
+            breakouts[w] &= ~(opensAbove[w] & ~enters[w]);
+    }
+#endif
+
+    // The walk over breakouts settled by settleWide(): a trade at each day whose bit in
+    // `enters` is set, three days passed over after every other.
+    void walkSettled(int i, const quint64* breakouts, const quint64* enters)
+    {
+        while (i >= 0) {
+            const int d = highestSetAtOrBelow(breakouts, i);
+            if (d < 0)
+                return;
+            if ((enters[d >> 6] >> (d & 63) & 1) != 0) [[unlikely]] {
+                const float stop = stopOf(d);
+                i = enter(d, m_open[d], stop, underCount(d, stop, std::max(m_params.barsOver, 0))) - 1;
+            } else {
+                i = d - 1 - kSkipAfterSignal;
+            }
         }
     }
 

@@ -37,14 +37,13 @@ constexpr double kNearMove = 0.11;
     const float value = (move2 + move2) / 2;
     if (!(double(value) > kMoveThreshold))
         return;
-    const QString valueText = singleText(value);
     QString line;
-    line.reserve(12 + valueText.size() + symbol.size());
+    line.reserve(32 + symbol.size());
     char digits[12];
     const auto written = std::to_chars(digits, digits + sizeof digits, date);
     line += QLatin1String(digits, written.ptr);
     line += u' ';
-    line += valueText;
+    appendSingleText(line, value);
     line += u' ';
     line += symbol;
     lines << line;

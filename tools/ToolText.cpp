@@ -88,32 +88,48 @@ QString notTestedLine(const QString& symbol, const QString& error)
 
 void sortRows(QStringList& rows)
 {
-    std::vector<std::pair<quint64, qsizetype>> keys;
+    struct Key {
+        quint64 head = 0;  // characters 0..7, big end first
+        quint64 tail = 0;  // characters 8..15, when each is of one byte
+        bool wideTail = false;
+        qsizetype row = 0;
+    };
+    std::vector<Key> keys;
     keys.reserve(size_t(rows.size()));
     for (qsizetype k = 0; k < rows.size(); ++k) {
-        // The first eight characters, big end first; a shorter row ends in zeros, which
-        // sort before any character, as the row itself does.
-        quint64 key = 0;
+        // A shorter row ends in zeros, which sort before any character, as the row
+        // itself does.
+        Key key;
+        key.row = k;
         const QString& row = rows.at(k);
-        for (qsizetype c = 0; c < 8; ++c) {
+        for (qsizetype c = 0; c < 16; ++c) {
             const char16_t u = c < row.size() ? row[c].unicode() : 0;
             if (u > 0xff) {
-                std::sort(rows.begin(), rows.end());
-                return;
+                if (c < 8) {
+                    std::sort(rows.begin(), rows.end());
+                    return;
+                }
+                key.wideTail = true;
+                break;
             }
-            key = key << 8 | u;
+            quint64& part = c < 8 ? key.head : key.tail;
+            part = part << 8 | u;
         }
-        keys.emplace_back(key, k);
+        keys.push_back(key);
     }
-    std::sort(keys.begin(), keys.end(), [&rows](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return rows.at(a.second) < rows.at(b.second);
+    // The numbers decide where they differ; a row with a wide character among its tail
+    // is compared as text past its head.
+    std::sort(keys.begin(), keys.end(), [&rows](const Key& a, const Key& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (!a.wideTail && !b.wideTail && a.tail != b.tail)
+            return a.tail < b.tail;
+        return rows.at(a.row) < rows.at(b.row);
     });
     QStringList sorted;
     sorted.reserve(rows.size());
-    for (const auto& [key, k] : keys)
-        sorted << std::move(rows[k]);
+    for (const Key& key : keys)
+        sorted << std::move(rows[key.row]);
     rows = std::move(sorted);
 }
 

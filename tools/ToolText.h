@@ -20,7 +20,7 @@ QString pctText(double value);
 QString noDataLine(const QString& symbol);
 // The line a symbol whose price file cannot be read leaves: " *** SYM not tested: why ***".
 QString notTestedLine(const QString& symbol, const QString& error);
-// Sorts `rows` into the order std::sort gives them, faster for rows that begin with eight
-// characters of one byte each (a trade row's date): those are compared as one number
-// first.
+// Sorts `rows` into the order std::sort gives them, faster for rows that begin with
+// eight characters of one byte each (a trade row's date): those, and the eight after
+// them when they are of one byte too, are compared as numbers first.
 void sortRows(QStringList& rows);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -181,6 +183,29 @@ TEST(SingleText, SevenSignificantDigits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(singleText(c.value), QString::fromUtf8(c.expected));
+        QString appended = QStringLiteral("x");
+        appendSingleText(appended, c.value);
+        EXPECT_EQ(appended, QStringLiteral("x") + QString::fromUtf8(c.expected));
+    }
+    // appendSingleText() writes the plain form itself: the same text over every scale,
+    // at the edges of the exponent form and where seven digits round up.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> mantissa(1.0f, 10.0f);
+    std::uniform_int_distribution<int> exponent(-8, 9);
+    std::vector<float> values = {9999999.5f, 999999.94f, 0.000099999997f, 0.00009999995f, 1.0000005f,
+                                 -9999999.0f, 0.12f, 100000.05f, std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min()};
+    for (int k = 0; k < 20000; ++k)
+        values.push_back((k % 2 ? -1 : 1) * mantissa(random) * std::pow(10.0f, float(exponent(random))));
+    // Halfway between two seven-digit texts: 31 / 256 is 0.12109375.
+    for (int k = 1; k < 4096; k += 2)
+        values.push_back(float(k) / 256);
+    for (const float v : {-4347506.5f, 4347507.5f, 0.12109375f})
+        values.push_back(v);
+    for (const float v : values) {
+        QString appended;
+        appendSingleText(appended, v);
+        ASSERT_EQ(appended, singleText(v)) << v;
     }
     EXPECT_EQ(doubleText(0.1 + 0.2), QStringLiteral("0.3"));
     EXPECT_EQ(doubleText(123456789012345.0), QStringLiteral("123456789012345"));

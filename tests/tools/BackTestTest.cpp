@@ -240,7 +240,9 @@ RuleTrace traceRule(const TradingDays& days, const BackTestParams& params)
 // A random walk of `length` days, newest first, dated back from 30000000. With `odd`,
 // highs, opens and lows are now and then not a number, infinite, zero of either sign or
 // negative. With `holidays`, every 9th day but the newest and the oldest is an empty slot.
-QVector<DailyBar> randomWalk(std::mt19937& random, int length, bool odd, bool holidays)
+// With `coarse`, prices lie on a grid of quarters and lows alone are now and then odd or
+// zero, so that a low often equals a stop.
+QVector<DailyBar> randomWalk(std::mt19937& random, int length, bool odd, bool holidays, bool coarse = false)
 {
     std::normal_distribution<float> step(0.0f, 0.03f);
     std::uniform_int_distribution<int> chance(0, 60);
@@ -265,6 +267,18 @@ QVector<DailyBar> randomWalk(std::mt19937& random, int length, bool odd, bool ho
             b.Open = oddValues[chance(random) % 6];
         if (odd && d > 0 && chance(random) < 3)
             b.Low = oddValues[chance(random) % 6];
+        if (coarse) {
+            const auto quarters = [](float price) { return std::round(price * 4) / 4; };
+            b.Open = quarters(b.Open);
+            b.High = quarters(b.High);
+            b.Low = quarters(b.Low);
+            b.Close = quarters(b.Close);
+            if (d > 0 && chance(random) < 3)
+                b.Low = oddValues[chance(random) % 6];
+            // Four lows of 0 in a row every 28 days: a stop on them is a close, on the grid.
+            if (d % 28 >= 24)
+                b.Low = 0;
+        }
         if (holidays && d % 9 == 4 && d + 1 < length)
             b = DailyBar{};
         newestFirst << b;
@@ -289,22 +303,24 @@ void expectTrace(const SymbolTestResult& r, const RuleTrace& expected)
         << r.total << " " << expected.total;
 }
 
-const BackTestParams kTraceParams[] = {BackTestParams{}, BackTestParams{-1, 100, 0, 1}, BackTestParams{1, 30, 20, 3},
-                                       BackTestParams{-1, 100, 45, 0}, BackTestParams{-5, 1000, -3, 2}};
+const BackTestParams kTraceParams[] = {BackTestParams{},         BackTestParams{-1, 100, 0, 1},
+                                       BackTestParams{1, 30, 20, 3}, BackTestParams{-1, 100, 45, 0},
+                                       BackTestParams{-5, 1000, -3, 2}, BackTestParams{0, 200, 300, 1}};
 
 TEST(BackTestRule, MatchesTheRuleDayByDayOverOddPrices)
 {
-    // Random walks with odd prices now and then, and with none (the usual case, walked
-    // from the breakouts marked beforehand), under parameters that reach past the
-    // oldest day.
+    // Random walks with odd prices now and then, with none (the usual case, walked
+    // from the breakouts marked beforehand), and on a coarse grid with odd lows (walked
+    // the same way), under parameters that reach past the oldest day.
     std::mt19937 random(3);
-    for (const bool odd : {true, false}) {
+    for (const auto& [odd, coarse] : {std::pair{true, false}, {false, false}, {false, true}}) {
         int recorded = 0;
         for (int series = 0; series < 60; ++series) {
             TradingDays days;
-            days.assign(randomWalk(random, 50 + series * 7, odd, false));
+            days.assign(randomWalk(random, 50 + series * 7, odd, false, coarse));
             for (const BackTestParams params : kTraceParams) {
-                SCOPED_TRACE(testing::Message() << "odd " << odd << " series " << series << " bars " << params.bars);
+                SCOPED_TRACE(testing::Message() << "odd " << odd << " coarse " << coarse << " series " << series
+                                                << " bars " << params.bars);
                 const RuleTrace expected = traceRule(days, params);
                 expectTrace(testTradingDays("TEST", days, params, 30000000), expected);
                 recorded += int(expected.recorded.size());
@@ -487,8 +503,15 @@ TEST(ToolText, SortRowsGivesTheOrderOfAPlainSort)
     // characters or empty, and characters of more than one byte before or after the
     // eighth.
     std::mt19937 random(9);
-    const QStringList odd = {QString(), QStringLiteral("2004"), QStringLiteral("200401"), QStringLiteral("20040121"),
-                             QStringLiteral("2004012\u00e9 x"), QStringLiteral("20040121 \u20ac")};
+    const QStringList odd = {QString(),
+                             QStringLiteral("2004"),
+                             QStringLiteral("200401"),
+                             QStringLiteral("20040121"),
+                             QStringLiteral("2004012\u00e9 x"),
+                             QStringLiteral("20040121 \u20ac"),
+                             QStringLiteral("20040121  \u20ac1.00   S1"),
+                             QStringLiteral("20040121     1.00   S1\u20ac"),
+                             QStringLiteral("20040121    -1.00   S1\u0000")};
     for (const bool wide : {false, true}) {
         QStringList rows;
         for (int k = 0; k < 3000; ++k) {
