@@ -53,6 +53,29 @@ constexpr double kNearMove = 0.11;
 
 namespace {
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// movesOf()'s scan from day i eight days at a time, where the processor has AVX2: the
+// day it leaves off at.
+[[gnu::target("avx2")]] int movesWide(QStringList& lines, const QString& symbol, const float* close,
+                                      const qint32* date, int i)
+{
+    const __m256 near = _mm256_set1_ps(float(kNearMove));
+    for (; i - 7 >= 1; i -= 8) {
+        const __m256 c1 = _mm256_loadu_ps(close + i - 6);
+        const __m256 rise = _mm256_sub_ps(c1, _mm256_loadu_ps(close + i - 5));
+        const int above = _mm256_movemask_ps(_mm256_cmp_ps(c1, _mm256_setzero_ps(), _CMP_GT_OQ));
+        const int rises = _mm256_movemask_ps(_mm256_cmp_ps(rise, _mm256_mul_ps(near, c1), _CMP_GT_OQ));
+        // Lane k is day i - 7 + k.
+        if (const int may = (~above | rises) & 255; may != 0) [[unlikely]] {
+            for (int k = 7; k >= 0; --k)
+                if ((may >> k & 1) != 0)
+                    addMove(lines, symbol, date[i - 7 + k], close[i - 6 + k], close[i - 6 + k] - close[i - 5 + k]);
+        }
+    }
+    return i;
+}
+#endif
+
 // findMoves() over closes and dates newest first, 0..last, as TradingDays keeps them.
 QStringList movesOf(const QString& symbol, const float* close, const qint32* date, int last)
 {
@@ -62,19 +85,20 @@ QStringList movesOf(const QString& symbol, const float* close, const qint32* dat
     int i = last - 3;
     // With c1 above 0 and the rise no more than 0.11 c1, the value is under 0.12
     // whatever the roundings: the division is left to the rare day that may move.
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        i = movesWide(lines, symbol, close, date, i);
+#endif
 #if defined(__x86_64__)
-    // Four days at a time, newest of them first.
-    const __m128d near = _mm_set1_pd(kNearMove);
+    // Four days at a time, newest of them first. The bound is taken in single precision:
+    // its roundings are far smaller than the gap between kNearMove and kMoveThreshold.
+    const __m128 near = _mm_set1_ps(float(kNearMove));
     for (; i - 3 >= 1; i -= 4) {
         const __m128 c1 = _mm_loadu_ps(close + i - 2);
         const __m128 rise = _mm_sub_ps(c1, _mm_loadu_ps(close + i - 1));
-        const __m128d riseLow = _mm_cvtps_pd(rise);
-        const __m128d riseHigh = _mm_cvtps_pd(_mm_movehl_ps(rise, rise));
-        const __m128d limitLow = _mm_mul_pd(near, _mm_cvtps_pd(c1));
-        const __m128d limitHigh = _mm_mul_pd(near, _mm_cvtps_pd(_mm_movehl_ps(c1, c1)));
         const int above = _mm_movemask_ps(_mm_cmpgt_ps(c1, _mm_setzero_ps()));
-        const int rises = _mm_movemask_pd(_mm_cmpgt_pd(riseLow, limitLow))
-                          | _mm_movemask_pd(_mm_cmpgt_pd(riseHigh, limitHigh)) << 2;
+        const int rises = _mm_movemask_ps(_mm_cmpgt_ps(rise, _mm_mul_ps(near, c1)));
         // Lane k is day i - 3 + k.
         if (const int may = (~above | rises) & 15; may != 0) [[unlikely]] {
             for (int k = 3; k >= 0; --k)
