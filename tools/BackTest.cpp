@@ -678,25 +678,26 @@ void BackTester::testSymbols(const QStringList& symbols, const BackTestParams& p
     scratch[0] = std::move(m_days);
     // One row at a time into a sorted list costs the square of the trades over a whole
     // market; the rows are sorted in at the end instead, to the same list.
-    QStringList pending;
+    RowSorter pending;
+    QString last;  // the trade row added last
     m_pendingTrades = &pending;
     runInListOrder<SymbolTestResult>(
         int(symbols.size()), threads,
         [&](int thread, int i) { return testSymbolFile(symbols[i], scratch[size_t(thread)], folder, params, today); },
         [&](int i, SymbolTestResult&& r) {
             add(r);
+            if (!r.trades.isEmpty())
+                last = r.trades.last();
             if (each)
                 each(i, r);
         },
         stop);
     m_pendingTrades = nullptr;
     m_days = std::move(scratch[0]);
-    if (!pending.isEmpty()) {
+    if (!last.isNull()) {
         // Equal rows are the same text, so a sort gives what inserting each after its
         // equals gave; the last row added lies after all its equals.
-        const QString last = pending.last();
-        m_list5 << pending;
-        sortRows(m_list5);
+        pending.sortInto(m_list5);
         m_lastTradeRow = int(std::upper_bound(m_list5.begin(), m_list5.end(), last) - m_list5.begin()) - 1;
     }
 }
@@ -707,7 +708,7 @@ void BackTester::add(const SymbolTestResult& r)
         m_problems << r.problem;
     m_list4 << r.positions;
     if (m_pendingTrades) {
-        *m_pendingTrades << r.trades;
+        m_pendingTrades->add(r.trades);
     } else {
         for (const QString& row : r.trades) {
             const auto at = std::upper_bound(m_list5.begin(), m_list5.end(), row);

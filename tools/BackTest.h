@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListPool.h"
+#include "ToolText.h"
 #include "TradingDays.h"
 
 #include <QList>
@@ -139,7 +140,7 @@ private:
     int m_lastTradeRow = -1;
     SymbolTestScratch m_days;
     // While testSymbols runs: trade rows not yet sorted into m_list5.
-    QStringList* m_pendingTrades = nullptr;
+    RowSorter* m_pendingTrades = nullptr;
 };
 
 // The lists' headers.

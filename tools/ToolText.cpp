@@ -86,50 +86,66 @@ QString notTestedLine(const QString& symbol, const QString& error)
     return QStringLiteral(" *** %1 not tested: %2 ***").arg(symbol, error);
 }
 
-void sortRows(QStringList& rows)
+RowSorter::Key RowSorter::keyOf(const QString& row)
 {
-    struct Key {
-        quint64 head = 0;  // characters 0..7, big end first
-        quint64 tail = 0;  // characters 8..15, when each is of one byte
-        bool wideTail = false;
-        qsizetype row = 0;
-    };
-    std::vector<Key> keys;
-    keys.reserve(size_t(rows.size()));
-    for (qsizetype k = 0; k < rows.size(); ++k) {
-        // A shorter row ends in zeros, which sort before any character, as the row
-        // itself does.
-        Key key;
-        key.row = k;
-        const QString& row = rows.at(k);
-        for (qsizetype c = 0; c < 16; ++c) {
-            const char16_t u = c < row.size() ? row[c].unicode() : 0;
-            if (u > 0xff) {
-                if (c < 8) {
-                    std::sort(rows.begin(), rows.end());
-                    return;
-                }
+    // A shorter row ends in zeros, which sort before any character, as the row itself
+    // does.
+    Key key;
+    for (qsizetype c = 0; c < 16; ++c) {
+        const char16_t u = c < row.size() ? row[c].unicode() : 0;
+        if (u > 0xff) {
+            if (c < 8)
+                key.wideHead = true;
+            else
                 key.wideTail = true;
-                break;
-            }
-            quint64& part = c < 8 ? key.head : key.tail;
-            part = part << 8 | u;
+            break;
         }
-        keys.push_back(key);
+        quint64& part = c < 8 ? key.head : key.tail;
+        part = part << 8 | u;
     }
-    // The numbers decide where they differ; a row with a wide character among its tail
-    // is compared as text past its head.
-    std::sort(keys.begin(), keys.end(), [&rows](const Key& a, const Key& b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        if (!a.wideTail && !b.wideTail && a.tail != b.tail)
-            return a.tail < b.tail;
-        return rows.at(a.row) < rows.at(b.row);
-    });
-    QStringList sorted;
-    sorted.reserve(rows.size());
-    for (const Key& key : keys)
-        sorted << std::move(rows[key.row]);
-    rows = std::move(sorted);
+    return key;
 }
 
+void RowSorter::add(const QStringList& rows)
+{
+    for (const QString& row : rows) {
+        Key key = keyOf(row);
+        key.row = m_rows.size();
+        m_anyWideHead |= key.wideHead;
+        m_keys.push_back(key);
+        m_rows << row;
+    }
+}
+
+void RowSorter::sortInto(QStringList& rows)
+{
+    add(rows);
+    QStringList source = std::move(m_rows);
+    m_rows = QStringList();
+    if (m_anyWideHead) {
+        std::sort(source.begin(), source.end());
+        rows = std::move(source);
+    } else {
+        // The numbers decide where they differ; a row with a wide character among its
+        // tail is compared as text past its head.
+        std::sort(m_keys.begin(), m_keys.end(), [&source](const Key& a, const Key& b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            if (!a.wideTail && !b.wideTail && a.tail != b.tail)
+                return a.tail < b.tail;
+            return source.at(a.row) < source.at(b.row);
+        });
+        QStringList sorted;
+        sorted.reserve(source.size());
+        for (const Key& key : m_keys)
+            sorted << std::move(source[key.row]);
+        rows = std::move(sorted);
+    }
+    m_keys.clear();
+    m_anyWideHead = false;
+}
+
+void sortRows(QStringList& rows)
+{
+    RowSorter().sortInto(rows);
+}

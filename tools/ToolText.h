@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // Text helpers shared by the back testers and the move finder.
 
 // `text` filled with spaces on the left to `width` characters; a longer text is not cut.
@@ -24,3 +26,28 @@ QString notTestedLine(const QString& symbol, const QString& error);
 // eight characters of one byte each (a trade row's date): those, and the eight after
 // them when they are of one byte too, are compared as numbers first.
 void sortRows(QStringList& rows);
+
+// sortRows() over rows that come in bit by bit: each row's numbers are taken when it is
+// added, while its text is still at hand, and the sort at the end touches the text only
+// where they are equal.
+class RowSorter {
+public:
+    // Adds rows to those to sort.
+    void add(const QStringList& rows);
+    // `rows` and every row added since the last call, sorted into `rows`.
+    void sortInto(QStringList& rows);
+
+private:
+    struct Key {
+        quint64 head = 0;        // characters 0..7, big end first
+        quint64 tail = 0;        // characters 8..15, when each is of one byte
+        bool wideHead = false;   // a character of more than one byte among 0..7
+        bool wideTail = false;   // one among 8..15
+        qsizetype row = 0;
+    };
+    static Key keyOf(const QString& row);
+
+    QStringList m_rows;
+    std::vector<Key> m_keys;  // m_keys[k] for m_rows[k] until the sort
+    bool m_anyWideHead = false;
+};

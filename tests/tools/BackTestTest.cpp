@@ -525,6 +525,13 @@ TEST(ToolText, SortRowsGivesTheOrderOfAPlainSort)
         std::shuffle(rows.begin(), rows.end(), random);
         QStringList expected = rows;
         std::sort(expected.begin(), expected.end());
+        // The same rows added in two parts, then sorted into a list holding the rest.
+        RowSorter sorter;
+        sorter.add(rows.mid(0, 1000));
+        sorter.add(rows.mid(1000, 1000));
+        QStringList rest = rows.mid(2000);
+        sorter.sortInto(rest);
+        EXPECT_EQ(rest, expected) << "wide " << wide;
         sortRows(rows);
         EXPECT_EQ(rows, expected) << "wide " << wide;
     }
