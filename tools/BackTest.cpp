@@ -135,8 +135,7 @@ void markBreakouts(const float* high, const float* open, int count, quint64* bre
     std::fill_n(opensAbove, words, 0);
     int d = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide)
+    if (wideVectors())
         d = markBreakoutsWide(high, open, count, breakouts, opensAbove);
 #endif
 #if defined(__x86_64__)
@@ -219,8 +218,7 @@ private:
         const quint64* const above = opensAbove.data();
         markBreakouts(m_high, m_open, i + 1, breakouts.data(), opensAbove.data());
 #if defined(__x86_64__) && defined(__GNUC__)
-        static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-        if (wide && m_params.bars >= 0 && m_params.bars <= kMaxSettledBars) {
+        if (wideVectors() && m_params.bars >= 0 && m_params.bars <= kMaxSettledBars) {
             thread_local std::vector<quint64> enters;
             if (enters.size() < words)
                 enters.resize(words);

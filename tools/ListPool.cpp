@@ -14,6 +14,19 @@ int toolThreads()
     return std::clamp(cores, 1, 4);
 }
 
+bool wideVectors()
+{
+    static const bool wide = [] {
+#if defined(__x86_64__) && defined(__GNUC__)
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")
+               && qgetenv("TARNBECK_VECTORS") != "sse2";
+#else
+        return false;
+#endif
+    }();
+    return wide;
+}
+
 ListQuotes readListQuotes(QuoteIndex& index, const QStringList& symbols)
 {
     ListQuotes quotes;

@@ -22,6 +22,10 @@ class QuoteIndex;
 // Threads a list-wide run uses: TARNBECK_TOOL_THREADS when set to a number of at least
 // 1 (1 runs on the calling thread alone), else the machine's cores, at most 4.
 int toolThreads();
+// Whether the engines take their AVX2 paths: when the processor has AVX2 and POPCNT,
+// unless TARNBECK_VECTORS=sse2 keeps them to the x86-64 baseline, which is how the tests
+// run those paths on any machine. Taken once.
+bool wideVectors();
 
 // Calls work(thread, i) for every i in 0..count-1 on `threads` threads (`thread` is the
 // worker's number, 0..threads-1, for per-thread scratch; 0 is the calling thread), and

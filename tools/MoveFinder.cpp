@@ -86,8 +86,7 @@ QStringList movesOf(const QString& symbol, const float* close, const qint32* dat
     // With c1 above 0 and the rise no more than 0.11 c1, the value is under 0.12
     // whatever the roundings: the division is left to the rare day that may move.
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide)
+    if (wideVectors())
         i = movesWide(lines, symbol, close, date, i);
 #endif
 #if defined(__x86_64__)

@@ -1,6 +1,7 @@
 #include "TradingDays.h"
 
 #include "AppFolders.h"
+#include "ListPool.h"
 #include "PriceFile.h"
 
 #include <QDir>
@@ -372,7 +373,7 @@ template <typename Sink>
 int checkSlots(const char* const slot0, const int count, const Sink sink)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx2"))
+    if (wideVectors())
         return checkSlotsAvx2(slot0, count, sink);
 #endif
     return checkSlotsIn(slot0, count, sink);

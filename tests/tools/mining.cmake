@@ -14,6 +14,10 @@ target_compile_definitions(test_mining PRIVATE TARNBECK_DATA_DIR="${CMAKE_SOURCE
                                                TARNBECK_TOOLS_PROGRAM="$<TARGET_FILE:tarnbeck-tools>")
 add_dependencies(test_mining tarnbeck-tools)
 gtest_discover_tests(test_mining PROPERTIES ENVIRONMENT "${TARNBECK_TEST_ENV}" DISCOVERY_TIMEOUT 60)
+# The same tests on the engines' x86-64 baseline paths, whatever the processor has.
+gtest_discover_tests(test_mining TEST_PREFIX "Baseline."
+                     PROPERTIES ENVIRONMENT "${TARNBECK_TEST_ENV}" ENVIRONMENT_MODIFICATION "TARNBECK_VECTORS=set:sse2"
+                     DISCOVERY_TIMEOUT 60)
 
 # Their windows, offscreen, and the Data menu entries that open them.
 add_executable(test_mining_windows
