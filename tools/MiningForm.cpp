@@ -15,6 +15,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 QLineEdit* parameterBox(const char* name, const QString& value, QWidget* parent)
@@ -131,6 +135,7 @@ void MiningForm::beginRun()
     m_list3->clear();
     m_list4->clear();
     m_list5->clear();
+    m_list5Rows.clear();
 }
 
 // What the worker sends back: the results of the symbols tested since the last batch
@@ -164,38 +169,39 @@ ListRun::Work MiningForm::listWork(const QStringList& symbols)
     };
 }
 
-namespace {
-
-// Inserts `row` into the sorted `list` after the rows equal to it, as the tester sorts
-// List5.
-void insertSorted(QListWidget* list, const QString& row)
-{
-    int low = 0;
-    int high = list->count();
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (row < list->item(middle)->text())
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    list->insertItem(low, row);
-}
-
-} // namespace
-
 void MiningForm::showBatch(const Batch& batch)
 {
+    QStringList trades;
     for (const SymbolTestResult& r : batch.items) {
         if (!r.problem.isEmpty())
             m_list3->addItem(r.problem);
         m_list4->addItems(r.positions);
-        for (const QString& row : r.trades)
-            insertSorted(m_list5, row);
+        trades << r.trades;
         for (const TradePoint& point : r.plot)
             plotTrade(m_picture1->surface(), point);
         if (r.outcome == SymbolTestResult::Outcome::Traded)
             m_list3->addItem(r.list3Row);
+    }
+    if (!trades.isEmpty()) {
+        // The batch's trade rows are merged into List5 in one pass, each after the rows
+        // equal to it, as the tester sorts them; equal rows are the same text.
+        std::sort(trades.begin(), trades.end());
+        const QStringList shown = std::exchange(m_list5Rows, QStringList());
+        m_list5Rows.reserve(shown.size() + trades.size());
+        std::vector<int> places;
+        places.reserve(size_t(trades.size()));
+        qsizetype k = 0;
+        for (const QString& row : std::as_const(trades)) {
+            for (; k < shown.size() && !(row < shown.at(k)); ++k)
+                m_list5Rows << shown.at(k);
+            places.push_back(int(m_list5Rows.size()));
+            m_list5Rows << row;
+        }
+        for (; k < shown.size(); ++k)
+            m_list5Rows << shown.at(k);
+        // In the order of their places, each lands where the merge put it.
+        for (qsizetype t = 0; t < trades.size(); ++t)
+            m_list5->insertItem(places[size_t(t)], trades.at(t));
     }
     if (!batch.items.isEmpty()) {
         m_list2->clear();
@@ -220,8 +226,9 @@ void MiningForm::testSymbol(const QString& symbol)
         m_list3->addItem(r.problem);
     m_list4->addItems(r.positions);
     if (!r.trades.isEmpty()) {
+        m_list5Rows = m_tester.list5();
         m_list5->clear();
-        m_list5->addItems(m_tester.list5());
+        m_list5->addItems(m_list5Rows);
     }
     for (const TradePoint& point : r.plot)
         plotTrade(m_picture1->surface(), point);

@@ -50,4 +50,5 @@ private:
     void showBatch(const Batch& batch);
 
     BackTester m_tester;
+    QStringList m_list5Rows;  // what List5 shows, in its order, while the back tester fills it
 };
