@@ -1,9 +1,10 @@
 // The list-wide tools at the limit of their data: a synthetic whole market in a
 // temporary data root (files in the page cache), read file by file into a buffer as
 // cat to /dev/null does, and each engine's run over the same list. Every engine
-// reports cat_ratio, its time per run divided by the read's, from the same program run
-// (the read is measured first), and cat_cpu_ratio, the same for the processor time of
-// all the process's threads.
+// reports cat_ratio, its time per run divided by the read's, with one read timed just
+// before each of its runs, so that a machine whose speed drifts while the program runs
+// moves both alike; and cat_cpu_ratio, the same for the processor time of all the
+// process's threads.
 //
 // TARNBECK_BENCH_MARKET_SYMBOLS (default 8148) and TARNBECK_BENCH_MARKET_SLOTS (default
 // 6000) make the market smaller for quick runs. The run needs about 1.8 GB of temporary
@@ -80,9 +81,6 @@ MarketSetup& setup()
     return s;
 }
 
-double g_catSeconds = 0;     // one read of every file, from BM_CatEveryPriceFile
-double g_catCpuSeconds = 0;  // the processor time it took
-
 // Processor time of the whole process, every thread of it, in seconds.
 double processCpuSeconds()
 {
@@ -91,61 +89,75 @@ double processCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// Times the loop body itself and reports the time per run against the read's.
+// Wall and processor time of one run of a body.
+struct RunTime {
+    double seconds = 0;
+    double cpu = 0;
+};
+
+template <typename Body>
+RunTime timeRun(Body body)
+{
+    const double cpuStart = processCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            processCpuSeconds() - cpuStart};
+}
+
+// What cat FILES > /dev/null does: every file opened, read through in 128 KiB reads,
+// closed.
+void catEveryFile(const MarketSetup& s)
+{
+    static std::vector<char> buffer(128 * 1024);
+    qint64 total = 0;
+    for (const QByteArray& path : s.paths) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+            total += n;
+        ::close(fd);
+    }
+    benchmark::DoNotOptimize(total);
+}
+
+// Times the loop body and, just before each run of it, one read of every file (not
+// counted in the benchmark's own time); reports the time per run against the read's.
 template <typename Body>
 void timedRuns(benchmark::State& state, Body body)
 {
     MarketSetup& s = setup();
     if (!dataReady(state, s.ready))
         return;
-    double seconds = 0;
-    double cpu = 0;
+    RunTime runs;
+    RunTime reads;
     for (auto _ : state) {
-        const double cpuStart = processCpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        body(s);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        cpu += processCpuSeconds() - cpuStart;
+        state.PauseTiming();
+        const RunTime read = timeRun([&s] { catEveryFile(s); });
+        reads.seconds += read.seconds;
+        reads.cpu += read.cpu;
+        state.ResumeTiming();
+        const RunTime run = timeRun([&] { body(s); });
+        runs.seconds += run.seconds;
+        runs.cpu += run.cpu;
     }
-    const double perRun = seconds / double(state.iterations());
-    if (g_catSeconds > 0) {
-        state.counters["cat_ratio"] = perRun / g_catSeconds;
-        // The processor time of every thread against the read's: what the ratio would be
-        // on cores of one's own, when other work shares the machine.
-        state.counters["cat_cpu_ratio"] = cpu / double(state.iterations()) / g_catCpuSeconds;
-    }
+    state.counters["cat_ratio"] = runs.seconds / reads.seconds;
+    // The processor time of every thread against the read's: what the ratio would be on
+    // cores of one's own, when other work shares the machine.
+    state.counters["cat_cpu_ratio"] = runs.cpu / reads.cpu;
+    state.counters["cat_ms"] = reads.seconds / double(state.iterations()) * 1e3;
     state.counters["symbols"] = double(s.symbols.size());
     state.SetBytesProcessed(state.iterations() * s.market.fileBytes());
 }
 
-// What cat FILES > /dev/null does: every file opened, read through in 128 KiB reads,
-// closed.
 void BM_CatEveryPriceFile(benchmark::State& state)
 {
     MarketSetup& s = setup();
     if (!dataReady(state, s.ready))
         return;
-    std::vector<char> buffer(128 * 1024);
-    double seconds = 0;
-    double cpu = 0;
-    for (auto _ : state) {
-        const double cpuStart = processCpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        qint64 total = 0;
-        for (const QByteArray& path : s.paths) {
-            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
-                total += n;
-            ::close(fd);
-        }
-        benchmark::DoNotOptimize(total);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        cpu += processCpuSeconds() - cpuStart;
-    }
-    g_catSeconds = seconds / double(state.iterations());
-    g_catCpuSeconds = cpu / double(state.iterations());
+    for (auto _ : state)
+        catEveryFile(s);
     state.counters["symbols"] = double(s.symbols.size());
     state.SetBytesProcessed(state.iterations() * s.market.fileBytes());
 }
