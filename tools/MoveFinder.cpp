@@ -28,6 +28,10 @@ namespace {
 
 // A bound under kMoveThreshold by more than any rounding of the move value.
 constexpr double kNearMove = 0.11;
+// The scans below compare a rise with kNearMove times c1 in single precision only for a
+// c1 above this, where the product keeps its relative precision; a smaller c1 (down to
+// numbers too small to be normal) is left to addMove().
+constexpr float kSmallestScannedClose = 1e-30f;
 
 // The line of day `date` when its move value, from its c1 and rise c1 - c2, is above
 // kMoveThreshold.
@@ -63,7 +67,7 @@ namespace {
     for (; i - 7 >= 1; i -= 8) {
         const __m256 c1 = _mm256_loadu_ps(close + i - 6);
         const __m256 rise = _mm256_sub_ps(c1, _mm256_loadu_ps(close + i - 5));
-        const int above = _mm256_movemask_ps(_mm256_cmp_ps(c1, _mm256_setzero_ps(), _CMP_GT_OQ));
+        const int above = _mm256_movemask_ps(_mm256_cmp_ps(c1, _mm256_set1_ps(kSmallestScannedClose), _CMP_GT_OQ));
         const int rises = _mm256_movemask_ps(_mm256_cmp_ps(rise, _mm256_mul_ps(near, c1), _CMP_GT_OQ));
         // Lane k is day i - 7 + k.
         if (const int may = (~above | rises) & 255; may != 0) [[unlikely]] {
@@ -96,7 +100,7 @@ QStringList movesOf(const QString& symbol, const float* close, const qint32* dat
     for (; i - 3 >= 1; i -= 4) {
         const __m128 c1 = _mm_loadu_ps(close + i - 2);
         const __m128 rise = _mm_sub_ps(c1, _mm_loadu_ps(close + i - 1));
-        const int above = _mm_movemask_ps(_mm_cmpgt_ps(c1, _mm_setzero_ps()));
+        const int above = _mm_movemask_ps(_mm_cmpgt_ps(c1, _mm_set1_ps(kSmallestScannedClose)));
         const int rises = _mm_movemask_ps(_mm_cmpgt_ps(rise, _mm_mul_ps(near, c1)));
         // Lane k is day i - 3 + k.
         if (const int may = (~above | rises) & 15; may != 0) [[unlikely]] {

@@ -118,8 +118,8 @@ TEST(MoveFinder, MoveValueLines)
 
 TEST(MoveFinder, ListsEveryDayWhoseMoveValueIsAboveTheThreshold)
 {
-    // Closes around a rise of 12 %, some negative, tiny or huge: the lines are the days
-    // whose moveValue() is above 0.12, oldest first, in its single-precision text.
+    // Closes around a rise of 12 %, some negative, tiny, huge or subnormal: the lines are
+    // the days whose moveValue() is above 0.12, oldest first, in its single-precision text.
     std::mt19937 random(11);
     std::uniform_real_distribution<float> near(-0.0001f, 0.0001f);
     std::uniform_int_distribution<int> kind(0, 9);
@@ -141,6 +141,12 @@ TEST(MoveFinder, ListsEveryDayWhoseMoveValueIsAboveTheThreshold)
         if (close == 0 || !std::isfinite(close))
             close = 100;
         oldestFirst << DailyBar{20040105, close, close, close, close, 1e6f, BarStatus::Final, 0, 0};
+    }
+    // Closes too small for a normal number, which rise by one step of the smallest one:
+    // 8 after 7 of them is a move of 0.125.
+    for (int k = 0; k < 200; ++k) {
+        const float tiny = float(7 + k % 9) * std::numeric_limits<float>::denorm_min();
+        oldestFirst << DailyBar{20040105, tiny, tiny, tiny, tiny, 1e6f, BarStatus::Final, 0, 0};
     }
     QVector<DailyBar> newestFirst(oldestFirst.rbegin(), oldestFirst.rend());
     for (int d = 0; d < newestFirst.size(); ++d)
