@@ -6,6 +6,13 @@
 // moves both alike; and cat_cpu_ratio, the same for the processor time of all the
 // process's threads.
 //
+// The read loop keeps one buffer for every file, so it is the floor of reading the
+// files. The cat program itself (run with the files as arguments, its output to
+// /dev/null) also takes a fresh buffer for each file; where faulting in fresh memory is
+// dear, as in some virtual machines, it takes many times as long. Each engine also
+// reports cat_program_ratio, its time per run against one run of the program timed
+// just before its first run (cat_program_ms).
+//
 // TARNBECK_BENCH_MARKET_SYMBOLS (default 8148) and TARNBECK_BENCH_MARKET_SLOTS (default
 // 6000) make the market smaller for quick runs. The run needs about 1.8 GB of temporary
 // disk at the defaults.
@@ -32,7 +39,11 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -122,6 +133,36 @@ void catEveryFile(const MarketSetup& s)
     benchmark::DoNotOptimize(total);
 }
 
+// Runs `cat FILES > /dev/null` over every file, as xargs would: as many paths to a run
+// of the program as a 128 KiB argument list holds. False when the program could not be
+// run or failed.
+bool catProgram(const MarketSetup& s)
+{
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devNull < 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, devNull, STDOUT_FILENO);
+    bool ok = true;
+    for (size_t next = 0; ok && next < s.paths.size();) {
+        std::vector<char*> argv{const_cast<char*>("cat")};
+        size_t bytes = 0;
+        for (; next < s.paths.size() && bytes < 128 * 1024; ++next) {
+            argv.push_back(const_cast<char*>(s.paths[next].constData()));
+            bytes += size_t(s.paths[next].size()) + 1;
+        }
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        int status = 0;
+        ok = posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) == 0
+             && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(devNull);
+    return ok;
+}
+
 // Times the loop body and, just before each run of it, one read of every file (not
 // counted in the benchmark's own time); reports the time per run against the read's.
 template <typename Body>
@@ -132,6 +173,8 @@ void timedRuns(benchmark::State& state, Body body)
         return;
     RunTime runs;
     RunTime reads;
+    bool catRan = false;
+    const RunTime program = timeRun([&] { catRan = catProgram(s); });
     for (auto _ : state) {
         state.PauseTiming();
         const RunTime read = timeRun([&s] { catEveryFile(s); });
@@ -147,6 +190,10 @@ void timedRuns(benchmark::State& state, Body body)
     // cores of one's own, when other work shares the machine.
     state.counters["cat_cpu_ratio"] = runs.cpu / reads.cpu;
     state.counters["cat_ms"] = reads.seconds / double(state.iterations()) * 1e3;
+    if (catRan) {
+        state.counters["cat_program_ratio"] = runs.seconds / double(state.iterations()) / program.seconds;
+        state.counters["cat_program_ms"] = program.seconds * 1e3;
+    }
     state.counters["symbols"] = double(s.symbols.size());
     state.SetBytesProcessed(state.iterations() * s.market.fileBytes());
 }
@@ -162,6 +209,22 @@ void BM_CatEveryPriceFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * s.market.fileBytes());
 }
 BENCHMARK(BM_CatEveryPriceFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The cat program over every file; fails the benchmark when it cannot be run.
+void BM_CatProgram(benchmark::State& state)
+{
+    MarketSetup& s = setup();
+    if (!dataReady(state, s.ready))
+        return;
+    for (auto _ : state)
+        if (!catProgram(s)) {
+            state.SkipWithError("cat could not be run over the files");
+            return;
+        }
+    state.counters["symbols"] = double(s.symbols.size());
+    state.SetBytesProcessed(state.iterations() * s.market.fileBytes());
+}
+BENCHMARK(BM_CatProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int threadsOf(const benchmark::State& state) { return state.range(0) == 0 ? toolThreads() : int(state.range(0)); }
 
