@@ -220,10 +220,13 @@ private:
 #if defined(__x86_64__) && defined(__GNUC__)
         if (wideVectors() && m_params.bars >= 0 && m_params.bars <= kMaxSettledBars) {
             thread_local std::vector<quint64> enters;
+            thread_local std::vector<Settled> settled;
             if (enters.size() < words)
                 enters.resize(words);
-            settleWide(i, breakouts.data(), above, enters.data());
-            walkSettled(i, out, enters.data());
+            if (settled.size() < words * 64)
+                settled.resize(words * 64);
+            settleWide(i, breakouts.data(), above, enters.data(), settled.data());
+            walkSettled(i, out, enters.data(), settled.data());
             return;
         }
 #endif
@@ -241,6 +244,12 @@ private:
     // The longest under-count window settleWide() takes.
     static constexpr int kMaxSettledBars = 256;
 
+    // What settleWide() worked out for a day that enters: its stop and under count.
+    struct Settled {
+        float stop;
+        int under;
+    };
+
 #if defined(__x86_64__) && defined(__GNUC__)
     // Decides beforehand, for every breakout at or below day i that opens above the
     // highs, what trade() will do with it, so that the walk takes no branch the data
@@ -249,9 +258,10 @@ private:
     // the day after it just as after a day that does not break out.
     //
     // The days are taken four at a time, their stops side by side, so that no step
-    // waits on the one before it.
+    // waits on the one before it. `settled` (indexed by day) gets the stop and under
+    // count of every day settled, for the walk to enter with.
     [[gnu::target("avx2,popcnt")]] void settleWide(int i, quint64* breakouts, const quint64* opensAbove,
-                                                   quint64* enters) const
+                                                   quint64* enters, Settled* settled) const
     {
         static_assert(kLookBack == 4);
         const int words = i / 64 + 1;
@@ -323,6 +333,7 @@ private:
             }
             const bool takes = m_open[d] > 0 && m_params.barsUnder < under && under < m_params.barsOver;
             enters[d >> 6] |= quint64(takes) << (d & 63);
+            settled[d] = {stop, under};
         }
         for (int w = 0; w < words; ++w)
             breakouts[w] &= ~(opensAbove[w] & ~enters[w]);
@@ -331,15 +342,14 @@ private:
 
     // The walk over breakouts settled by settleWide(): a trade at each day whose bit in
     // `enters` is set, three days passed over after every other.
-    void walkSettled(int i, const quint64* breakouts, const quint64* enters)
+    void walkSettled(int i, const quint64* breakouts, const quint64* enters, const Settled* settled)
     {
         while (i >= 0) {
             const int d = highestSetAtOrBelow(breakouts, i);
             if (d < 0)
                 return;
             if ((enters[d >> 6] >> (d & 63) & 1) != 0) [[unlikely]] {
-                const float stop = stopOf(d);
-                i = enter(d, m_open[d], stop, underCount(d, stop, std::max(m_params.barsOver, 0))) - 1;
+                i = enter(d, m_open[d], settled[d].stop, settled[d].under) - 1;
             } else {
                 i = d - 1 - kSkipAfterSignal;
             }
