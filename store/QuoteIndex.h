@@ -156,7 +156,6 @@ StoreResult ResetQuote(const QString& ticker);
 StoreResult MarkQuoted(const QString& ticker);
 StoreResult MarkNoData(const QString& ticker);
 // The stored LastPrice as short text, or an empty text when the symbol has no record.
-// Lets pending events run first.
 QString LastPriceText(const QString& ticker);
-// Every symbol in sorted order; lets pending events run every 300 records.
+// Every symbol in sorted order.
 QStringList ListQuoteSymbols();

@@ -10,8 +10,8 @@
 // rows from the quote index, the next tick going on where the last one stopped, and
 // fades the colours that mark price changes.
 //
-// The price lookup may let pending events run, and those may reload or shorten the
-// grid in the middle of a tick: every step reads the grid afresh.
+// Every step reads the grid afresh, so a lookup that changed the grid (a caller's
+// lookup may do anything) leaves the tick on rows that still exist.
 class QuoteBoard {
 public:
     // The stored last price of a symbol as short text; empty when it has no record.
