@@ -557,10 +557,10 @@ private:
         row.reserve(64);
         row += dateText;
         row += QLatin1String("   ");
-        appendColumn(row, pctText(buy), 7);
-        appendColumn(row, pctText(sell), 7);
+        appendPctColumn(row, buy, 7);
+        appendPctColumn(row, sell, 7);
         appendColumn(row, gainText, 7);
-        appendColumn(row, pctText(stop), 7);
+        appendPctColumn(row, stop, 7);
         if (stopped)
             row += QLatin1String("  Yes");
         row += u' ';

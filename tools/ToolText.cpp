@@ -4,22 +4,30 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <utility>
 #include <vector>
 
-QString pctText(double value)
+namespace {
+
+// pctText(value) into `text` as Latin-1, returning its length, for a value under 1e11
+// in size; 0 for any other, which takes the general formatter.
+//
+// What formatNumber(value, "####0.00") gives, without building the pattern's tokens:
+// the value's 15-significant-digit decimal form rounded to two decimals, halves away
+// from zero, at least one whole digit, "-" unless it rounds to 0. From 1e11 on the last
+// of the fifteen digits can decide the rounding, and there the general formatter's own
+// digits are taken.
+int pctChars(double value, char (&text)[20])
 {
-    // What formatNumber(value, "####0.00") gives, without building the pattern's
-    // tokens: the value's 15-significant-digit decimal form rounded to two decimals,
-    // halves away from zero, at least one whole digit, "-" unless it rounds to 0. From
-    // 1e11 on the last of the fifteen digits can decide the rounding, and there the
-    // general formatter's own digits are taken.
     const double size = std::fabs(value);
     if (!(size < 1e11))
-        return formatNumber(value, QStringLiteral("####0.00"));
-    if (size == 0)
-        return QStringLiteral("0.00");
+        return 0;
+    if (size == 0) {
+        std::memcpy(text, "0.00", 4);
+        return 4;
+    }
     char form[32];  // d.dddddddddddddde-dd
     const auto made = std::to_chars(form, form + sizeof form, size, std::chars_format::scientific, 14);
     const char* const e = std::find(form, made.ptr, 'e');
@@ -56,7 +64,6 @@ QString pctText(double value)
         }
     }
     const int count = keptCount - start;  // start -1 means one more digit
-    char text[20];
     int n = 0;
     bool zero = true;
     for (int k = 0; k < count; ++k)
@@ -73,7 +80,34 @@ QString pctText(double value)
     text[n++] = '.';
     text[n++] = kept[count - 2];
     text[n++] = kept[count - 1];
-    return QString::fromLatin1(text, n);
+    return n;
+}
+
+} // namespace
+
+QString pctText(double value)
+{
+    char text[20];
+    const int n = pctChars(value, text);
+    return n > 0 ? QString::fromLatin1(text, n) : formatNumber(value, QStringLiteral("####0.00"));
+}
+
+void appendPctColumn(QString& row, double value, int width)
+{
+    char text[20];
+    const int n = pctChars(value, text);
+    if (n == 0) {
+        row += columnText(pctText(value), width);
+        return;
+    }
+    const qsizetype at = row.size();
+    const int pad = n >= width ? 1 : width - n;
+    row.resize(at + pad + n);
+    QChar* out = row.data() + at;
+    for (int k = 0; k < pad; ++k)
+        *out++ = u' ';
+    for (int k = 0; k < n; ++k)
+        *out++ = QLatin1Char(text[k]);
 }
 
 QString noDataLine(const QString& symbol)

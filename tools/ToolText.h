@@ -18,6 +18,9 @@ inline QString columnText(const QString& text, int width)
 }
 // A value formatted "####0.00".
 QString pctText(double value);
+// Appends columnText(pctText(value), width) to `row`, without a text of its own in the
+// usual case.
+void appendPctColumn(QString& row, double value, int width);
 // The line a symbol without a price file leaves: " *** No Data to Trade on " + symbol + "***".
 QString noDataLine(const QString& symbol);
 // The line a symbol whose price file cannot be read leaves: " *** SYM not tested: why ***".

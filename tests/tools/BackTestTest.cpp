@@ -549,6 +549,12 @@ TEST(ToolText, PctTextIsTheGeneralPatternFormat)
     for (const double v : edges) {
         SCOPED_TRACE(v);
         EXPECT_EQ(pctText(v), formatNumber(v, QStringLiteral("####0.00")));
+        // The same text as a column appended to a row, narrower and wider than the text.
+        for (const int width : {1, 4, 7, 24}) {
+            QString row = QStringLiteral("row");
+            appendPctColumn(row, v, width);
+            EXPECT_EQ(row, QStringLiteral("row") + columnText(pctText(v), width)) << "width " << width;
+        }
     }
     // A sweep of single- and double-precision values over every magnitude the rows show.
     std::mt19937 random(7);
