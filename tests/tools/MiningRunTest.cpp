@@ -16,6 +16,7 @@
 #include "ToolsTestSupport.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -23,13 +24,16 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 
 namespace {
 
 constexpr int kMarket = 3387;
-constexpr int kDays = 260;
+// Enough days that a run held on the window thread would hold it for well over the
+// 50 ms the stall checks allow, even on a fast machine.
+constexpr int kDays = 1200;
 
 QStringList items(const QListWidget* list)
 {
@@ -137,6 +141,54 @@ TEST_F(MiningRun, WholeMarketRunsKeepTheWindowFreeAndShowWhatTheEnginesGive)
     }
 }
 
+// Processor time of the calling thread and of the whole process, in milliseconds.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The stall checks above catch a run held on the window thread only as long as the run
+// is longer than they allow, which depends on the machine. Whatever its speed, with one
+// tool thread the engine's work is the worker's: the window thread, which only shows
+// the results, takes a small share of the processor time a run costs.
+TEST_F(MiningRun, TheWorkerDoesTheEnginesWorkWhateverTheMachine)
+{
+    ASSERT_TRUE(writeListedMarket());
+    qputenv("TARNBECK_TOOL_THREADS", "1");
+    struct Row {
+        const char* name;
+        std::function<MiningWindow*()> make;
+    };
+    const Row rows[] = {
+        {"back tester", [this] { return new MiningForm(&m_host); }},
+        {"move finder", [this] { return new ChartGen(&m_host); }},
+        {"sentiment", [this] { return new MiningForm5(&m_host, nullptr); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<MiningWindow> window(row.make());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        const double windowStart = threadCpuMs();
+        const double processStart = processCpuMs();
+        QTest::mouseClick(child<QPushButton>(window.get(), "Command2"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRun(window->listRun()));
+        const double windowCpu = threadCpuMs() - windowStart;
+        const double processCpu = processCpuMs() - processStart;
+        EXPECT_EQ(window->listRun()->done(), kMarket);
+        EXPECT_LT(windowCpu, processCpu / 2) << "window thread " << windowCpu << " ms of " << processCpu << " ms";
+    }
+    qunsetenv("TARNBECK_TOOL_THREADS");
+}
+
 // Stop ends the run after the symbols in hand: the window shows the results of the
 // first symbols of the list, exactly as many as its bar counts, keeps nothing of the
 // rest (a stopped sentiment run stores no bar), and takes the next run.
@@ -185,14 +237,31 @@ TEST_F(MiningRun, StopEndsTheRunWithTheResultsOfTheSymbolsTested)
         const std::unique_ptr<MiningWindow> window(row.make());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QSignalSpy finished(window->listRun(), &ListRun::finished);
-        QTest::mouseClick(child<QPushButton>(window.get(), "Command2"), Qt::LeftButton);
-        EXPECT_FALSE(child<QPushButton>(window.get(), "Command2")->isEnabled());
-        ASSERT_TRUE(child<QPushButton>(window.get(), "cmdStop")->isEnabled());
-        QTest::mouseClick(child<QPushButton>(window.get(), "cmdStop"), Qt::LeftButton);
-        ASSERT_TRUE(finished.wait());
-        EXPECT_TRUE(finished.first().first().toBool());
-        const int done = window->listRun()->done();
+        // Stop is clicked as soon as the first results are shown. Should the worker end
+        // the whole list before that (a quick engine on a machine busy elsewhere), the
+        // run is started again, without the bar the whole run stored.
+        int done = kMarket;
+        for (int attempt = 0; attempt < 10 && done == kMarket; ++attempt) {
+            if (const QString bar = PriceFileName(QStringLiteral("MARKET")); !bar.isEmpty())
+                ASSERT_TRUE(QFile::remove(bar));
+            window->list1()->setCurrentRow(0);
+            QSignalSpy finished(window->listRun(), &ListRun::finished);
+            QPushButton* const stop = child<QPushButton>(window.get(), "cmdStop");
+            const QMetaObject::Connection stopper =
+                QObject::connect(window->listRun(), &ListRun::progress, stop, [stop](int shown) {
+                    if (shown > 0 && stop->isEnabled())
+                        stop->click();
+                });
+            QTest::mouseClick(child<QPushButton>(window.get(), "Command2"), Qt::LeftButton);
+            EXPECT_FALSE(child<QPushButton>(window.get(), "Command2")->isEnabled());
+            EXPECT_TRUE(stop->isEnabled());
+            const bool ended = finished.wait();
+            QObject::disconnect(stopper);
+            ASSERT_TRUE(ended);
+            done = window->listRun()->done();
+            EXPECT_EQ(finished.first().first().toBool(), done < kMarket);
+        }
+        ASSERT_GT(done, 0);
         ASSERT_LT(done, kMarket);
 
         row.check(window.get(), m_symbols.mid(0, done));
