@@ -59,8 +59,8 @@ ToolCommand fetchCommand()
         "provider, or the configured hosts): for every symbol of LIST the update planner asks\n"
         "for the history it lacks (back-filled as far as the program goes), a quote, and the\n"
         "details of symbols without them, and the replies are stored as the program stores\n"
-        "them. Prints one line per symbol in list order: \"ORCL 5036 bars\" (the days in its\n"
-        "price file), or \"ORCL: reason\" when a download failed; exits 1 when any failed.\n"
+        "them. Prints one line per symbol in list order: \"ORCL 4580 bars\" (the days with\n"
+        "prices in its price file), or \"ORCL: reason\" when a download failed; exits 1 when any failed.\n"
         "LIST is a list of the TickerLists folder (with or without \".txt\") or a path to a list\n"
         "file. Holds the data root's lock while it runs.");
     c.options = {{QStringLiteral("history-only"), QString(), QStringLiteral("history alone, no quotes or details")},

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,12 +17,14 @@ namespace {
 // the next history request queued while the reply before it is handled.
 constexpr int kRequestsPerSymbol = 4;
 
+// The days with prices in the symbol's price file: its slots with a close, the days the
+// CSV export writes (a weekday slot kept for a holiday has none).
 int storedBars(const QString& symbol)
 {
     QVector<DailyBar> bars;
     if (!LoadBars(symbol, bars))
         return 0;
-    return int(bars.size());
+    return int(std::count_if(bars.cbegin(), bars.cend(), [](const DailyBar& bar) { return bar.Close != 0; }));
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct FetchRun {
@@ -69,9 +71,10 @@ Stored storedOf(const QString& root, const QString& symbol)
         s.hasRecord = true;
     }
     s.firstDate = GetFirstDate(symbol);
+    // The days with prices: a weekday slot kept for a holiday has no close.
     QVector<DailyBar> bars;
     if (LoadBars(symbol, bars))
-        s.bars = bars.size();
+        s.bars = std::count_if(bars.cbegin(), bars.cend(), [](const DailyBar& bar) { return bar.Close != 0; });
     CloseQuoteIndex();
     return s;
 }
