@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,13 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void pumpFor(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
 
 QCheckBox* optionBox(const char* name, const char* caption, QWidget* parent)
 {
@@ -49,7 +41,7 @@ frmInstall::Setup frmInstall::defaultSetup()
 }
 
 frmInstall::frmInstall(Setup setup, QWidget* parent)
-    : QDialog(parent), m_setup(std::move(setup)), m_wait(pumpFor)
+    : QDialog(parent), m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("frmInstall"));
     setWindowTitle(QStringLiteral("Tarnbeck Install Settings...."));
@@ -177,17 +169,39 @@ void frmInstall::install()
 
     InstallHooks hooks;
     hooks.progress = [this](int percent) { m_progress->setPercent(percent); };
-    hooks.wait = [this](int ms) {
-        if (m_wait)
-            m_wait(ms);
-    };
     hooks.addToMenu = [this] { addEntry(applicationsFolder(m_setup.env), true, false, QStringLiteral("menu")); };
     hooks.addToDesktop = [this] {
         addEntry(desktopFolder(m_setup.env, m_setup.desktopLookup), false, true, QStringLiteral("desktop"));
     };
     hooks.startCompanion = [this] { startCompanion(); };
-    runInstallSteps(options, hooks);
+    for (QCheckBox* box : {m_addSymbols, m_startMenu, m_desktop})
+        box->setEnabled(false);
+    if (m_wait) {
+        hooks.wait = m_wait;
+        runInstallSteps(options, hooks);
+        finish();
+        return;
+    }
+    // The pauses go by on a timer: the window draws and answers meanwhile.
+    m_steps = installSteps(options, hooks);
+    m_nextStep = 0;
+    runNextStep();
+}
 
+void frmInstall::runNextStep()
+{
+    if (m_nextStep >= m_steps.size()) {
+        finish();
+        return;
+    }
+    const InstallStep& step = m_steps[m_nextStep++];
+    step.run();
+    QTimer::singleShot(step.pauseAfter, this, &frmInstall::runNextStep);
+}
+
+void frmInstall::finish()
+{
+    m_steps.clear();
     m_running = false;
     m_done = true;
     accept();

@@ -36,8 +36,12 @@ public:
     explicit frmInstall(Setup setup, QWidget* parent = nullptr);
     ~frmInstall() override;
 
-    // Replaces the pause between steps (by default events are processed for that long).
+    // Replaces the pause between steps with `wait`, the steps then running one after
+    // the other within the click (by default each pause goes by on a timer while the
+    // window goes on drawing and answering).
     void setWait(std::function<void(int milliseconds)> wait);
+    // The install steps are running (ok was pressed and the window has not closed).
+    bool isInstalling() const { return m_running; }
 
     // The log lines written at this run, without their time stamps.
     QStringList logLines() const { return m_log; }
@@ -46,6 +50,8 @@ public:
 
 private:
     void install();
+    void runNextStep();
+    void finish();
     void log(const QString& line);
     QString ensureIcon();
     void addEntry(const QString& folder, bool createFolder, bool executable, const QString& where);
@@ -60,6 +66,8 @@ private:
     InstallProgress* m_progress = nullptr;
     QStringList m_log;
     QString m_iconPath;
+    std::vector<InstallStep> m_steps;  // while the steps run on the timer
+    size_t m_nextStep = 0;
     bool m_running = false;
     bool m_done = false;
 

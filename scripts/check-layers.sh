@@ -55,13 +55,18 @@ for folder in "${folders[@]}"; do
 done
 
 # Nothing below the windows runs the event loop in the middle of its work: long work
-# goes to a worker. The folders below the windows are those that are not shell/ and
-# that may not use it.
-pump_re='processEvents[[:space:]]*\('
+# goes to a worker, and a pause goes by on a timer. The folders below the windows are
+# those that are not shell/ and that may not use it. Any mention of processEvents, of a
+# nested QEventLoop, of the application's own loop or of sendPostedEvents counts (a
+# call split over lines too), but for sendPostedEvents of layout requests alone, which
+# lays widgets out and runs nothing else.
+pump_re='\b(processEvents|QEventLoop|sendPostedEvents)\b|\b(QCoreApplication|QGuiApplication|QApplication)::exec\b'
+layout_only_re='sendPostedEvents[[:space:]]*\([^,]*,[[:space:]]*QEvent::LayoutRequest[[:space:]]*\)'
 for folder in "${folders[@]}"; do
     [[ -d $folder && $folder != shell && ${uses[$folder]} != *" shell "* ]] || continue
     while IFS= read -r hit; do
-        echo "layers: $hit: runs the event loop (processEvents) below shell/; run the work on a worker"
+        [[ $hit =~ $layout_only_re ]] && continue
+        echo "layers: $hit: runs the event loop below shell/; run the work on a worker or wait on a timer"
         status=1
     done < <(grep -rn -E "$pump_re" --include='*.h' --include='*.hpp' --include='*.cpp' "$folder" || true)
 done

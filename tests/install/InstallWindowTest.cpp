@@ -121,6 +121,30 @@ TEST_F(InstallWindowTest, WritesEntriesAndIconAndGoesOnWithoutTheCompanion)
     EXPECT_TRUE(logFile.contains(" is missing\r\n"));
 }
 
+// Without a wait handed in, the pauses go by on a timer: the click returns at once with
+// the steps under way, the window drawing and answering until the last step closes it.
+TEST_F(InstallWindowTest, StepsRunOnATimerWithoutHoldingTheWindow)
+{
+    ASSERT_TRUE(makeNamedDesktop("Desktop"));
+    frmInstall window(setup(QString()));
+    window.show();
+    pressOk(window);
+
+    EXPECT_TRUE(window.isInstalling());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_LT(window.progressPercent(), 100);
+    EXPECT_FALSE(window.findChild<QCheckBox*>("chkDeskTop")->isEnabled()) << "the options are taken";
+    EXPECT_FALSE(window.close()) << "the window stays while the steps run";
+    EXPECT_TRUE(window.isVisible());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isInstalling(); }, 10000));
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.progressPercent(), 100);
+    EXPECT_TRUE(QFileInfo::exists(home() + "/Desktop/tarnbeck.desktop"));
+    EXPECT_TRUE(QFileInfo::exists(home() + "/.local/share/applications/tarnbeck.desktop"));
+}
+
 TEST_F(InstallWindowTest, MissingDesktopIsLoggedNotCreated)
 {
     ASSERT_TRUE(QDir().mkpath(root()));
