@@ -1,5 +1,6 @@
 #include "StallWatch.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaEnum>
@@ -15,14 +16,19 @@ namespace {
 
 const QEvent::Type kHeartbeat = QEvent::Type(QEvent::registerEventType());
 
+QString eventText(int eventType, const char* className, const QString& objectName)
+{
+    const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(eventType);
+    QString text = type ? QString::fromLatin1(type) : QStringLiteral("event %1").arg(eventType);
+    text += QStringLiteral(" to ") + QString::fromLatin1(className);
+    if (!objectName.isEmpty())
+        text += QStringLiteral(" \"%1\"").arg(objectName);
+    return text;
+}
+
 QString eventText(QObject* receiver, QEvent* event)
 {
-    const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
-    QString text = type ? QString::fromLatin1(type) : QStringLiteral("event %1").arg(int(event->type()));
-    text += QStringLiteral(" to ") + QString::fromLatin1(receiver->metaObject()->className());
-    if (!receiver->objectName().isEmpty())
-        text += QStringLiteral(" \"%1\"").arg(receiver->objectName());
-    return text;
+    return eventText(int(event->type()), receiver->metaObject()->className(), receiver->objectName());
 }
 
 } // namespace
@@ -34,6 +40,10 @@ StallWatch::StallWatch(int thresholdMs, Report report, QObject* parent)
     m_schedStatPath = QByteArray("/proc/self/task/") + QByteArray::number(qint64(::syscall(SYS_gettid))) + "/schedstat";
     m_answeredAt = Clock::now();
     QCoreApplication::instance()->installEventFilter(this);
+    // Waiting for events ends the event in hand.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { eventEnded(Clock::now()); },
+                Qt::DirectConnection);
     m_watcher = std::thread([this] {
         m_ownSchedStatPath = QByteArray("/proc/self/task/") + QByteArray::number(qint64(::syscall(SYS_gettid))) + "/schedstat";
         watch();
@@ -84,13 +94,16 @@ QList<StallRecord> StallWatch::heldLongerThan(qint64 ms) const
 
 QString StallWatch::describe(const StallRecord& r)
 {
+    const QString longest = r.longest.isEmpty() ? QStringLiteral("unknown")
+                                                : QStringLiteral("%1 (%2 ms)").arg(r.longest).arg(r.longestMs);
     return QStringLiteral("stall: the window thread was away from its event loop for %1 ms (%2 ms of it working, "
-                          "%3 ms waiting for a core, %4 ms with the whole program held up); first event: %5")
+                          "%3 ms waiting for a core, %4 ms with the whole program held up); longest event: %5; "
+                          "first event: %6")
         .arg(r.ms)
         .arg(r.cpuMs)
         .arg(r.coreWaitMs)
         .arg(r.frozenMs)
-        .arg(r.what.isEmpty() ? QStringLiteral("unknown") : r.what);
+        .arg(longest, r.what.isEmpty() ? QStringLiteral("unknown") : r.what);
 }
 
 std::unique_ptr<StallWatch> StallWatch::fromEnvironment()
@@ -106,22 +119,50 @@ bool StallWatch::event(QEvent* event)
 {
     if (event->type() != kHeartbeat)
         return QObject::event(event);
+    const Clock::time_point now = Clock::now();
+    eventEnded(now);
+    const QString longest =
+        m_longest.className ? eventText(m_longest.type, m_longest.className, m_longest.objectName) : QString();
+    const qint64 longestMs = std::chrono::duration_cast<std::chrono::milliseconds>(m_longestFor).count();
+    m_longest = {};
+    m_longestFor = {};
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         ++m_answered;
-        m_answeredAt = Clock::now();
+        m_answeredAt = now;
         m_answeredFirst = m_firstEvent;
         m_firstEvent.clear();
+        m_answeredLongest = longest;
+        m_answeredLongestMs = longestMs;
     }
     m_noteNext.store(true, std::memory_order_relaxed);
     m_wake.notify_all();
     return true;
 }
 
+void StallWatch::eventEnded(Clock::time_point now)
+{
+    if (!m_current.className)
+        return;
+    if (const Clock::duration held = now - m_current.since; held > m_longestFor) {
+        m_longestFor = held;
+        m_longest = m_current;
+    }
+    m_current.className = nullptr;
+}
+
 bool StallWatch::eventFilter(QObject* watched, QEvent* event)
 {
-    // Only the first event after an answer is noted: the one cost here is a flag test.
-    if (m_noteNext.load(std::memory_order_relaxed) && event->type() != kHeartbeat) {
+    if (event->type() == kHeartbeat)
+        return false;
+    // The event before ends where this one begins. An event sent from a handler ends
+    // that handler's span too: what the handler does after it counts as the sent
+    // event's, the one blur of taking the spans between events.
+    const Clock::time_point now = Clock::now();
+    eventEnded(now);
+    m_current = {watched->metaObject()->className(), watched->objectName(), int(event->type()), now};
+    // Only the first event after an answer is worded here.
+    if (m_noteNext.load(std::memory_order_relaxed)) {
         m_noteNext.store(false, std::memory_order_relaxed);
         const QString text = eventText(watched, event);
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -193,6 +234,8 @@ void StallWatch::watch()
             r.coreWaitMs = std::clamp<qint64>((windowThreadCoreWaitNs() - coreWaitBefore) / 1000000, 0, ms);
             r.frozenMs = std::clamp<qint64>(frozenNs / 1000000, 0, ms - r.coreWaitMs);
             r.what = m_answeredFirst;
+            r.longest = m_answeredLongest;
+            r.longestMs = m_answeredLongestMs;
             m_records << r;
             if (m_report == Report::StandardError) {
                 std::fprintf(stderr, "%s\n", describe(r).toLocal8Bit().constData());

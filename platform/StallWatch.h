@@ -21,6 +21,8 @@ struct StallRecord {
     qint64 coreWaitMs = 0;  // of which it was ready to run but waited for a core (a loaded machine)
     qint64 frozenMs = 0;    // of which no thread of the program ran, the watch's own neither (a machine held up)
     QString what;      // the first event the thread was handed in that stretch, and its receiver
+    QString longest;   // the event that held the thread longest in that stretch, and its receiver
+    qint64 longestMs = 0;  // how long, by the wall clock (nested events it sent included)
 };
 
 // Watches the window thread for stalls: a watcher thread sends it a heartbeat through
@@ -28,7 +30,10 @@ struct StallRecord {
 // comes more than `thresholdMs` late, the thread was held away from its event loop that
 // long: the stretch is recorded (and with Report::StandardError written as one line to
 // standard error). An event filter on the application notes the first event handed to
-// the thread after each answer, which is what held it when it then stalled.
+// the thread after each answer, and how long each event held the thread: from its
+// handing over to the next event's, or to the thread's going back to wait for events.
+// The longest of a stretch is what most likely held it (an event sent from a handler
+// takes over the rest of that handler's time).
 //
 // Made on the window thread after the application object; nothing is watched before.
 class StallWatch : public QObject {
@@ -87,6 +92,21 @@ private:
     Clock::time_point m_answeredAt;
     QString m_firstEvent;      // first event since the last answer
     QString m_answeredFirst;   // m_firstEvent as it stood at the last answer
+    QString m_answeredLongest;  // the longest event up to the last answer
+    qint64 m_answeredLongestMs = 0;
+
+    // The window thread's own (no lock): the event in hand and the longest since the
+    // last answer.
+    struct HeldBy {
+        const char* className = nullptr;  // null: none
+        QString objectName;
+        int type = 0;
+        Clock::time_point since;
+    };
+    void eventEnded(Clock::time_point now);
+    HeldBy m_current;
+    HeldBy m_longest;
+    Clock::duration m_longestFor{};
     std::atomic<bool> m_noteNext{true};
     QList<StallRecord> m_records;
     std::thread m_watcher;

@@ -51,6 +51,28 @@ TEST(StallWatch, RecordsAStretchAwayFromTheEventLoopAndWhatRan)
     EXPECT_TRUE(StallWatch::describe(r).startsWith(QLatin1String("stall: the window thread was away from its event loop for ")));
 }
 
+// Of the events of a stretch, the one that held the thread longest is named with how
+// long it did, whatever came before it.
+TEST(StallWatch, NamesTheEventThatHeldTheThreadLongest)
+{
+    StallWatch watch(30);
+    QObject quick;
+    quick.setObjectName(QStringLiteral("quickObject"));
+    QObject slow;
+    slow.setObjectName(QStringLiteral("slowObject"));
+    QMetaObject::invokeMethod(&quick, [] { workFor(2); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&slow, [] { workFor(200); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&quick, [] { workFor(2); }, Qt::QueuedConnection);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.records().isEmpty(); }, 10000));
+    const QList<StallRecord> records = watch.busyLongerThan(100);
+    ASSERT_EQ(records.size(), 1) << busyStalls(watch, 0).toStdString();
+    const StallRecord& r = records.first();
+    EXPECT_TRUE(r.longest.contains(QLatin1String("\"slowObject\""))) << r.longest.toStdString();
+    EXPECT_GE(r.longestMs, 150);
+    EXPECT_LE(r.longestMs, r.ms);
+    EXPECT_TRUE(StallWatch::describe(r).contains(QStringLiteral("longest event: %1 (%2 ms)").arg(r.longest).arg(r.longestMs)));
+}
+
 // A handler that waits (here on a sleep, in the program on the disk or a lock) holds
 // the window thread as surely as one that works: the stall counts as held, not busy.
 TEST(StallWatch, AStretchSpentWaitingCountsAsHeldNotBusy)
