@@ -162,7 +162,7 @@ double processCpuMs()
 TEST_F(MiningRun, TheWorkerDoesTheEnginesWorkWhateverTheMachine)
 {
     ASSERT_TRUE(writeListedMarket());
-    qputenv("TARNBECK_TOOL_THREADS", "1");
+    const ThreadsScope oneThread(1);
     struct Row {
         const char* name;
         std::function<MiningWindow*()> make;
@@ -186,7 +186,6 @@ TEST_F(MiningRun, TheWorkerDoesTheEnginesWorkWhateverTheMachine)
         EXPECT_EQ(window->listRun()->done(), kMarket);
         EXPECT_LT(windowCpu, processCpu / 2) << "window thread " << windowCpu << " ms of " << processCpu << " ms";
     }
-    qunsetenv("TARNBECK_TOOL_THREADS");
 }
 
 // Stop ends the run after the symbols in hand: the window shows the results of the

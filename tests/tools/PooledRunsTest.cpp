@@ -13,6 +13,7 @@
 #include "Sentiment.h"
 #include "SyntheticMarket.h"
 #include "ToolCommands.h"
+#include "ToolsTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,13 +32,6 @@ struct Printed {
     QString out;
     QString err;
     friend bool operator==(const Printed&, const Printed&) = default;
-};
-
-// Sets TARNBECK_TOOL_THREADS for as long as it lives.
-class ThreadsScope {
-public:
-    explicit ThreadsScope(int threads) { qputenv("TARNBECK_TOOL_THREADS", QByteArray::number(threads)); }
-    ~ThreadsScope() { qunsetenv("TARNBECK_TOOL_THREADS"); }
 };
 
 // A market of 300 symbols of 700 slots ending Tuesday 16 March 2004, the clock on that

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -14,3 +15,12 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
         *os << " \"" << s.toStdString() << '"';
     *os << " }";
 }
+
+// Sets TARNBECK_TOOL_THREADS for as long as it lives, however the test ends.
+class ThreadsScope {
+public:
+    explicit ThreadsScope(int threads) { qputenv("TARNBECK_TOOL_THREADS", QByteArray::number(threads)); }
+    ~ThreadsScope() { qunsetenv("TARNBECK_TOOL_THREADS"); }
+    ThreadsScope(const ThreadsScope&) = delete;
+    ThreadsScope& operator=(const ThreadsScope&) = delete;
+};
